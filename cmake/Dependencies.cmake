@@ -1,0 +1,15 @@
+# Every library comes from Debian's packages (scripts/install-deps); nothing is downloaded.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(fmt REQUIRED)
+find_package(SDL2 REQUIRED)
+pkg_check_modules(GLM REQUIRED IMPORTED_TARGET glm)
+
+if(FORCERUN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(FORCERUN_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

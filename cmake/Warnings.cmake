@@ -1,0 +1,16 @@
+# Our own code builds with warnings as errors; library headers come in as system headers
+# (imported targets), so their warnings stay out of the way.
+function(forcerun_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+endfunction()
+
+# Types register themselves from their own source files (static registrars), so libraries
+# that hold such types are linked whole: nothing refers to a component that only data names.
+function(forcerun_link_whole target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
