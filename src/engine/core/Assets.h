@@ -1,0 +1,77 @@
+#pragma once
+// Assets are loaded once per resource path and shared by everyone who refers to them. Each kind
+// of asset (parameter assets, templates, later meshes and materials) supplies a loader:
+//
+//   template <class Self>
+//   static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error);
+
+#include "engine/core/Reflection.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    /// The resource path it was loaded from ("params/BootOption"); empty when made in code.
+    const std::string& ResourcePath() const { return m_ResourcePath; }
+
+private:
+    friend class AssetCache;
+    std::string m_ResourcePath;
+};
+
+class AssetCache {
+public:
+    using Loader = std::shared_ptr<Asset> (*)(std::string_view resourcePath, std::string* error);
+
+    /// The asset at `resourcePath`, loading it on first use. A failure returns nullptr with the
+    /// reason in `error` (and is not cached, so a fixed file loads on the next try). Asking for a
+    /// cached path as another type is a failure too.
+    std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info& type, Loader loader,
+                                std::string* error);
+
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view resourcePath, std::string* error = nullptr) {
+        return std::static_pointer_cast<T>(Load(resourcePath, typeid(T), &LoadThunk<T>, error));
+    }
+
+    std::size_t Count() const { return m_Assets.size(); }
+    void Clear() { m_Assets.clear(); }
+
+private:
+    template <class T>
+    static std::shared_ptr<Asset> LoadThunk(std::string_view path, std::string* error) {
+        return T::template LoadAs<T>(path, error);
+    }
+
+    struct Entry {
+        std::shared_ptr<Asset> asset;
+        std::type_index type;
+    };
+    std::unordered_map<std::string, Entry> m_Assets;
+};
+
+namespace Assets {
+/// Loads through the current world's cache; logs the error and returns nullptr on failure.
+std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info& type, AssetCache::Loader loader);
+
+template <class T>
+std::shared_ptr<T> Load(std::string_view resourcePath) {
+    return std::static_pointer_cast<T>(
+        Load(resourcePath, typeid(T), [](std::string_view p, std::string* e) { return T::template LoadAs<T>(p, e); }));
+}
+}  // namespace Assets
+
+template <class T>
+std::shared_ptr<Asset> FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>>::Load(
+    std::string_view path, std::string* error) {
+    return T::template LoadAs<T>(path, error);
+}
+
+}  // namespace engine
