@@ -148,13 +148,11 @@ void World::UnloadScene(Scene& scene) {
 // Objects
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
-    std::vector<std::unique_ptr<SceneObject>> roots;
-    roots.push_back(std::make_unique<SceneObject>(std::move(name)));
     if (parent != nullptr && !parent->IsLive()) {
         Log::Error(fmt::format("CreateObject: parent '{}' is not in the running world", parent->Path()));
         parent = nullptr;
     }
-    return Adopt(std::move(roots.front()), m_ActiveScene.get(), parent);
+    return Adopt(std::make_unique<SceneObject>(std::move(name)), m_ActiveScene.get(), parent);
 }
 
 void World::Destroy(SceneObject& object) {
@@ -202,11 +200,26 @@ SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* pa
     const bool placeInWorld = keepWorldPose && original.IsLive();
     const Vec3 position = original.GetTransform().Position();
     const Quat rotation = original.GetTransform().Rotation();
-    std::vector<std::unique_ptr<SceneObject>> roots;
-    roots.push_back(std::move(copy));
-    return Adopt(std::move(roots.front()), m_ActiveScene.get(), parent, [&](SceneObject& o) {
+    return Adopt(std::move(copy), m_ActiveScene.get(), parent, [&](SceneObject& o) {
         if (placeInWorld) o.GetTransform().SetPositionAndRotation(position, rotation);
     });
+}
+
+SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3& position,
+                                    const Quat& rotation) {
+    if (parent != nullptr && !parent->IsLive()) {
+        Log::Error(fmt::format("Instantiate: parent '{}' is not in the running world", parent->Path()));
+        return nullptr;
+    }
+    CopyContext ctx;
+    std::string error;
+    auto copy = ObjectTree::Clone(original, ctx, &error);
+    if (!copy) {
+        Log::Error(fmt::format("Instantiate: {}", error));
+        return nullptr;
+    }
+    return Adopt(std::move(copy), m_ActiveScene.get(), parent,
+                 [&](SceneObject& o) { o.GetTransform().SetPositionAndRotation(position, rotation); });
 }
 
 SceneObject* World::Adopt(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent,
@@ -512,9 +525,8 @@ SceneObject* Instantiate(const SceneObject& original, SceneObject* parent, bool 
 }
 
 SceneObject* Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation, SceneObject* parent) {
-    SceneObject* copy = Instantiate(original, parent, false);
-    if (copy != nullptr) copy->GetTransform().SetPositionAndRotation(position, rotation);
-    return copy;
+    World* world = RequireWorld("Instantiate");
+    return world != nullptr ? world->InstantiateCopy(original, parent, position, rotation) : nullptr;
 }
 
 SceneObject* Instantiate(const Template& source, SceneObject* parent) {

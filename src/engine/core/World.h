@@ -7,6 +7,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,10 +68,17 @@ public:
     /// Copies a prototype or live tree into the world under `parent` (a root of the active scene
     /// when nullptr) and runs the creation hooks once the whole copy exists.
     SceneObject* InstantiateCopy(const SceneObject& original, SceneObject* parent, bool keepWorldPose);
+    /// As above, with the copy's root placed at a world position and rotation before any hook runs.
+    SceneObject* InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3& position,
+                                 const Quat& rotation);
 
     /// Takes a built, detached tree into the world (as a root of `scene` or under `parent`) and
     /// runs its hooks: creation for every component in pre-order, then enabling where active.
-    SceneObject* Adopt(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent);
+    /// `place` may set the root's placement before the hooks run.
+    SceneObject* Adopt(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent,
+                       const std::function<void(SceneObject&)>& place = {});
+    /// Several roots at once (a scene's): hooks run once all of them are in place.
+    void Adopt(std::vector<std::unique_ptr<SceneObject>> roots, Scene* scene, SceneObject* parent);
 
     // ---- frame phases, called by the application in this order
     void RunStartPhase();
@@ -92,6 +101,10 @@ private:
     template <class T>
     static T* FindIn(const Scene& scene);
 
+    static void CollectComponents(SceneObject& root, std::vector<Ref<Component>>& out);
+    void RunCreationHooks(SceneObject& root);
+    void RunCreationHooks(const std::vector<Ref<Component>>& components);
+    void ProcessDestroyQueues();
     void MakeLive(Component& c);
     void MakeDead(Component& c);
     void DestroyNow(SceneObject& object);

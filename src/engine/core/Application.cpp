@@ -1,0 +1,157 @@
+#include "engine/core/Application.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <unistd.h>
+
+#ifndef FORCERUN_SOURCE_ASSETS_DIR
+#define FORCERUN_SOURCE_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+
+namespace {
+Application* g_Current = nullptr;
+
+std::vector<void (*)()>& StartupHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+}  // namespace
+
+Application::Application(AppSettings settings) : m_Settings(std::move(settings)) {
+    if (g_Current != nullptr) Log::Warning("a second Application replaces the current one");
+    g_Current = this;
+    Log::SetLevel(m_Settings.logLevel);
+    if (m_Settings.assetsRoot.empty()) m_Settings.assetsRoot = DefaultAssetsRoot();
+    if (!m_Settings.dataDir.empty()) Files::SetPersistentDataPath(m_Settings.dataDir);
+    if (m_Settings.seed) Random::Seed(*m_Settings.seed);
+    Time::Reset();
+    m_World = std::make_unique<World>(m_Settings.assetsRoot);
+}
+
+Application::~Application() {
+    // Clean shutdown: every scene goes, with its hooks, while the world is still whole.
+    m_World->Shutdown();
+    m_World.reset();
+    if (g_Current == this) g_Current = nullptr;
+}
+
+Application* Application::Current() { return g_Current; }
+
+bool Application::RegisterStartupHook(void (*hook)()) {
+    StartupHooks().push_back(hook);
+    return true;
+}
+
+std::filesystem::path Application::DefaultAssetsRoot() {
+    if (const char* env = std::getenv("FORCERUN_ASSETS_DIR"); env != nullptr && *env != '\0') return env;
+    const auto beside = ExecutableDir() / "assets";
+    std::error_code ec;
+    if (!ExecutableDir().empty() && std::filesystem::is_directory(beside, ec)) return beside;
+    return FORCERUN_SOURCE_ASSETS_DIR;
+}
+
+bool Application::Start() {
+    if (m_Started) return true;
+    m_Started = true;
+    if (!m_World->LoadSceneList()) return false;
+
+    int index = 0;
+    if (!m_Settings.initialScene.empty()) {
+        const std::string& wanted = m_Settings.initialScene;
+        int number = -1;
+        const auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+        if (ec == std::errc() && end == wanted.data() + wanted.size()) {
+            index = number;
+        } else {
+            index = -1;
+            const auto& names = m_World->SceneNames();
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == wanted) index = static_cast<int>(i);
+            if (index < 0) {
+                Log::Error(fmt::format("no scene named '{}' in the scene list", wanted));
+                return false;
+            }
+        }
+    }
+    if (!m_World->LoadSceneNow(index)) return false;
+
+    for (auto hook : StartupHooks()) {
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error(fmt::format("a start-up hook failed: {}", e.what()));
+        }
+    }
+    return true;
+}
+
+void Application::Step(int frames) {
+    for (int i = 0; i < frames && !m_QuitRequested; ++i) RunFrame();
+}
+
+int Application::Run() {
+    if (!Start()) return 1;
+    for (int frame = 0; (m_Settings.frames < 0 || frame < m_Settings.frames) && !m_QuitRequested; ++frame) RunFrame();
+    return 0;
+}
+
+void Application::RunFrame() {
+    // 1. time and input; text requests made in earlier frames complete now
+    Time::BeginFrame(m_Settings.fixedDeltaTime);
+    m_World->Resources().Poll();
+    RunPhase(FramePhase::Input);
+    // 2. physics, whose reports arrive between frames
+    RunPhase(FramePhase::Physics);
+    // 3-6. start, update, coroutines, late update
+    m_World->RunStartPhase();
+    m_World->RunUpdatePhase();
+    m_World->RunCoroutinePhase();
+    m_World->RunLateUpdatePhase();
+    // 7. rendering
+    if (!m_Settings.headless) RunPhase(FramePhase::Render);
+    // 8. destroys, then a scene switch
+    m_World->RunEndOfFramePhase();
+    RunPhase(FramePhase::EndOfFrame);
+}
+
+void Application::RunPhase(FramePhase phase) {
+    for (auto& [p, handler] : m_PhaseHandlers) {
+        if (p != phase) continue;
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            Log::Error(fmt::format("a frame handler failed: {}", e.what()));
+        }
+    }
+}
+
+void Application::AddPhaseHandler(FramePhase phase, std::function<void()> handler) {
+    m_PhaseHandlers.emplace_back(phase, std::move(handler));
+}
+
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    if (g_Current != nullptr) g_Current->m_TargetFrameRate = framesPerSecond;
+}
+int Application::TargetFrameRate() { return g_Current != nullptr ? g_Current->m_TargetFrameRate : -1; }
+void Application::SetVSyncCount(int count) {
+    if (g_Current != nullptr) g_Current->m_VSyncCount = count < 0 ? 0 : count;
+}
+int Application::VSyncCount() { return g_Current != nullptr ? g_Current->m_VSyncCount : 1; }
+
+}  // namespace engine
