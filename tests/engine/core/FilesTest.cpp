@@ -38,8 +38,8 @@ std::string Pattern(std::size_t size, unsigned step) {
     return text;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+bool Contains(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
 }
 
 // A fresh folder per test; the environment and the data-path override are put back afterwards.
