@@ -1,0 +1,300 @@
+#include "engine/core/Files.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL_error.h>
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+namespace engine::Files {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OverrideState {
+    std::mutex mutex;
+    fs::path path;
+};
+
+OverrideState& Override() {
+    static OverrideState state;
+    return state;
+}
+
+std::string Reason(int errorNumber) {
+    return std::generic_category().message(errorNumber);
+}
+
+void Report(std::string* error, const char* verb, const fs::path& path, std::string_view step,
+            std::string_view reason) {
+    if (error == nullptr) {
+        return;
+    }
+    try {
+        if (step.empty()) {
+            *error = fmt::format("Cannot {} \"{}\": {}", verb, path.string(), reason);
+        } else {
+            *error = fmt::format("Cannot {} \"{}\": {}: {}", verb, path.string(), step, reason);
+        }
+    } catch (...) {
+        // Out of memory for the message itself; the false result still tells the caller.
+    }
+}
+
+// "a/b/" names the folder "a/b"; keeps every source of the data path in one form.
+fs::path WithoutTrailingSeparator(fs::path path) {
+    if (!path.has_filename() && path.has_relative_path()) {
+        path = path.parent_path();
+    }
+    return path;
+}
+
+fs::path PreferencePath() {
+    char* pref = SDL_GetPrefPath("forcerun", "forcerun");
+    if (pref != nullptr) {
+        fs::path path(pref);
+        SDL_free(pref);
+        return path;
+    }
+    // No home folder to put it in: the working directory is the one place left that the player
+    // can find again.
+    std::error_code ignored;
+    fs::path fallback = fs::current_path(ignored) / "forcerun-data";
+    Log::Error("No per-user data folder ({}); using \"{}\"", SDL_GetError(), fallback.string());
+    return fallback;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_Fd(fd) {}
+    ~FileDescriptor() {
+        if (m_Fd >= 0) {
+            ::close(m_Fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return m_Fd; }
+    bool IsOpen() const { return m_Fd >= 0; }
+    /// Closes now, for callers that must see the result; 0 or an errno value.
+    int Close() {
+        const int result = ::close(m_Fd);
+        m_Fd = -1;
+        // Linux releases the descriptor even when close reports EINTR, so it is never retried.
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_Fd;
+};
+
+// Removes the temporary unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(fs::path path) : m_Path(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!m_Released) {
+            ::unlink(m_Path.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const fs::path& Path() const { return m_Path; }
+    void Release() { m_Released = true; }
+
+private:
+    fs::path m_Path;
+    bool m_Released = false;
+};
+
+// 0 or an errno value.
+int WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+int Sync(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+std::atomic<unsigned> g_TemporaryCounter{0};
+
+bool WriteAtomic(const fs::path& path, std::string_view contents, std::string* error) {
+    const char* verb = "write";
+    if (!path.has_filename()) {
+        Report(error, verb, path, "", "the path names no file");
+        return false;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string baseName = path.filename().string();
+
+    // The pid keeps processes apart, the counter keeps threads and calls apart; O_EXCL turns
+    // any clash (a leftover of a crashed run with the same pid) into a retry.
+    int fd = -1;
+    fs::path temporaryPath;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporaryPath = folder / fmt::format("{}.tmp-{}-{}", baseName, static_cast<long>(::getpid()),
+                                             g_TemporaryCounter.fetch_add(1, std::memory_order_relaxed));
+        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            Report(error, verb, path, "creating a temporary file", Reason(errno));
+            return false;
+        }
+    }
+    if (fd < 0) {
+        Report(error, verb, path, "creating a temporary file", Reason(EEXIST));
+        return false;
+    }
+    FileDescriptor file(fd);
+    TemporaryFile temporary(temporaryPath);
+
+    if (const int failure = WriteAll(file.Get(), contents); failure != 0) {
+        Report(error, verb, path, "writing the temporary file", Reason(failure));
+        return false;
+    }
+    if (const int failure = Sync(file.Get()); failure != 0) {
+        Report(error, verb, path, "flushing the temporary file", Reason(failure));
+        return false;
+    }
+    if (const int failure = file.Close(); failure != 0) {
+        Report(error, verb, path, "closing the temporary file", Reason(failure));
+        return false;
+    }
+    if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
+        Report(error, verb, path, "renaming the temporary file over it", Reason(errno));
+        return false;
+    }
+    temporary.Release();
+
+    // Makes the rename itself durable.
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.IsOpen()) {
+        Report(error, verb, path, "opening the folder to flush it", Reason(errno));
+        return false;
+    }
+    if (const int failure = Sync(directory.Get()); failure != 0 && failure != EINVAL && failure != ENOTSUP) {
+        // EINVAL and ENOTSUP: the filesystem has no folder flush, and nothing more can be done.
+        Report(error, verb, path, "flushing the folder", Reason(failure));
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Read(const fs::path& path, std::string* error) {
+    const char* verb = "read";
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen()) {
+        Report(error, verb, path, "", Reason(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) {
+        Report(error, verb, path, "", Reason(errno));
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        Report(error, verb, path, "", Reason(EISDIR));
+        return std::nullopt;
+    }
+    std::string contents;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        contents.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    // Reads until the end rather than trusting the size: the file may grow or shrink meanwhile.
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t got = ::read(file.Get(), buffer, sizeof(buffer));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Report(error, verb, path, "", Reason(errno));
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    return contents;
+}
+
+}  // namespace
+
+fs::path PersistentDataPath() {
+    fs::path path;
+    {
+        OverrideState& state = Override();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        path = state.path;
+    }
+    if (path.empty()) {
+        const char* environment = std::getenv("FORCERUN_DATA_DIR");
+        if (environment != nullptr && *environment != '\0') {
+            path = environment;
+        }
+    }
+    if (path.empty()) {
+        path = PreferencePath();
+    }
+    path = WithoutTrailingSeparator(std::move(path));
+
+    std::error_code failure;
+    fs::create_directories(path, failure);
+    if (failure) {
+        Log::Error("Cannot create the data folder \"{}\": {}", path.string(), failure.message());
+    }
+    return path;
+}
+
+void SetPersistentDataPath(const fs::path& path) {
+    OverrideState& state = Override();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.path = path;
+}
+
+std::optional<std::string> ReadAllText(const fs::path& path, std::string* error) {
+    try {
+        return Read(path, error);
+    } catch (const std::exception& e) {
+        Report(error, "read", path, "", e.what());
+        return std::nullopt;
+    }
+}
+
+bool WriteAllTextAtomic(const fs::path& path, std::string_view contents, std::string* error) {
+    try {
+        return WriteAtomic(path, contents, error);
+    } catch (const std::exception& e) {
+        Report(error, "write", path, "", e.what());
+        return false;
+    }
+}
+
+}  // namespace engine::Files

@@ -1,0 +1,37 @@
+#pragma once
+// The per-user data folder and whole-file reads and writes. Nothing here throws; failures
+// come back as false or nullopt with a message that names the path and the reason.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::Files {
+
+/// The folder for saves and settings, created if missing. First of: the path given to
+/// SetPersistentDataPath, the environment variable FORCERUN_DATA_DIR (when not empty), SDL's
+/// per-user preference folder for the game. Read afresh on every call.
+std::filesystem::path PersistentDataPath();
+/// Overrides the data folder (the application passes --data-dir); an empty path removes the
+/// override.
+void SetPersistentDataPath(const std::filesystem::path& path);
+
+/// A failed file operation, for callers that keep failures as values.
+struct FileError {
+    std::string message;
+};
+
+/// The file's bytes, exactly. On failure nullopt, and `*error` (when given) says why.
+std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
+
+/// Replaces `path` with `contents` so that a crash at any moment leaves either the old file or
+/// the new one, never a mix: the bytes go to a temporary file in the same folder, are flushed
+/// to disk, and the temporary is renamed over `path`; the folder is flushed last. On failure
+/// the temporary is removed, an old file stays as it was, and `*error` (when given) says why.
+/// Should only the last folder flush fail, the new file is in place but may not survive a power
+/// loss, and that is reported as a failure too.
+bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view contents,
+                        std::string* error = nullptr);
+
+}  // namespace engine::Files
