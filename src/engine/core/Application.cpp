@@ -114,6 +114,7 @@ int Application::Run() {
 void Application::RunFrame() {
     // 1. time and input; text requests made in earlier frames complete now
     Time::BeginFrame(m_Settings.fixedDeltaTime);
+    m_World->Coroutines().MarkFrameStart();
     m_World->Resources().Poll();
     RunPhase(FramePhase::Input);
     // 2. physics, whose reports arrive between frames

@@ -156,7 +156,7 @@ void CoroutineRunner::ResumeAll() {
         return;
     }
     // Anything started from here on has a larger id and waits for the next call.
-    const std::uint64_t lastId = m_entries.rbegin()->first;
+    const std::uint64_t lastId = std::min(m_entries.rbegin()->first, m_resumeLimit);
     std::uint64_t cursor = 0;
     for (;;) {
         // Looked up afresh each time: the previous step may have started or destroyed any routine.
@@ -169,6 +169,10 @@ void CoroutineRunner::ResumeAll() {
             Step(it);
         }
     }
+}
+
+void CoroutineRunner::MarkFrameStart() {
+    m_resumeLimit = g_nextRoutineId.load(std::memory_order_relaxed) - 1;
 }
 
 void CoroutineRunner::Clear() {

@@ -197,6 +197,11 @@ public:
     /// during the call are not resumed. Must not be called from inside a routine (reported, ignored).
     void ResumeAll();
 
+    /// Marks the start of a frame: routines started from now on first resume in the next
+    /// frame's ResumeAll, so "wait for the next frame" holds whichever hook started them.
+    /// Without marks, ResumeAll resumes every routine that was waiting when it began.
+    void MarkFrameStart();
+
     /// Stops every routine.
     void Clear();
 
@@ -221,6 +226,7 @@ private:
     EntryMap m_entries;
     ErrorHandler m_errorHandler;
     int m_executingDepth = 0;
+    std::uint64_t m_resumeLimit = UINT64_MAX;
 };
 
 }  // namespace engine

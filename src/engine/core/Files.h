@@ -17,11 +17,6 @@ std::filesystem::path PersistentDataPath();
 /// override.
 void SetPersistentDataPath(const std::filesystem::path& path);
 
-/// A failed file operation, for callers that keep failures as values.
-struct FileError {
-    std::string message;
-};
-
 /// The file's bytes, exactly. On failure nullopt, and `*error` (when given) says why.
 std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
 
