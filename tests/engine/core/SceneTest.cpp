@@ -1,0 +1,158 @@
+#include "TestComponents.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace engine::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+class SceneTest : public ::testing::Test {
+protected:
+    TestApp app;
+    World& world() { return app.GetWorld(); }
+};
+
+TEST_F(SceneTest, SwitchHappensAtTheEndOfTheFrameAndSurvivorsStay) {
+    ASSERT_TRUE(world().LoadSceneNow(0));
+    Ref<SceneObject> controller = world().ActiveScene().Find("Controller");
+    Ref<Probe> keeper = world().PersistentScene().FindRoot("Keeper")->GetComponent<Probe>();
+    ASSERT_TRUE(controller && keeper);
+    app.Step();
+
+    Journal().clear();
+    world().RequestSceneLoad("Second");
+    world().RequestSceneLoad("Second");  // repeating until the switch happens is harmless
+    EXPECT_EQ(world().ActiveScene().Name(), "First");
+    app.Step();
+    world().RequestSceneLoad(1);
+    EXPECT_EQ(world().ActiveScene().Name(), "Second");
+    EXPECT_FALSE(controller);
+    EXPECT_TRUE(keeper);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "first:OnDestroy"), 1);
+    EXPECT_THAT(Journal(), Not(Contains("keeper:OnDestroy")));
+    EXPECT_THAT(Journal(), Contains("second:OnCreate"));
+
+    // The repeated request from after the switch loads the same scene again, freshly.
+    Ref<SceneObject> second = world().ActiveScene().Find("Second");
+    app.Step();
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(world().ActiveScene().Find("Second"));
+    EXPECT_TRUE(keeper);
+}
+
+TEST_F(SceneTest, LaterRequestInTheSameFrameReplacesTheEarlierOne) {
+    ASSERT_TRUE(world().LoadSceneNow(1));
+    world().RequestSceneLoad(0);
+    world().RequestSceneLoad("Second");
+    app.Step();
+    EXPECT_EQ(world().ActiveScene().Name(), "Second");
+    EXPECT_FALSE(world().ActiveScene().Find("Controller"));
+}
+
+TEST_F(SceneTest, UnknownScenesAreErrorsAndNothingChanges) {
+    ASSERT_TRUE(world().LoadSceneNow(1));
+    LogCapture log;
+    world().RequestSceneLoad("Nowhere");
+    app.Step();
+    world().RequestSceneLoad(7);
+    app.Step();
+    EXPECT_EQ(world().ActiveScene().Name(), "Second");
+    EXPECT_THAT(log.Texts(LogLevel::Error),
+                ElementsAre("no scene named 'Nowhere' in the scene list", "no scene at index 7 of the scene list (2 scenes)"));
+}
+
+TEST_F(SceneTest, LookupsFollowPreOrderAndSkipInactiveObjects) {
+    // Root(P1) -> A(P2, Pinger) -> A1(P3) ; Root -> B(inactive, P4) ; Root -> C(P5)
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* a = SceneObject::Create("A", root);
+    SceneObject* a1 = SceneObject::Create("A1", a);
+    SceneObject* b = SceneObject::Create("B", root);
+    SceneObject* c = SceneObject::Create("C", root);
+    std::vector<Probe*> probes;
+    for (SceneObject* o : {root, a, a1, b, c}) probes.push_back(o->AddComponent<Probe>());
+    auto* pinger = a->AddComponent<Pinger>();
+    pinger->m_Value = 7;
+    b->SetActive(false);
+
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), probes[0]);
+    EXPECT_EQ(root->GetComponentInChildren<Pinger>(), pinger);
+    EXPECT_EQ(root->GetComponentInChildren<IPing>()->Ping(), 7) << "interfaces are found like classes";
+    EXPECT_THAT(root->GetComponentsInChildren<Probe>(), ElementsAre(probes[0], probes[1], probes[2], probes[4]));
+    EXPECT_THAT(root->GetComponentsInChildren<Probe>(true),
+                ElementsAre(probes[0], probes[1], probes[2], probes[3], probes[4]));
+    EXPECT_EQ(b->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(b->GetComponentInChildren<Probe>(true), probes[3]);
+    EXPECT_EQ(b->GetComponent<Probe>(), probes[3]) << "an object's own lookup ignores activity";
+    EXPECT_EQ(a1->GetComponent<IPing>(), nullptr);
+
+    // FindFirstObjectOfType: the first active and enabled one, then the persistent scene.
+    EXPECT_EQ(FindFirstObjectOfType<Probe>(), probes[0]);
+    probes[0]->SetEnabled(false);
+    EXPECT_EQ(FindFirstObjectOfType<Probe>(), probes[1]);
+    a->SetActive(false);
+    EXPECT_EQ(FindFirstObjectOfType<Probe>(), probes[4]);
+    EXPECT_EQ(FindFirstObjectOfType<IPing>(), nullptr);
+    SceneObject* service = SceneObject::Create("Service");
+    auto* survivorPing = service->AddComponent<Pinger>();
+    DontDestroyOnLoad(*service);
+    EXPECT_EQ(FindFirstObjectOfType<IPing>(), survivorPing);
+}
+
+TEST_F(SceneTest, TransformFollowsTheLeftHandedFrame) {
+    SceneObject* parent = SceneObject::Create("Parent");
+    SceneObject* child = SceneObject::Create("Child", parent);
+    parent->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    child->GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = child->GetTransform();
+    EXPECT_TRUE(math::ApproxEqual(t.Position(), {1, 0, 0}));
+    EXPECT_TRUE(math::ApproxEqual(t.Forward(), {1, 0, 0}));
+    EXPECT_TRUE(math::ApproxEqual(t.Right(), {0, 0, -1}));
+    EXPECT_TRUE(math::ApproxEqual(parent->GetTransform().TransformDirection({0, 0, 1}), {1, 0, 0}));
+
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(math::ApproxEqual(t.Position(), {12, 0, 0}));
+    EXPECT_TRUE(math::ApproxEqual(parent->GetTransform().InverseTransformPoint(t.Position()), {0, 0, 1}));
+    EXPECT_TRUE(math::ApproxEqual(parent->GetTransform().TransformDirection({0, 0, 1}), {1, 0, 0}))
+        << "directions ignore scale";
+
+    // Reparenting keeps the world placement unless asked not to.
+    t.SetParent(nullptr);
+    EXPECT_TRUE(math::ApproxEqual(t.Position(), {12, 0, 0}));
+    EXPECT_TRUE(math::ApproxEqual(t.LossyScale(), {2, 2, 2}));
+    EXPECT_TRUE(math::ApproxEqual(t.Rotation(), math::FromEulerDegrees({0, 90, 0})));
+    t.SetParent(&parent->GetTransform(), false);
+    EXPECT_TRUE(math::ApproxEqual(t.LocalPosition(), {12, 0, 0}));
+    EXPECT_EQ(parent->ChildCount(), 1u);
+
+    t.SetPosition({0, 5, 0});
+    EXPECT_TRUE(math::ApproxEqual(t.Position(), {0, 5, 0}, 1e-4f));
+    t.LookAt({0, 5, 10});
+    EXPECT_TRUE(math::ApproxEqual(t.Forward(), {0, 0, 1}, 1e-5f));
+
+    LogCapture log;
+    parent->GetTransform().SetParent(&t);
+    EXPECT_EQ(parent->Parent(), nullptr) << "an object cannot go under its own child";
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+TEST_F(SceneTest, ReparentingUnderAnInactiveParentDisablesComponents) {
+    SceneObject* off = SceneObject::Create("Off");
+    off->SetActive(false);
+    SceneObject* mover = SceneObject::Create("M");
+    mover->AddComponent<Probe>();
+    Journal().clear();
+    mover->GetTransform().SetParent(&off->GetTransform());
+    EXPECT_THAT(Journal(), ElementsAre("M:OnDisable"));
+    EXPECT_FALSE(mover->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace engine::test
