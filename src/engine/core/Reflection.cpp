@@ -82,6 +82,17 @@ std::shared_ptr<Asset> ReadContext::LoadAsset(std::string_view path, const std::
     return asset;
 }
 
+Object* CopyContext::Find(const Object* original) const {
+    if (original == nullptr) return nullptr;
+    if (!m_Sorted) {
+        std::sort(m_Map.begin(), m_Map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_Sorted = true;
+    }
+    auto it = std::lower_bound(m_Map.begin(), m_Map.end(), original,
+                               [](const auto& entry, const Object* key) { return entry.first < key; });
+    return it != m_Map.end() && it->first == original ? it->second : nullptr;
+}
+
 std::string WriteContext::PathOf(const Object* object) const {
     if (object == nullptr) return {};
     if (const auto* o = dynamic_cast<const SceneObject*>(object)) return o->Path();

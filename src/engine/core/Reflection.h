@@ -23,7 +23,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -138,15 +137,19 @@ private:
 /// tree follow the copy and references outside it stay.
 class CopyContext {
 public:
-    void Map(const Object* original, Object* copy) { m_Map[original] = copy; }
-    Object* Find(const Object* original) const {
-        auto it = m_Map.find(original);
-        return it == m_Map.end() ? nullptr : it->second;
+    void Map(const Object* original, Object* copy) {
+        m_Map.emplace_back(original, copy);
+        m_Sorted = false;
     }
+    /// The copy of `original`, or nullptr when it is outside the copied tree.
+    Object* Find(const Object* original) const;
     void Reserve(std::size_t n) { m_Map.reserve(n); }
 
 private:
-    std::unordered_map<const Object*, Object*> m_Map;
+    // A sorted vector: a copy maps a few dozen objects, and a node-based map would allocate
+    // for each of them.
+    mutable std::vector<std::pair<const Object*, Object*>> m_Map;
+    mutable bool m_Sorted = true;
 };
 
 /// Writing values out for tools: references become object paths.
