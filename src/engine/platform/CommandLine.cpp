@@ -1,0 +1,245 @@
+#include "engine/platform/CommandLine.h"
+
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+/// What went wrong with a value, or nullopt when it was taken.
+using Problem = std::optional<std::string>;
+
+struct Option {
+    std::string_view name;       // "--frames"
+    std::string_view shortName;  // "-h", or empty
+    std::string_view argument;   // "N"; empty for a flag
+    std::string_view help;
+    Problem (*apply)(std::string_view value, ParsedCommandLine& out);
+};
+
+/// The value as the message shows it: quoted, with control characters escaped so that the
+/// error stays on one line whatever was typed.
+std::string Quoted(std::string_view value) {
+    std::string text = "'";
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            text += fmt::format("\\x{:02x}", byte);
+        } else {
+            text += c;
+        }
+    }
+    return text + "'";
+}
+
+bool AllDigits(std::string_view value) {
+    return !value.empty() &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Decimal digits only: no sign, no spaces, no hex, so "-1", "+3" and "1x" are refused rather
+/// than read as something the user did not mean.
+template <typename T>
+std::optional<T> ParseWhole(std::string_view value, bool* tooLarge) {
+    *tooLarge = false;
+    if (!AllDigits(value))
+        return std::nullopt;
+    T number{};
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec == std::errc::result_out_of_range) {
+        *tooLarge = true;
+        return std::nullopt;
+    }
+    if (ec != std::errc() || end != value.data() + value.size())
+        return std::nullopt;
+    return number;
+}
+
+Problem ApplyHelp(std::string_view, ParsedCommandLine& out) {
+    out.showHelp = true;
+    return std::nullopt;
+}
+
+Problem ApplyHeadless(std::string_view, ParsedCommandLine& out) {
+    out.settings.headless = true;
+    return std::nullopt;
+}
+
+Problem ApplyDataDir(std::string_view value, ParsedCommandLine& out) {
+    // An empty folder would silently mean "the default" to the application.
+    if (value.empty())
+        return "needs a folder, not an empty value";
+    out.settings.dataDir = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+Problem ApplyScene(std::string_view value, ParsedCommandLine& out) {
+    // Names and indices are checked against the scene list at start-up, where the list is known.
+    if (value.empty())
+        return "needs a scene name or index, not an empty value";
+    out.settings.initialScene = std::string(value);
+    return std::nullopt;
+}
+
+Problem ApplyFrames(std::string_view value, ParsedCommandLine& out) {
+    bool tooLarge = false;
+    const auto frames = ParseWhole<int>(value, &tooLarge);
+    if (tooLarge)
+        return fmt::format("{} is too many frames (at most {})", Quoted(value),
+                           std::numeric_limits<int>::max());
+    if (!frames)
+        return fmt::format("{} is not a whole number of frames", Quoted(value));
+    out.settings.frames = *frames;
+    return std::nullopt;
+}
+
+Problem ApplyFixedDt(std::string_view value, ParsedCommandLine& out) {
+    double seconds = 0.0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (ec == std::errc::result_out_of_range)
+        return fmt::format("{} is out of range", Quoted(value));
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+        return fmt::format("{} is not a number of seconds", Quoted(value));
+    if (!std::isfinite(seconds))
+        return fmt::format("{} is not a finite number of seconds", Quoted(value));
+    if (seconds <= 0.0)
+        return fmt::format("{} is not more than 0 seconds", Quoted(value));
+    // Frames advance by a float: a value that does not survive the narrowing is refused too.
+    const auto narrowed = static_cast<float>(seconds);
+    if (!std::isfinite(narrowed) || narrowed <= 0.0f)
+        return fmt::format("{} is out of range", Quoted(value));
+    out.settings.fixedDeltaTime = narrowed;
+    return std::nullopt;
+}
+
+Problem ApplySeed(std::string_view value, ParsedCommandLine& out) {
+    bool tooLarge = false;
+    const auto seed = ParseWhole<std::uint64_t>(value, &tooLarge);
+    if (tooLarge)
+        return fmt::format("{} is too large for a seed (at most {})", Quoted(value),
+                           std::numeric_limits<std::uint64_t>::max());
+    if (!seed)
+        return fmt::format("{} is not a whole number from 0 up", Quoted(value));
+    out.settings.seed = *seed;
+    return std::nullopt;
+}
+
+Problem ApplyLogLevel(std::string_view value, ParsedCommandLine& out) {
+    const auto level = Log::ParseLogLevel(value);
+    if (!level)
+        return fmt::format("{} is not a log level (info, warning, error or off)", Quoted(value));
+    out.settings.logLevel = *level;
+    return std::nullopt;
+}
+
+// The one list of options: the parser and the usage text both read it, so they cannot drift.
+const std::array<Option, 8>& Options() {
+    static const std::string kFramesHelp =
+        fmt::format("stop after N frames; a headless run without it stops after {} ({} s at 1/60 s)",
+                    kDefaultHeadlessFrames, kDefaultHeadlessFrames / 60);
+    static const std::array<Option, 8> kOptions = {{
+        {"--help", "-h", "", "show this text and exit", &ApplyHelp},
+        {"--data-dir", "", "DIR",
+         "keep saves and settings in DIR (default: FORCERUN_DATA_DIR, then the user's data folder)",
+         &ApplyDataDir},
+        {"--scene", "", "NAME|INDEX", "start in this scene, by name or scene list index (default: the first)",
+         &ApplyScene},
+        {"--headless", "", "", "run without a window", &ApplyHeadless},
+        {"--frames", "", "N", kFramesHelp, &ApplyFrames},
+        {"--fixed-dt", "", "S", "seconds each headless frame advances, more than 0 (default 0.0166667)",
+         &ApplyFixedDt},
+        {"--seed", "", "N",
+         "seed the random numbers, 0 to 18446744073709551615 (default: a new seed each run)", &ApplySeed},
+        {"--log-level", "", "LEVEL", "lowest level logged: info, warning, error or off (default: info)",
+         &ApplyLogLevel},
+    }};
+    return kOptions;
+}
+
+const Option* FindOption(std::string_view name) {
+    for (const Option& option : Options())
+        if (option.name == name || (!option.shortName.empty() && option.shortName == name))
+            return &option;
+    return nullptr;
+}
+
+CommandLineError Error(std::string_view subject, std::string_view problem) {
+    return CommandLineError{fmt::format("forcerun: {}: {}", subject, problem)};
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
+    ParsedCommandLine out;
+    // Until a window exists the caller makes every run headless; the parser only records the ask.
+    out.settings.headless = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        // "-" and "--" name no option; nothing here takes positional arguments.
+        if (arg.size() < 2 || arg[0] != '-' || arg == "--")
+            return Error(Quoted(arg), "unexpected argument (options start with --; see --help)");
+
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+        const std::string_view name = arg.substr(0, equals);
+        const Option* option = FindOption(name);
+        if (option == nullptr)
+            return Error(name, "unknown option (see --help)");
+
+        std::string_view value;
+        if (option->argument.empty()) {
+            if (equals != std::string_view::npos)
+                return Error(name, "takes no value");
+        } else if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else {
+            // A following option is not taken as the value: "--data-dir --headless" is a slip.
+            // A value that really starts with "--" goes as "--opt=--value".
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+                return Error(name, fmt::format("missing value {}", option->argument));
+            value = args[++i];
+        }
+
+        if (Problem problem = option->apply(value, out))
+            return Error(name, *problem);
+    }
+    return out;
+}
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return ParseCommandLine(args);
+}
+
+std::string Usage() {
+    std::string text =
+        "Usage: forcerun [options]\n"
+        "\n"
+        "Options (values go as \"--opt value\" or \"--opt=value\"):\n";
+    for (const Option& option : Options()) {
+        std::string left = option.shortName.empty() ? std::string(option.name)
+                                                    : fmt::format("{}, {}", option.shortName, option.name);
+        if (!option.argument.empty())
+            left += fmt::format(" {}", option.argument);
+        text += fmt::format("  {:<20} {}\n", left, option.help);
+    }
+    text +=
+        "\n"
+        "Exit status: 0 when the run ends, 1 when it cannot start or fails, 2 for a bad command line.\n";
+    return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,283 @@
+#include "engine/platform/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Args = std::vector<std::string_view>;
+
+std::string Joined(const Args& args) {
+    std::string text;
+    for (const auto arg : args)
+        text += "[" + std::string(arg) + "] ";
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+TEST(CommandLineTest, GoodCommandLinesGiveTheirSettings) {
+    struct Case {
+        Args args;
+        void (*expect)(ParsedCommandLine&);
+    };
+    const Case cases[] = {
+        // Nothing given: the application's defaults, except that no window was asked away and
+        // no frame count was set.
+        {{}, [](ParsedCommandLine&) {}},
+        {{"--headless"}, [](ParsedCommandLine& p) { p.settings.headless = true; }},
+        {{"--help"}, [](ParsedCommandLine& p) { p.showHelp = true; }},
+        {{"-h"}, [](ParsedCommandLine& p) { p.showHelp = true; }},
+        {{"--frames", "0"}, [](ParsedCommandLine& p) { p.settings.frames = 0; }},
+        {{"--frames", "2147483647"}, [](ParsedCommandLine& p) { p.settings.frames = 2147483647; }},
+        {{"--frames", "3", "--frames", "5"}, [](ParsedCommandLine& p) { p.settings.frames = 5; }},
+        {{"--fixed-dt", "0.0166667"}, [](ParsedCommandLine& p) { p.settings.fixedDeltaTime = 0.0166667f; }},
+        {{"--fixed-dt", "1e-3"}, [](ParsedCommandLine& p) { p.settings.fixedDeltaTime = 0.001f; }},
+        {{"--seed", "0"}, [](ParsedCommandLine& p) { p.settings.seed = 0; }},
+        {{"--seed", "18446744073709551615"},
+         [](ParsedCommandLine& p) { p.settings.seed = UINT64_C(18446744073709551615); }},
+        {{"--log-level", "warning"}, [](ParsedCommandLine& p) { p.settings.logLevel = LogLevel::Warning; }},
+        {{"--log-level", "ERROR"}, [](ParsedCommandLine& p) { p.settings.logLevel = LogLevel::Error; }},
+        {{"--log-level", "off"}, [](ParsedCommandLine& p) { p.settings.logLevel = LogLevel::Off; }},
+        {{"--scene", "Course"}, [](ParsedCommandLine& p) { p.settings.initialScene = "Course"; }},
+        {{"--scene", "1"}, [](ParsedCommandLine& p) { p.settings.initialScene = "1"; }},
+        // Only the first '=' splits; a value may start with "--" in this form.
+        {{"--scene=--odd=name"}, [](ParsedCommandLine& p) { p.settings.initialScene = "--odd=name"; }},
+        {{"--data-dir", "saves/run 1"}, [](ParsedCommandLine& p) { p.settings.dataDir = "saves/run 1"; }},
+        {{"--headless", "--frames=12", "--fixed-dt=0.02", "--seed=42", "--log-level=info", "--scene=Menu",
+          "--data-dir=out"},
+         [](ParsedCommandLine& p) {
+             p.settings.headless = true;
+             p.settings.frames = 12;
+             p.settings.fixedDeltaTime = 0.02f;
+             p.settings.seed = 42;
+             p.settings.logLevel = LogLevel::Info;
+             p.settings.initialScene = "Menu";
+             p.settings.dataDir = "out";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        ParsedCommandLine expected;
+        expected.settings.headless = false;
+        c.expect(expected);
+
+        const CommandLineResult result = ParseCommandLine(c.args);
+        const auto* error = std::get_if<CommandLineError>(&result);
+        ASSERT_EQ(error, nullptr) << error->message;
+        const auto& got = std::get<ParsedCommandLine>(result);
+        EXPECT_EQ(got.showHelp, expected.showHelp);
+        EXPECT_EQ(got.settings.headless, expected.settings.headless);
+        EXPECT_EQ(got.settings.frames, expected.settings.frames);
+        EXPECT_FLOAT_EQ(got.settings.fixedDeltaTime, expected.settings.fixedDeltaTime);
+        EXPECT_EQ(got.settings.seed, expected.settings.seed);
+        EXPECT_EQ(got.settings.logLevel, expected.settings.logLevel);
+        EXPECT_EQ(got.settings.initialScene, expected.settings.initialScene);
+        EXPECT_EQ(got.settings.dataDir, expected.settings.dataDir);
+        EXPECT_EQ(got.settings.assetsRoot, expected.settings.assetsRoot);
+    }
+}
+
+TEST(CommandLineTest, BadCommandLinesNameTheOptionAndTheProblem) {
+    struct Case {
+        Args args;
+        std::string_view subject;
+        std::string_view gist;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus", "unknown option"},
+        {{"--bogus=1"}, "--bogus", "unknown option"},
+        {{"-x"}, "-x", "unknown option"},
+        {{"--Headless"}, "--Headless", "unknown option"},
+        {{"stray"}, "'stray'", "unexpected argument"},
+        {{"--headless", "stray"}, "'stray'", "unexpected argument"},
+        {{"-"}, "'-'", "unexpected argument"},
+        {{"--"}, "'--'", "unexpected argument"},
+        {{"--headless=yes"}, "--headless", "takes no value"},
+        {{"--help=1"}, "--help", "takes no value"},
+        {{"--frames"}, "--frames", "missing value N"},
+        {{"--data-dir", "--headless"}, "--data-dir", "missing value DIR"},
+        {{"--frames", "abc"}, "--frames", "'abc' is not a whole number of frames"},
+        {{"--frames", "-1"}, "--frames", "'-1' is not a whole number of frames"},
+        {{"--frames", "+3"}, "--frames", "'+3' is not a whole number of frames"},
+        {{"--frames", "1.5"}, "--frames", "'1.5' is not a whole number of frames"},
+        {{"--frames", " 7"}, "--frames", "' 7' is not a whole number of frames"},
+        {{"--frames="}, "--frames", "'' is not a whole number of frames"},
+        {{"--frames", "2147483648"}, "--frames", "too many frames"},
+        {{"--fixed-dt", "0"}, "--fixed-dt", "not more than 0"},
+        {{"--fixed-dt", "-0.1"}, "--fixed-dt", "not more than 0"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt", "not a finite number"},
+        {{"--fixed-dt", "inf"}, "--fixed-dt", "not a finite number"},
+        {{"--fixed-dt", "1x"}, "--fixed-dt", "'1x' is not a number of seconds"},
+        {{"--fixed-dt="}, "--fixed-dt", "not a number of seconds"},
+        {{"--fixed-dt", "1e400"}, "--fixed-dt", "out of range"},
+        {{"--fixed-dt", "1e-60"}, "--fixed-dt", "out of range"},  // rounds to 0 as a float
+        {{"--seed", "-1"}, "--seed", "'-1' is not a whole number"},
+        {{"--seed", "0x10"}, "--seed", "'0x10' is not a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed", "too large"},
+        {{"--log-level", "loud"}, "--log-level", "'loud' is not a log level"},
+        {{"--scene="}, "--scene", "empty"},
+        {{"--data-dir="}, "--data-dir", "empty"},
+        {{"--frames", "1\n2"}, "--frames", "'1\\x0a2'"},  // stays one line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const CommandLineResult result = ParseCommandLine(c.args);
+        const auto* error = std::get_if<CommandLineError>(&result);
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->message.starts_with("forcerun: " + std::string(c.subject) + ": "))
+            << error->message;
+        EXPECT_NE(error->message.find(c.gist), std::string::npos) << error->message;
+        EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
+    }
+}
+
+TEST(CommandLineTest, OptionsOfTheWindowAndInputAreNotAcceptedYet) {
+    for (const std::string_view option : {"--autoplay", "--record", "--replay", "--screenshot",
+                                          "--screenshot-frame", "--width", "--height"}) {
+        SCOPED_TRACE(option);
+        const CommandLineResult result = ParseCommandLine(Args{option, "1"});
+        const auto* error = std::get_if<CommandLineError>(&result);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, "forcerun: " + std::string(option) + ": unknown option (see --help)");
+        EXPECT_EQ(Usage().find(option), std::string::npos);
+    }
+}
+
+TEST(CommandLineTest, ArgvSkipsTheProgramName) {
+    const char* argv[] = {"forcerun", "--frames", "9", nullptr};
+    const CommandLineResult result = ParseCommandLine(3, argv);
+    ASSERT_TRUE(std::holds_alternative<ParsedCommandLine>(result));
+    EXPECT_EQ(std::get<ParsedCommandLine>(result).settings.frames, 9);
+}
+
+TEST(CommandLineTest, UsageListsEveryOptionWithItsArgument) {
+    const std::string usage = Usage();
+    for (const std::string_view entry : {"-h, --help", "--data-dir DIR", "--scene NAME|INDEX", "--headless",
+                                         "--frames N", "--fixed-dt S", "--seed N", "--log-level LEVEL"}) {
+        // Each at the start of its own line, followed by its explanation.
+        const std::string line = "\n  " + std::string(entry) + " ";
+        const auto at = usage.find(line);
+        ASSERT_NE(at, std::string::npos) << entry << "\n" << usage;
+        const auto end = usage.find('\n', at + 1);
+        EXPECT_GT(end - at, line.size() + 10) << entry << " has no explanation";
+    }
+    // A user must know that a headless run stops by itself, and when.
+    EXPECT_NE(usage.find(std::to_string(kDefaultHeadlessFrames)), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The executable
+
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuoted(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ForcerunExeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "forcerun-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+    }
+
+    /// Runs the game with the fixture's assets and a data folder of its own.
+    ProcessResult Run(const Args& args) {
+        std::string command = "FORCERUN_ASSETS_DIR=" + ShellQuoted(FORCERUN_TEST_ASSETS_DIR) +
+                              " FORCERUN_DATA_DIR=" + ShellQuoted((m_Dir / "data").string()) + " " +
+                              ShellQuoted(FORCERUN_EXE);
+        for (const auto arg : args)
+            command += " " + ShellQuoted(arg);
+        command += " >" + ShellQuoted((m_Dir / "out").string()) + " 2>" +
+                   ShellQuoted((m_Dir / "err").string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        ProcessResult result;
+        if (raw != -1 && WIFEXITED(raw))
+            result.status = WEXITSTATUS(raw);
+        result.out = ReadFile(m_Dir / "out");
+        result.err = ReadFile(m_Dir / "err");
+        return result;
+    }
+
+    fs::path m_Dir;
+};
+
+TEST_F(ForcerunExeTest, ABadOptionExitsWithTwoAndPrintsTheErrorAndTheUsage) {
+    const ProcessResult result = Run({"--headless", "--frames", "abc"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "forcerun: --frames: 'abc' is not a whole number of frames\n\n" + Usage());
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(ForcerunExeTest, HelpPrintsTheUsageAndExitsWithZero) {
+    const ProcessResult result = Run({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, Usage());
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ForcerunExeTest, AHeadlessRunPlaysItsScene) {
+    const ProcessResult result = Run({"--headless", "--frames", "3", "--scene", "Course", "--seed", "7"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("scene 'Course' loaded"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("no window"), std::string::npos) << result.err;
+}
+
+TEST_F(ForcerunExeTest, WithoutAWindowEveryRunIsHeadlessAndEndsByItself) {
+    // Neither --headless nor --frames: the run still ends, having said why it has no window.
+    const ProcessResult result = Run({});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("[info] there is no window yet; running headless\n"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("scene 'Menu' loaded"), std::string::npos) << result.err;
+}
+
+TEST_F(ForcerunExeTest, LogLevelQuietsTheRun) {
+    const ProcessResult result = Run({"--log-level", "error", "--frames", "1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ForcerunExeTest, AnUnknownSceneFailsTheRunWithOne) {
+    const ProcessResult result = Run({"--headless", "--frames", "1", "--scene", "Nowhere"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("no scene named 'Nowhere'"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace engine
