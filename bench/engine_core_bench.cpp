@@ -61,7 +61,8 @@ void BM_InstantiateTemplate20(benchmark::State& state) {
         made.push_back(Instantiate(*tmpl));
         if (made.size() == 64) {  // a stage's worth of pieces, then cleared
             state.PauseTiming();
-            for (SceneObject* o : made) Destroy(*o);
+            for (SceneObject* o : made)
+                Destroy(*o);
             app->GetWorld().RunEndOfFramePhase();
             made.clear();
             state.ResumeTiming();
@@ -85,9 +86,11 @@ BENCHMARK(BM_InstantiateAndDestroyTemplate20);
 void BM_FrameOverUpdatingComponents(benchmark::State& state) {
     auto app = MakeApp();
     const auto count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) SceneObject::Create("S")->AddComponent<Spinner>();
+    for (int i = 0; i < count; ++i)
+        SceneObject::Create("S")->AddComponent<Spinner>();
     app->Step(1);  // start them
-    for (auto _ : state) app->Step(1);
+    for (auto _ : state)
+        app->Step(1);
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameOverUpdatingComponents)->Arg(1000)->Arg(10000);
@@ -99,7 +102,8 @@ void BM_GetComponentOnObject(benchmark::State& state) {
     o->AddComponent<Filler2>();
     o->AddComponent<Filler3>();
     o->AddComponent<Tagged>();
-    for (auto _ : state) benchmark::DoNotOptimize(o->GetComponent<Marker>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(o->GetComponent<Marker>());
 }
 BENCHMARK(BM_GetComponentOnObject);
 
@@ -107,16 +111,19 @@ void BM_GetComponentInChildren20(benchmark::State& state) {
     auto app = MakeApp();
     SceneObject* root = Instantiate(*Resources::LoadTemplate("Twenty"));
     root->FindByPath("D/D3")->AddComponent<Tagged>();  // the last object in pre-order
-    for (auto _ : state) benchmark::DoNotOptimize(root->GetComponentInChildren<Marker>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(root->GetComponentInChildren<Marker>());
 }
 BENCHMARK(BM_GetComponentInChildren20);
 
 void BM_FindFirstObjectOfType(benchmark::State& state) {
     auto app = MakeApp();
     auto tmpl = Resources::LoadTemplate("Twenty");
-    for (int i = 0; i < 50; ++i) Instantiate(*tmpl);  // 1,000 objects before the one wanted
+    for (int i = 0; i < 50; ++i)
+        Instantiate(*tmpl);  // 1,000 objects before the one wanted
     SceneObject::Create("Wanted")->AddComponent<Tagged>();
-    for (auto _ : state) benchmark::DoNotOptimize(FindFirstObjectOfType<Marker>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindFirstObjectOfType<Marker>());
 }
 BENCHMARK(BM_FindFirstObjectOfType);
 

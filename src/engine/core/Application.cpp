@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
 #include <charconv>
 #include <cstdlib>
 #include <exception>
-#include <unistd.h>
 
 #ifndef FORCERUN_SOURCE_ASSETS_DIR
 #define FORCERUN_SOURCE_ASSETS_DIR "assets"
@@ -34,12 +34,16 @@ std::filesystem::path ExecutableDir() {
 }  // namespace
 
 Application::Application(AppSettings settings) : m_Settings(std::move(settings)) {
-    if (g_Current != nullptr) Log::Warning("a second Application replaces the current one");
+    if (g_Current != nullptr)
+        Log::Warning("a second Application replaces the current one");
     g_Current = this;
     Log::SetLevel(m_Settings.logLevel);
-    if (m_Settings.assetsRoot.empty()) m_Settings.assetsRoot = DefaultAssetsRoot();
-    if (!m_Settings.dataDir.empty()) Files::SetPersistentDataPath(m_Settings.dataDir);
-    if (m_Settings.seed) Random::Seed(*m_Settings.seed);
+    if (m_Settings.assetsRoot.empty())
+        m_Settings.assetsRoot = DefaultAssetsRoot();
+    if (!m_Settings.dataDir.empty())
+        Files::SetPersistentDataPath(m_Settings.dataDir);
+    if (m_Settings.seed)
+        Random::Seed(*m_Settings.seed);
     Time::Reset();
     m_World = std::make_unique<World>(m_Settings.assetsRoot);
 }
@@ -48,10 +52,13 @@ Application::~Application() {
     // Clean shutdown: every scene goes, with its hooks, while the world is still whole.
     m_World->Shutdown();
     m_World.reset();
-    if (g_Current == this) g_Current = nullptr;
+    if (g_Current == this)
+        g_Current = nullptr;
 }
 
-Application* Application::Current() { return g_Current; }
+Application* Application::Current() {
+    return g_Current;
+}
 
 bool Application::RegisterStartupHook(void (*hook)()) {
     StartupHooks().push_back(hook);
@@ -59,17 +66,21 @@ bool Application::RegisterStartupHook(void (*hook)()) {
 }
 
 std::filesystem::path Application::DefaultAssetsRoot() {
-    if (const char* env = std::getenv("FORCERUN_ASSETS_DIR"); env != nullptr && *env != '\0') return env;
+    if (const char* env = std::getenv("FORCERUN_ASSETS_DIR"); env != nullptr && *env != '\0')
+        return env;
     const auto beside = ExecutableDir() / "assets";
     std::error_code ec;
-    if (!ExecutableDir().empty() && std::filesystem::is_directory(beside, ec)) return beside;
+    if (!ExecutableDir().empty() && std::filesystem::is_directory(beside, ec))
+        return beside;
     return FORCERUN_SOURCE_ASSETS_DIR;
 }
 
 bool Application::Start() {
-    if (m_Started) return true;
+    if (m_Started)
+        return true;
     m_Started = true;
-    if (!m_World->LoadSceneList()) return false;
+    if (!m_World->LoadSceneList())
+        return false;
 
     int index = 0;
     if (!m_Settings.initialScene.empty()) {
@@ -82,14 +93,16 @@ bool Application::Start() {
             index = -1;
             const auto& names = m_World->SceneNames();
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == wanted) index = static_cast<int>(i);
+                if (names[i] == wanted)
+                    index = static_cast<int>(i);
             if (index < 0) {
                 Log::Error(fmt::format("no scene named '{}' in the scene list", wanted));
                 return false;
             }
         }
     }
-    if (!m_World->LoadSceneNow(index)) return false;
+    if (!m_World->LoadSceneNow(index))
+        return false;
 
     for (auto hook : StartupHooks()) {
         try {
@@ -102,12 +115,15 @@ bool Application::Start() {
 }
 
 void Application::Step(int frames) {
-    for (int i = 0; i < frames && !m_QuitRequested; ++i) RunFrame();
+    for (int i = 0; i < frames && !m_QuitRequested; ++i)
+        RunFrame();
 }
 
 int Application::Run() {
-    if (!Start()) return 1;
-    for (int frame = 0; (m_Settings.frames < 0 || frame < m_Settings.frames) && !m_QuitRequested; ++frame) RunFrame();
+    if (!Start())
+        return 1;
+    for (int frame = 0; (m_Settings.frames < 0 || frame < m_Settings.frames) && !m_QuitRequested; ++frame)
+        RunFrame();
     return 0;
 }
 
@@ -125,7 +141,8 @@ void Application::RunFrame() {
     m_World->RunCoroutinePhase();
     m_World->RunLateUpdatePhase();
     // 7. rendering
-    if (!m_Settings.headless) RunPhase(FramePhase::Render);
+    if (!m_Settings.headless)
+        RunPhase(FramePhase::Render);
     // 8. destroys, then a scene switch
     m_World->RunEndOfFramePhase();
     RunPhase(FramePhase::EndOfFrame);
@@ -133,7 +150,8 @@ void Application::RunFrame() {
 
 void Application::RunPhase(FramePhase phase) {
     for (auto& [p, handler] : m_PhaseHandlers) {
-        if (p != phase) continue;
+        if (p != phase)
+            continue;
         try {
             handler();
         } catch (const std::exception& e) {
@@ -147,12 +165,18 @@ void Application::AddPhaseHandler(FramePhase phase, std::function<void()> handle
 }
 
 void Application::SetTargetFrameRate(int framesPerSecond) {
-    if (g_Current != nullptr) g_Current->m_TargetFrameRate = framesPerSecond;
+    if (g_Current != nullptr)
+        g_Current->m_TargetFrameRate = framesPerSecond;
 }
-int Application::TargetFrameRate() { return g_Current != nullptr ? g_Current->m_TargetFrameRate : -1; }
+int Application::TargetFrameRate() {
+    return g_Current != nullptr ? g_Current->m_TargetFrameRate : -1;
+}
 void Application::SetVSyncCount(int count) {
-    if (g_Current != nullptr) g_Current->m_VSyncCount = count < 0 ? 0 : count;
+    if (g_Current != nullptr)
+        g_Current->m_VSyncCount = count < 0 ? 0 : count;
 }
-int Application::VSyncCount() { return g_Current != nullptr ? g_Current->m_VSyncCount : 1; }
+int Application::VSyncCount() {
+    return g_Current != nullptr ? g_Current->m_VSyncCount : 1;
+}
 
 }  // namespace engine

@@ -94,8 +94,8 @@ private:
 }  // namespace engine
 
 /// Registers a function to run once at application start-up, from the game's own source file.
-#define ENGINE_STARTUP_HOOK(fn)                                                                \
-    namespace {                                                                                \
-    [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(g_StartupHook, __LINE__) =              \
-        ::engine::Application::RegisterStartupHook(&fn);                                       \
+#define ENGINE_STARTUP_HOOK(fn)                                                   \
+    namespace {                                                                   \
+    [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(g_StartupHook, __LINE__) = \
+        ::engine::Application::RegisterStartupHook(&fn);                          \
     }

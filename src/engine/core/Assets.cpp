@@ -7,11 +7,12 @@
 
 namespace engine {
 
-std::shared_ptr<Asset> AssetCache::Load(std::string_view resourcePath, const std::type_info& type, Loader loader,
-                                        std::string* error) {
+std::shared_ptr<Asset> AssetCache::Load(std::string_view resourcePath, const std::type_info& type,
+                                        Loader loader, std::string* error) {
     const std::string key(resourcePath);
     if (auto it = m_Assets.find(key); it != m_Assets.end()) {
-        if (it->second.type == std::type_index(type)) return it->second.asset;
+        if (it->second.type == std::type_index(type))
+            return it->second.asset;
         if (error != nullptr)
             *error = fmt::format("asset '{}' is already loaded as another type ({}, asked for {})", key,
                                  it->second.type.name(), type.name());
@@ -20,7 +21,8 @@ std::shared_ptr<Asset> AssetCache::Load(std::string_view resourcePath, const std
     std::string reason;
     std::shared_ptr<Asset> asset = loader(resourcePath, &reason);
     if (!asset) {
-        if (error != nullptr) *error = reason;
+        if (error != nullptr)
+            *error = reason;
         return nullptr;
     }
     asset->m_ResourcePath = key;
@@ -29,7 +31,8 @@ std::shared_ptr<Asset> AssetCache::Load(std::string_view resourcePath, const std
 }
 
 namespace Assets {
-std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info& type, AssetCache::Loader loader) {
+std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info& type,
+                            AssetCache::Loader loader) {
     World* world = World::Current();
     if (world == nullptr) {
         Log::Error(fmt::format("asset '{}': no world is running", resourcePath));
@@ -37,7 +40,8 @@ std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info&
     }
     std::string error;
     auto asset = world->Assets().Load(resourcePath, type, loader, &error);
-    if (!asset) Log::Error(error);
+    if (!asset)
+        Log::Error(error);
     return asset;
 }
 }  // namespace Assets

@@ -59,12 +59,14 @@ private:
 
 namespace Assets {
 /// Loads through the current world's cache; logs the error and returns nullptr on failure.
-std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info& type, AssetCache::Loader loader);
+std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info& type,
+                            AssetCache::Loader loader);
 
 template <class T>
 std::shared_ptr<T> Load(std::string_view resourcePath) {
-    return std::static_pointer_cast<T>(
-        Load(resourcePath, typeid(T), [](std::string_view p, std::string* e) { return T::template LoadAs<T>(p, e); }));
+    return std::static_pointer_cast<T>(Load(resourcePath, typeid(T), [](std::string_view p, std::string* e) {
+        return T::template LoadAs<T>(p, e);
+    }));
 }
 }  // namespace Assets
 

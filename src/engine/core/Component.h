@@ -13,8 +13,8 @@ namespace engine {
 
 class SceneObject;
 class Transform;
-class Collider;   // physics
-struct Collision; // physics
+class Collider;    // physics
+struct Collision;  // physics
 
 class Component : public Object {
 public:
@@ -69,10 +69,10 @@ private:
 
     SceneObject* m_Owner = nullptr;
     bool m_Enabled = true;
-    bool m_Created = false;   // OnCreate ran
-    bool m_Live = false;      // OnEnable ran without a matching OnDisable
-    bool m_Started = false;   // OnStart ran
-    bool m_Destroyed = false; // OnDestroy ran
+    bool m_Created = false;                                   // OnCreate ran
+    bool m_Live = false;                                      // OnEnable ran without a matching OnDisable
+    bool m_Started = false;                                   // OnStart ran
+    bool m_Destroyed = false;                                 // OnDestroy ran
     std::size_t m_UpdateSlot = static_cast<std::size_t>(-1);  // index in the world's update list
 };
 

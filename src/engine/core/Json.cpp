@@ -9,7 +9,8 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         if (error != nullptr) {
-            // The parser reports a byte offset (1-based, just past the fault); turn it into a line and column.
+            // The parser reports a byte offset (1-based, just past the fault); turn it into a line and
+            // column.
             std::size_t line = 1;
             std::size_t column = 1;
             const std::size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
@@ -24,7 +25,8 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
             std::string what = e.what();
             // Keep the parser's own explanation, without its generic prefix.
             if (auto pos = what.find("parse error"); pos != std::string::npos) {
-                if (auto colon = what.find(": ", pos); colon != std::string::npos) what = what.substr(colon + 2);
+                if (auto colon = what.find(": ", pos); colon != std::string::npos)
+                    what = what.substr(colon + 2);
             }
             *error = fmt::format("{}:{}:{}: invalid JSON: {}", file, line, column, what);
         }

@@ -22,29 +22,35 @@ std::array<std::string, Count>& Names() {
 int NameToLayer(std::string_view name) {
     const auto& names = Names();
     for (int i = 0; i < Count; ++i)
-        if (!names[i].empty() && names[i] == name) return i;
+        if (!names[i].empty() && names[i] == name)
+            return i;
     return -1;
 }
 
 std::string_view LayerToName(int layer) {
-    if (layer < 0 || layer >= Count) return {};
+    if (layer < 0 || layer >= Count)
+        return {};
     return Names()[layer];
 }
 
 void SetName(int layer, std::string name) {
-    if (layer >= 0 && layer < Count) Names()[layer] = std::move(name);
+    if (layer >= 0 && layer < Count)
+        Names()[layer] = std::move(name);
 }
 
 void Reset() {
-    for (auto& n : Names()) n.clear();
+    for (auto& n : Names())
+        n.clear();
     Names()[0] = "Default";
 }
 
 bool LoadFromJsonText(std::string_view text, std::string_view file, std::string* error) {
     auto json = ParseJson(text, file, error);
-    if (!json) return false;
+    if (!json)
+        return false;
     auto fail = [&](const std::string& what) {
-        if (error != nullptr) *error = fmt::format("{}: {}", file, what);
+        if (error != nullptr)
+            *error = fmt::format("{}: {}", file, what);
         return false;
     };
     if (!json->is_object() || !json->contains("layers") || !(*json)["layers"].is_object())

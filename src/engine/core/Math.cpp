@@ -41,8 +41,10 @@ Vec3 ToEulerDegrees(const Quat& q) {
     }
     auto wrap = [](float radians) {
         float d = std::fmod(glm::degrees(radians), 360.0f);
-        if (d < 0.0f) d += 360.0f;
-        if (d >= 360.0f) d -= 360.0f;
+        if (d < 0.0f)
+            d += 360.0f;
+        if (d >= 360.0f)
+            d -= 360.0f;
         return d;
     };
     return Vec3(wrap(x), wrap(y), wrap(z));
@@ -50,7 +52,8 @@ Vec3 ToEulerDegrees(const Quat& q) {
 
 Quat LookRotation(const Vec3& forward, const Vec3& up) {
     const float len = glm::length(forward);
-    if (len < 1e-8f) return Identity();
+    if (len < 1e-8f)
+        return Identity();
     const Vec3 f = forward / len;
     Vec3 r = glm::cross(up, f);
     if (glm::length(r) < 1e-6f) {

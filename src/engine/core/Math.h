@@ -34,7 +34,9 @@ inline constexpr Vec3 Forward{0.0f, 0.0f, 1.0f};
 inline constexpr Vec3 Right{1.0f, 0.0f, 0.0f};
 inline constexpr Vec3 Up{0.0f, 1.0f, 0.0f};
 
-inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat Identity() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 /// Rotation from Euler degrees: z first, then x, then y (q = qy * qx * qz).
 Quat FromEulerDegrees(const Vec3& degrees);

@@ -17,13 +17,14 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kObjectKeys = {"name",  "active",   "layer",      "position", "rotation",
-                                                         "scale", "template", "components", "children"};
+constexpr std::array<std::string_view, 9> kObjectKeys = {
+    "name", "active", "layer", "position", "rotation", "scale", "template", "components", "children"};
 
 int ReadLayer(const json& j, ReadContext& ctx) {
     if (j.is_string()) {
         const int layer = Layers::NameToLayer(j.get<std::string>());
-        if (layer < 0) ctx.Fail(fmt::format("unknown layer '{}'", j.get<std::string>()));
+        if (layer < 0)
+            ctx.Fail(fmt::format("unknown layer '{}'", j.get<std::string>()));
         return layer;
     }
     long long v = 0;
@@ -34,7 +35,8 @@ int ReadLayer(const json& j, ReadContext& ctx) {
 template <class T>
 void ReadValue(const json& entry, std::string_view key, T& out, ReadContext& ctx) {
     auto it = entry.find(key);
-    if (it == entry.end()) return;
+    if (it == entry.end())
+        return;
     ctx.PushField(key);
     FieldTraits<T>::Read(&out, *it, ctx);
     ctx.PopField();
@@ -42,10 +44,12 @@ void ReadValue(const json& entry, std::string_view key, T& out, ReadContext& ctx
 
 }  // namespace
 
-std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObject* parent, ReadContext& ctx) {
+std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObject* parent,
+                                                    ReadContext& ctx) {
     const std::string parentPath = parent != nullptr ? parent->Path() + "/" : "";
     ctx.SetObjectPath(parentPath + "?");
-    if (!entry.is_object()) ctx.Fail("an object entry must be a JSON object");
+    if (!entry.is_object())
+        ctx.Fail("an object entry must be a JSON object");
 
     std::string name = "SceneObject";
     if (auto it = entry.find("name"); it != entry.end()) {
@@ -64,8 +68,9 @@ std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObje
     for (const auto& [key, value] : entry.items()) {
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
             ctx.PushField(key);
-            ctx.Fail("unknown key of an object entry (expected one of name, active, layer, position, rotation, "
-                     "scale, template, components, children)");
+            ctx.Fail(
+                "unknown key of an object entry (expected one of name, active, layer, position, rotation, "
+                "scale, template, components, children)");
         }
     }
 
@@ -75,14 +80,17 @@ std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObje
         ctx.PushField("template");
         std::shared_ptr<Template> nested;
         FieldTraits<std::shared_ptr<Template>>::Read(&nested, *it, ctx);
-        if (!nested) ctx.Fail("expected a template path");
+        if (!nested)
+            ctx.Fail("expected a template path");
         CopyContext copy;
         std::string error;
         object = ObjectTree::Clone(nested->Root(), copy, &error);
-        if (!object) ctx.Fail(error);
+        if (!object)
+            ctx.Fail(error);
         ctx.PopField();
         object->SetName(name);
-        if (!entry.contains("name")) object->SetName(nested->Root().Name());
+        if (!entry.contains("name"))
+            object->SetName(nested->Root().Name());
         ctx.SetObjectPath(parentPath + object->Name());
     } else {
         object = std::make_unique<SceneObject>(name);
@@ -128,7 +136,8 @@ std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObje
                 ctx.Fail("a component entry needs a \"type\" string");
             const std::string type = c["type"].get<std::string>();
             const TypeRegistry::Entry* registered = TypeRegistry::Instance().Find(type);
-            if (registered == nullptr) ctx.Fail(fmt::format("unknown component type '{}'", type));
+            if (registered == nullptr)
+                ctx.Fail(fmt::format("unknown component type '{}'", type));
             ctx.PopField();
             ctx.PushField(type);
             std::unique_ptr<Component> component = registered->create();
@@ -145,7 +154,8 @@ std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObje
             ctx.PushField("children");
             ctx.Fail("expected an array of objects");
         }
-        for (const json& child : *it) ReadObject(child, raw, ctx);
+        for (const json& child : *it)
+            ReadObject(child, raw, ctx);
     }
     return parent != nullptr ? nullptr : std::move(object);
 }
@@ -157,28 +167,34 @@ void ObjectTree::ResolveReferences(const std::vector<std::unique_ptr<SceneObject
         SceneObject* found = nullptr;
         for (const auto& root : roots) {
             if (root->Name() == rootName) {
-                found = slash == std::string::npos ? root.get() : root->FindByPath(ref.path.substr(slash + 1));
+                found =
+                    slash == std::string::npos ? root.get() : root->FindByPath(ref.path.substr(slash + 1));
                 break;
             }
         }
         if (found == nullptr)
-            throw LoadError(fmt::format("{}: {}: reference '{}' names no object", ctx.File(), ref.location, ref.path));
+            throw LoadError(
+                fmt::format("{}: {}: reference '{}' names no object", ctx.File(), ref.location, ref.path));
         Object* target = ref.pick(*found);
         if (target == nullptr)
-            throw LoadError(fmt::format("{}: {}: object '{}' has no component of the referenced type", ctx.File(),
-                                        ref.location, ref.path));
+            throw LoadError(fmt::format("{}: {}: object '{}' has no component of the referenced type",
+                                        ctx.File(), ref.location, ref.path));
         ref.assign(target);
     }
     ctx.References().clear();
 }
 
-void ObjectTree::VisitComponent(void* component, FieldVisitor& v) { static_cast<Component*>(component)->VisitFields(v); }
+void ObjectTree::VisitComponent(void* component, FieldVisitor& v) {
+    static_cast<Component*>(component)->VisitFields(v);
+}
 
 std::vector<std::unique_ptr<SceneObject>> ObjectTree::ReadRoots(const json& objects, ReadContext& ctx) {
-    if (!objects.is_array()) ctx.Fail("expected an array of objects");
+    if (!objects.is_array())
+        ctx.Fail("expected an array of objects");
     std::vector<std::unique_ptr<SceneObject>> roots;
     roots.reserve(objects.size());
-    for (const json& entry : objects) roots.push_back(ReadObject(entry, nullptr, ctx));
+    for (const json& entry : objects)
+        roots.push_back(ReadObject(entry, nullptr, ctx));
     ResolveReferences(roots, ctx);
     return roots;
 }
@@ -190,8 +206,8 @@ std::unique_ptr<SceneObject> ObjectTree::ReadRoot(const json& object, ReadContex
     return std::move(roots.front());
 }
 
-std::unique_ptr<SceneObject> ObjectTree::CloneObjects(const SceneObject& original, CopyContext& ctx, std::vector<ClonePair>& pairs,
-                                          std::string* error) {
+std::unique_ptr<SceneObject> ObjectTree::CloneObjects(const SceneObject& original, CopyContext& ctx,
+                                                      std::vector<ClonePair>& pairs, std::string* error) {
     auto copy = std::make_unique<SceneObject>(original.Name());
     copy->SetLayer(original.Layer());
     copy->SetActive(original.ActiveSelf());
@@ -206,13 +222,15 @@ std::unique_ptr<SceneObject> ObjectTree::CloneObjects(const SceneObject& origina
         const Component& c = original.GetComponentAt(i);
         SceneObject::ComponentFactory factory = original.m_Factories[i];
         if (factory == nullptr) {
-            if (const auto* entry = TypeRegistry::Instance().Find(std::type_index(typeid(c)))) factory = entry->create;
+            if (const auto* entry = TypeRegistry::Instance().Find(std::type_index(typeid(c))))
+                factory = entry->create;
         }
         if (factory == nullptr) {
             if (error != nullptr)
-                *error = fmt::format("cannot copy '{}': a component of class {} has no default constructor and no "
-                                     "registration",
-                                     original.Path(), typeid(c).name());
+                *error = fmt::format(
+                    "cannot copy '{}': a component of class {} has no default constructor and no "
+                    "registration",
+                    original.Path(), typeid(c).name());
             return nullptr;
         }
         std::unique_ptr<Component> made = factory();
@@ -223,7 +241,8 @@ std::unique_ptr<SceneObject> ObjectTree::CloneObjects(const SceneObject& origina
     }
     for (std::size_t i = 0; i < original.ChildCount(); ++i) {
         auto child = CloneObjects(original.Child(i), ctx, pairs, error);
-        if (!child) return nullptr;
+        if (!child)
+            return nullptr;
         child->m_Parent = copy.get();
         SceneObject* raw = child.get();
         copy->m_Children.push_back(std::move(child));
@@ -232,7 +251,8 @@ std::unique_ptr<SceneObject> ObjectTree::CloneObjects(const SceneObject& origina
     return copy;
 }
 
-std::unique_ptr<SceneObject> ObjectTree::Clone(const SceneObject& original, CopyContext& ctx, std::string* error) {
+std::unique_ptr<SceneObject> ObjectTree::Clone(const SceneObject& original, CopyContext& ctx,
+                                               std::string* error) {
     thread_local std::vector<ClonePair> pairs;  // reused: copying allocates nothing for bookkeeping once warm
     const std::size_t begin = pairs.size();     // nested clones (templates within templates) stack up
     auto root = CloneObjects(original, ctx, pairs, error);

@@ -17,13 +17,15 @@ class ObjectTree {
 public:
     /// Reads the objects of a JSON array (a scene's roots) or a single object (a template's root),
     /// resolving references by path among them. Throws LoadError naming the file, object and field.
-    static std::vector<std::unique_ptr<SceneObject>> ReadRoots(const nlohmann::json& objects, ReadContext& ctx);
+    static std::vector<std::unique_ptr<SceneObject>> ReadRoots(const nlohmann::json& objects,
+                                                               ReadContext& ctx);
     static std::unique_ptr<SceneObject> ReadRoot(const nlohmann::json& object, ReadContext& ctx);
 
     /// Deep copy: names, layers, activity, local placement, components with their designer fields.
     /// References into the copied tree follow the copy (recorded in `ctx`); others stay.
     /// Returns nullptr with the reason in `error` when a component cannot be copied.
-    static std::unique_ptr<SceneObject> Clone(const SceneObject& original, CopyContext& ctx, std::string* error);
+    static std::unique_ptr<SceneObject> Clone(const SceneObject& original, CopyContext& ctx,
+                                              std::string* error);
 
     /// Calls a component's field declaration through a plain function pointer.
     static void VisitComponent(void* component, FieldVisitor& v);
@@ -33,7 +35,8 @@ private:
         const Component* original;
         Component* copy;
     };
-    static std::unique_ptr<SceneObject> ReadObject(const nlohmann::json& entry, SceneObject* parent, ReadContext& ctx);
+    static std::unique_ptr<SceneObject> ReadObject(const nlohmann::json& entry, SceneObject* parent,
+                                                   ReadContext& ctx);
     static void ResolveReferences(const std::vector<std::unique_ptr<SceneObject>>& roots, ReadContext& ctx);
     static std::unique_ptr<SceneObject> CloneObjects(const SceneObject& original, CopyContext& ctx,
                                                      std::vector<ClonePair>& pairs, std::string* error);

@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace {
-void VisitParam(void* asset, FieldVisitor& v) { static_cast<ParamAsset*>(asset)->VisitFields(v); }
+void VisitParam(void* asset, FieldVisitor& v) {
+    static_cast<ParamAsset*>(asset)->VisitFields(v);
+}
 }  // namespace
 
 bool ParamAsset::LoadFromJson(const nlohmann::json& json, const std::string& file, std::string* error) {
@@ -20,10 +22,12 @@ bool ParamAsset::LoadFromJson(const nlohmann::json& json, const std::string& fil
         // "type" may name the class for people reading the file; it is not a field.
         static constexpr std::array<std::string_view, 1> kSkip = {"type"};
         ReadFields(&VisitParam, this, json, ctx, kSkip);
-        if (!ctx.References().empty()) ctx.Fail("parameter assets cannot refer to scene objects");
+        if (!ctx.References().empty())
+            ctx.Fail("parameter assets cannot refer to scene objects");
         return true;
     } catch (const LoadError& e) {
-        if (error != nullptr) *error = e.what();
+        if (error != nullptr)
+            *error = e.what();
         return false;
     }
 }
@@ -31,14 +35,18 @@ bool ParamAsset::LoadFromJson(const nlohmann::json& json, const std::string& fil
 bool ParamAsset::LoadFromResource(std::string_view resourcePath, std::string* error) {
     World* world = World::Current();
     if (world == nullptr) {
-        if (error != nullptr) *error = fmt::format("asset '{}': no world is running", resourcePath);
+        if (error != nullptr)
+            *error = fmt::format("asset '{}': no world is running", resourcePath);
         return false;
     }
     const auto text = world->Resources().LoadText(resourcePath, error);
-    if (!text) return false;
-    const std::string file = world->Resources().Resolve(resourcePath).value_or(std::string(resourcePath)).string();
+    if (!text)
+        return false;
+    const std::string file =
+        world->Resources().Resolve(resourcePath).value_or(std::string(resourcePath)).string();
     const auto json = ParseJson(*text, file, error);
-    if (!json) return false;
+    if (!json)
+        return false;
     return LoadFromJson(*json, file, error);
 }
 

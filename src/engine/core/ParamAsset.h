@@ -23,7 +23,8 @@ public:
     template <class Self>
     static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error) {
         auto asset = std::make_shared<Self>();
-        if (!asset->LoadFromResource(resourcePath, error)) return nullptr;
+        if (!asset->LoadFromResource(resourcePath, error))
+            return nullptr;
         return asset;
     }
 

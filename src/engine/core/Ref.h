@@ -13,12 +13,12 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a pointer
+    Ref(std::nullptr_t) {}             // NOLINT(google-explicit-constructor): reads like a pointer
     Ref(T* target) { Reset(target); }  // NOLINT(google-explicit-constructor)
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : m_Target(other.m_Target), m_Life(other.m_Life) {}  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : m_Target(other.m_Target), m_Life(other.m_Life) {}  // NOLINT
 
     /// The target, or nullptr once it was destroyed (or never set).
     T* Get() const { return m_Life.expired() ? nullptr : m_Target; }
@@ -38,17 +38,22 @@ public:
             } else {
                 object = dynamic_cast<const Object*>(target);
             }
-            if (object != nullptr) m_Life = object->m_Life;
-            else m_Target = nullptr;
+            if (object != nullptr)
+                m_Life = object->m_Life;
+            else
+                m_Target = nullptr;
         }
     }
 
     /// The target as an engine object, also for interface references (used by copying).
     const Object* GetObject() const {
         T* target = Get();
-        if (target == nullptr) return nullptr;
-        if constexpr (std::is_base_of_v<Object, T>) return target;
-        else return dynamic_cast<const Object*>(target);
+        if (target == nullptr)
+            return nullptr;
+        if constexpr (std::is_base_of_v<Object, T>)
+            return target;
+        else
+            return dynamic_cast<const Object*>(target);
     }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }

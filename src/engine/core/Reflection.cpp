@@ -19,15 +19,23 @@ namespace {
 
 std::string_view KindOf(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -36,9 +44,12 @@ std::string_view KindOf(const json& j) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -56,7 +67,8 @@ std::string ReadContext::Location() const {
         where += ", field '";
         for (std::size_t i = 0; i < m_FieldPath.size(); ++i) {
             const std::string& part = m_FieldPath[i];
-            if (i > 0 && !part.empty() && part.front() != '[') where += '.';
+            if (i > 0 && !part.empty() && part.front() != '[')
+                where += '.';
             where += part;
         }
         where += '\'';
@@ -69,7 +81,8 @@ void ReadContext::AddReference(std::string path, std::function<Object*(SceneObje
 }
 
 std::shared_ptr<Asset> ReadContext::LoadAsset(std::string_view path, const std::type_info& type,
-                                              std::shared_ptr<Asset> (*load)(std::string_view, std::string*)) {
+                                              std::shared_ptr<Asset> (*load)(std::string_view,
+                                                                             std::string*)) {
     World* world = World::Current();
     std::string error;
     std::shared_ptr<Asset> asset;
@@ -78,12 +91,14 @@ std::shared_ptr<Asset> ReadContext::LoadAsset(std::string_view path, const std::
     } else {
         asset = load(path, &error);
     }
-    if (!asset) Fail(fmt::format("cannot load asset '{}': {}", path, error));
+    if (!asset)
+        Fail(fmt::format("cannot load asset '{}': {}", path, error));
     return asset;
 }
 
 Object* CopyContext::Find(const Object* original) const {
-    if (original == nullptr) return nullptr;
+    if (original == nullptr)
+        return nullptr;
     if (!m_Sorted) {
         std::sort(m_Map.begin(), m_Map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_Sorted = true;
@@ -94,9 +109,12 @@ Object* CopyContext::Find(const Object* original) const {
 }
 
 std::string WriteContext::PathOf(const Object* object) const {
-    if (object == nullptr) return {};
-    if (const auto* o = dynamic_cast<const SceneObject*>(object)) return o->Path();
-    if (const auto* c = dynamic_cast<const Component*>(object)) return c->GetSceneObject().Path();
+    if (object == nullptr)
+        return {};
+    if (const auto* o = dynamic_cast<const SceneObject*>(object))
+        return o->Path();
+    if (const auto* c = dynamic_cast<const Component*>(object))
+        return c->GetSceneObject().Path();
     return {};
 }
 
@@ -105,7 +123,8 @@ std::string WriteContext::PathOf(const Object* object) const {
 namespace detail {
 
 void ReadBool(bool& out, const json& j, ReadContext& ctx) {
-    if (!j.is_boolean()) Expected("a boolean", j, ctx);
+    if (!j.is_boolean())
+        Expected("a boolean", j, ctx);
     out = j.get<bool>();
 }
 
@@ -121,33 +140,40 @@ void ReadInteger(long long& out, long long min, long long max, const json& j, Re
     } else {
         Expected("an integer", j, ctx);
     }
-    if (v < min || v > max) ctx.Fail(fmt::format("{} is out of range [{}, {}]", v, min, max));
+    if (v < min || v > max)
+        ctx.Fail(fmt::format("{} is out of range [{}, {}]", v, min, max));
     out = v;
 }
 
 void ReadUnsigned(unsigned long long& out, unsigned long long max, const json& j, ReadContext& ctx) {
-    if (!j.is_number_integer()) Expected("an integer", j, ctx);
+    if (!j.is_number_integer())
+        Expected("an integer", j, ctx);
     if (!j.is_number_unsigned() && j.get<long long>() < 0)
         ctx.Fail(fmt::format("{} is out of range [0, {}]", j.get<long long>(), max));
     const auto v = j.get<unsigned long long>();
-    if (v > max) ctx.Fail(fmt::format("{} is out of range [0, {}]", v, max));
+    if (v > max)
+        ctx.Fail(fmt::format("{} is out of range [0, {}]", v, max));
     out = v;
 }
 
 void ReadDouble(double& out, const json& j, ReadContext& ctx) {
-    if (!j.is_number()) Expected("a number", j, ctx);
+    if (!j.is_number())
+        Expected("a number", j, ctx);
     out = j.get<double>();
 }
 
 void ReadString(std::string& out, const json& j, ReadContext& ctx) {
-    if (!j.is_string()) Expected("a string", j, ctx);
+    if (!j.is_string())
+        Expected("a string", j, ctx);
     out = j.get<std::string>();
 }
 
 void ReadFloats(float* out, std::size_t n, const json& j, ReadContext& ctx) {
-    if (!j.is_array() || j.size() != n) Expected(fmt::format("an array of {} numbers", n), j, ctx);
+    if (!j.is_array() || j.size() != n)
+        Expected(fmt::format("an array of {} numbers", n), j, ctx);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) Expected(fmt::format("an array of {} numbers", n), j, ctx);
+        if (!j[i].is_number())
+            Expected(fmt::format("an array of {} numbers", n), j, ctx);
         out[i] = j[i].get<float>();
     }
 }
@@ -161,8 +187,10 @@ void ReadColor(Rgba32& out, const json& j, ReadContext& ctx) {
             for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
                 const int hi = HexDigit(s[1 + i * 2]);
                 const int lo = HexDigit(s[2 + i * 2]);
-                if (hi < 0 || lo < 0) ok = false;
-                else channels[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    channels[i] = static_cast<std::uint8_t>(hi * 16 + lo);
             }
             if (ok) {
                 out = Rgba32{channels[0], channels[1], channels[2], channels[3]};
@@ -171,7 +199,8 @@ void ReadColor(Rgba32& out, const json& j, ReadContext& ctx) {
         }
         ctx.Fail(fmt::format("'{}' is not a colour (\"#RRGGBB\" or \"#RRGGBBAA\")", s));
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) Expected("a colour [r, g, b(, a)] in 0..255", j, ctx);
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        Expected("a colour [r, g, b(, a)] in 0..255", j, ctx);
     std::uint8_t channels[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < j.size(); ++i) {
         long long v = 0;
@@ -188,63 +217,91 @@ bool ReadEnumValue(long long& number, std::string& name, const json& j, ReadCont
         name = j.get<std::string>();
         return false;
     }
-    ReadInteger(number, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), j, ctx);
+    ReadInteger(number, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), j,
+                ctx);
     return true;
 }
 
 void FailUnknownEnumName(std::string_view name, std::string_view, const std::vector<std::string_view>& known,
                          ReadContext& ctx) {
-    if (known.empty()) ctx.Fail(fmt::format("'{}' is not a value of this enumeration (use its number)", name));
+    if (known.empty())
+        ctx.Fail(fmt::format("'{}' is not a value of this enumeration (use its number)", name));
     ctx.Fail(fmt::format("'{}' is not one of {}", name, fmt::join(known, ", ")));
 }
 
 std::size_t ReadArraySize(const json& j, ReadContext& ctx) {
-    if (!j.is_array()) Expected("an array", j, ctx);
+    if (!j.is_array())
+        Expected("an array", j, ctx);
     return j.size();
 }
 
-const json& ArrayElement(const json& j, std::size_t i) { return j[i]; }
+const json& ArrayElement(const json& j, std::size_t i) {
+    return j[i];
+}
 
 void ReadRecord(void* record, void (*visit)(void*, FieldVisitor&), const json& j, ReadContext& ctx) {
     ReadFields(visit, record, j, ctx);
 }
 
 std::string_view ReadReferencePath(const json& j, ReadContext& ctx) {
-    if (j.is_null()) return {};
-    if (!j.is_string()) Expected("an object path (string) or null", j, ctx);
+    if (j.is_null())
+        return {};
+    if (!j.is_string())
+        Expected("an object path (string) or null", j, ctx);
     return j.get_ref<const std::string&>();
 }
 
 std::string_view ReadAssetPath(const json& j, ReadContext& ctx) {
-    if (j.is_null()) return {};
-    if (!j.is_string()) Expected("an asset path (string) or null", j, ctx);
+    if (j.is_null())
+        return {};
+    if (!j.is_string())
+        Expected("an asset path (string) or null", j, ctx);
     return j.get_ref<const std::string&>();
 }
 
 // ---- writers
 
-void WriteBool(bool v, json& out) { out = v; }
-void WriteInteger(long long v, json& out) { out = v; }
-void WriteUnsigned(unsigned long long v, json& out) { out = v; }
-void WriteDouble(double v, json& out) { out = v; }
-void WriteString(std::string_view v, json& out) { out = std::string(v); }
+void WriteBool(bool v, json& out) {
+    out = v;
+}
+void WriteInteger(long long v, json& out) {
+    out = v;
+}
+void WriteUnsigned(unsigned long long v, json& out) {
+    out = v;
+}
+void WriteDouble(double v, json& out) {
+    out = v;
+}
+void WriteString(std::string_view v, json& out) {
+    out = std::string(v);
+}
 void WriteFloats(const float* v, std::size_t n, json& out) {
     out = json::array();
-    for (std::size_t i = 0; i < n; ++i) out.push_back(v[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(v[i]);
 }
-void WriteColor(const Rgba32& c, json& out) { out = json::array({c.r, c.g, c.b, c.a}); }
-void WriteArrayBegin(json& out) { out = json::array(); }
+void WriteColor(const Rgba32& c, json& out) {
+    out = json::array({c.r, c.g, c.b, c.a});
+}
+void WriteArrayBegin(json& out) {
+    out = json::array();
+}
 json& WriteArrayAppend(json& out) {
     out.push_back(nullptr);
     return out.back();
 }
 void WriteAssetPath(const Asset* asset, json& out) {
-    if (asset == nullptr) out = nullptr;
-    else out = asset->ResourcePath();
+    if (asset == nullptr)
+        out = nullptr;
+    else
+        out = asset->ResourcePath();
 }
 void WriteObjectPath(const Object* object, json& out, WriteContext& ctx) {
-    if (object == nullptr) out = nullptr;
-    else out = ctx.PathOf(object);
+    if (object == nullptr)
+        out = nullptr;
+    else
+        out = ctx.PathOf(object);
 }
 
 void WriteRecord(const void* record, void (*visit)(void*, FieldVisitor&), json& out, WriteContext& ctx) {
@@ -271,14 +328,16 @@ void CopyRecord(void* dst, const void* src, void (*visit)(void*, FieldVisitor&),
 
 void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const json& j, ReadContext& ctx,
                 std::span<const std::string_view> skipKeys) {
-    if (!j.is_object()) Expected("an object", j, ctx);
+    if (!j.is_object())
+        Expected("an object", j, ctx);
     struct Reader final : FieldVisitor {
         const json* source = nullptr;
         ReadContext* ctx = nullptr;
         std::size_t matched = 0;
         void Visit(std::string_view name, void* field, const FieldType& type) override {
             auto it = source->find(name);
-            if (it == source->end()) return;  // the class default holds
+            if (it == source->end())
+                return;  // the class default holds
             ++matched;
             ctx->PushField(name);
             type.read(field, *it, *ctx);
@@ -290,8 +349,10 @@ void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const json& j
     visit(object, reader);
 
     std::size_t skipped = 0;
-    for (std::string_view key : skipKeys) skipped += j.contains(key) ? 1 : 0;
-    if (reader.matched + skipped == j.size()) return;
+    for (std::string_view key : skipKeys)
+        skipped += j.contains(key) ? 1 : 0;
+    if (reader.matched + skipped == j.size())
+        return;
 
     // Some key named no field: find which, for the message.
     struct Names final : FieldVisitor {

@@ -60,7 +60,9 @@ public:
 
 /// A plain record nested in a designer field: it declares its fields like a component does.
 template <class T>
-concept Reflectable = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+concept Reflectable = requires(T& t, FieldVisitor& v) {
+    t.VisitFields(v);
+};
 
 /// Enumerations read by name or number. Specialise with a `static constexpr` array `Entries`
 /// of {value, "Name"} pairs; without it only numbers are accepted.
@@ -73,14 +75,17 @@ template <class E>
 struct EnumNames;  // specialise: static constexpr std::array<EnumEntry<E>, N> Entries{...};
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Entries; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::Entries;
+};
 
 /// Name of an enumeration value, or empty when it has none.
 template <class E>
 std::string_view EnumToName(E value) {
     if constexpr (NamedEnum<E>) {
         for (const auto& e : EnumNames<E>::Entries)
-            if (e.value == value) return e.name;
+            if (e.value == value)
+                return e.name;
     }
     return {};
 }
@@ -89,7 +94,8 @@ std::string_view EnumToName(E value) {
 template <class E>
 std::string EnumToString(E value) {
     const std::string_view name = EnumToName(value);
-    if (!name.empty()) return std::string(name);
+    if (!name.empty())
+        return std::string(name);
     return std::to_string(static_cast<long long>(value));
 }
 
@@ -108,7 +114,7 @@ public:
     using Resolver = std::function<void(Object* target)>;
     struct PendingReference {
         std::string path;
-        std::string location;  // for the error when the path leads nowhere
+        std::string location;                       // for the error when the path leads nowhere
         std::function<Object*(SceneObject&)> pick;  // picks the target on the found object
         Resolver assign;
     };
@@ -192,7 +198,8 @@ bool ReadEnumValue(long long& number, std::string& name, const nlohmann::json& j
 std::size_t ReadArraySize(const nlohmann::json& j, ReadContext& ctx);
 const nlohmann::json& ArrayElement(const nlohmann::json& j, std::size_t i);
 void ReadRecord(void* record, void (*visit)(void*, FieldVisitor&), const nlohmann::json& j, ReadContext& ctx);
-void WriteRecord(const void* record, void (*visit)(void*, FieldVisitor&), nlohmann::json& out, WriteContext& ctx);
+void WriteRecord(const void* record, void (*visit)(void*, FieldVisitor&), nlohmann::json& out,
+                 WriteContext& ctx);
 void CopyRecord(void* dst, const void* src, void (*visit)(void*, FieldVisitor&), CopyContext& ctx);
 std::string_view ReadReferencePath(const nlohmann::json& j, ReadContext& ctx);  // empty = no target
 std::string_view ReadAssetPath(const nlohmann::json& j, ReadContext& ctx);      // empty = no asset
@@ -215,9 +222,15 @@ Object* PickTarget(SceneObject& object);
 template <>
 struct FieldTraits<bool> {
     static constexpr std::string_view Name() { return "bool"; }
-    static void Read(void* f, const nlohmann::json& j, ReadContext& c) { detail::ReadBool(*static_cast<bool*>(f), j, c); }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) { detail::WriteBool(*static_cast<const bool*>(f), o); }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<bool*>(d) = *static_cast<const bool*>(s); }
+    static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
+        detail::ReadBool(*static_cast<bool*>(f), j, c);
+    }
+    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+        detail::WriteBool(*static_cast<const bool*>(f), o);
+    }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<bool*>(d) = *static_cast<const bool*>(s);
+    }
 };
 
 template <class T>
@@ -235,10 +248,14 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
         }
     }
     static void Write(const void* f, nlohmann::json& o, WriteContext&) {
-        if constexpr (std::is_signed_v<T>) detail::WriteInteger(*static_cast<const T*>(f), o);
-        else detail::WriteUnsigned(*static_cast<const T*>(f), o);
+        if constexpr (std::is_signed_v<T>)
+            detail::WriteInteger(*static_cast<const T*>(f), o);
+        else
+            detail::WriteUnsigned(*static_cast<const T*>(f), o);
     }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<T*>(d) = *static_cast<const T*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<T*>(d) = *static_cast<const T*>(s);
+    }
 };
 
 template <class T>
@@ -252,15 +269,23 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Write(const void* f, nlohmann::json& o, WriteContext&) {
         detail::WriteDouble(static_cast<double>(*static_cast<const T*>(f)), o);
     }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<T*>(d) = *static_cast<const T*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<T*>(d) = *static_cast<const T*>(s);
+    }
 };
 
 template <>
 struct FieldTraits<std::string> {
     static constexpr std::string_view Name() { return "string"; }
-    static void Read(void* f, const nlohmann::json& j, ReadContext& c) { detail::ReadString(*static_cast<std::string*>(f), j, c); }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) { detail::WriteString(*static_cast<const std::string*>(f), o); }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<std::string*>(d) = *static_cast<const std::string*>(s); }
+    static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
+        detail::ReadString(*static_cast<std::string*>(f), j, c);
+    }
+    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+        detail::WriteString(*static_cast<const std::string*>(f), o);
+    }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<std::string*>(d) = *static_cast<const std::string*>(s);
+    }
 };
 
 /// Vectors read from arrays of numbers: [x, y] and [x, y, z].
@@ -268,9 +293,15 @@ template <glm::length_t N>
 struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static constexpr std::string_view Name() { return N == 2 ? "Vec2" : (N == 3 ? "Vec3" : "Vec4"); }
-    static void Read(void* f, const nlohmann::json& j, ReadContext& c) { detail::ReadFloats(&(*static_cast<V*>(f))[0], N, j, c); }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) { detail::WriteFloats(&(*static_cast<const V*>(f))[0], N, o); }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<V*>(d) = *static_cast<const V*>(s); }
+    static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
+        detail::ReadFloats(&(*static_cast<V*>(f))[0], N, j, c);
+    }
+    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+        detail::WriteFloats(&(*static_cast<const V*>(f))[0], N, o);
+    }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<V*>(d) = *static_cast<const V*>(s);
+    }
 };
 
 /// Rotations are written as Euler degrees [x, y, z] (applied z, then x, then y).
@@ -286,16 +317,24 @@ struct FieldTraits<Quat> {
         const Vec3 degrees = math::ToEulerDegrees(*static_cast<const Quat*>(f));
         detail::WriteFloats(&degrees[0], 3, o);
     }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<Quat*>(d) = *static_cast<const Quat*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<Quat*>(d) = *static_cast<const Quat*>(s);
+    }
 };
 
 /// Colours: [r, g, b] or [r, g, b, a] in 0..255, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldTraits<Rgba32> {
     static constexpr std::string_view Name() { return "Rgba32"; }
-    static void Read(void* f, const nlohmann::json& j, ReadContext& c) { detail::ReadColor(*static_cast<Rgba32*>(f), j, c); }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) { detail::WriteColor(*static_cast<const Rgba32*>(f), o); }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<Rgba32*>(d) = *static_cast<const Rgba32*>(s); }
+    static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
+        detail::ReadColor(*static_cast<Rgba32*>(f), j, c);
+    }
+    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+        detail::WriteColor(*static_cast<const Rgba32*>(f), o);
+    }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<Rgba32*>(d) = *static_cast<const Rgba32*>(s);
+    }
 };
 
 template <class E>
@@ -323,10 +362,14 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Write(const void* f, nlohmann::json& o, WriteContext&) {
         const E v = *static_cast<const E*>(f);
         const std::string_view name = EnumToName(v);
-        if (!name.empty()) detail::WriteString(name, o);
-        else detail::WriteInteger(static_cast<long long>(v), o);
+        if (!name.empty())
+            detail::WriteString(name, o);
+        else
+            detail::WriteInteger(static_cast<long long>(v), o);
     }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<E*>(d) = *static_cast<const E*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<E*>(d) = *static_cast<const E*>(s);
+    }
 };
 
 template <class T>
@@ -344,13 +387,15 @@ struct FieldTraits<std::vector<T>> {
     }
     static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
         detail::WriteArrayBegin(o);
-        for (const T& item : *static_cast<const std::vector<T>*>(f)) FieldTraits<T>::Write(&item, detail::WriteArrayAppend(o), c);
+        for (const T& item : *static_cast<const std::vector<T>*>(f))
+            FieldTraits<T>::Write(&item, detail::WriteArrayAppend(o), c);
     }
     static void Copy(void* d, const void* s, CopyContext& c) {
         auto& dst = *static_cast<std::vector<T>*>(d);
         const auto& src = *static_cast<const std::vector<T>*>(s);
         dst.resize(src.size());
-        for (std::size_t i = 0; i < src.size(); ++i) FieldTraits<T>::Copy(&dst[i], &src[i], c);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            FieldTraits<T>::Copy(&dst[i], &src[i], c);
     }
 };
 
@@ -360,7 +405,8 @@ struct FieldTraits<std::array<T, N>> {
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
         auto& array = *static_cast<std::array<T, N>*>(f);
         const std::size_t n = detail::ReadArraySize(j, c);
-        if (n != N) c.Fail("expected an array of " + std::to_string(N) + " elements, got " + std::to_string(n));
+        if (n != N)
+            c.Fail("expected an array of " + std::to_string(N) + " elements, got " + std::to_string(n));
         for (std::size_t i = 0; i < N; ++i) {
             c.PushField("[" + std::to_string(i) + "]");
             FieldTraits<T>::Read(&array[i], detail::ArrayElement(j, i), c);
@@ -369,21 +415,28 @@ struct FieldTraits<std::array<T, N>> {
     }
     static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
         detail::WriteArrayBegin(o);
-        for (const T& item : *static_cast<const std::array<T, N>*>(f)) FieldTraits<T>::Write(&item, detail::WriteArrayAppend(o), c);
+        for (const T& item : *static_cast<const std::array<T, N>*>(f))
+            FieldTraits<T>::Write(&item, detail::WriteArrayAppend(o), c);
     }
     static void Copy(void* d, const void* s, CopyContext& c) {
         auto& dst = *static_cast<std::array<T, N>*>(d);
         const auto& src = *static_cast<const std::array<T, N>*>(s);
-        for (std::size_t i = 0; i < N; ++i) FieldTraits<T>::Copy(&dst[i], &src[i], c);
+        for (std::size_t i = 0; i < N; ++i)
+            FieldTraits<T>::Copy(&dst[i], &src[i], c);
     }
 };
 
 template <class T>
-struct FieldTraits<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v<Object, T> && !std::is_base_of_v<Asset, T>>> {
+struct FieldTraits<
+    T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v<Object, T> && !std::is_base_of_v<Asset, T>>> {
     static constexpr std::string_view Name() { return "record"; }
     static void Visit(void* r, FieldVisitor& v) { static_cast<T*>(r)->VisitFields(v); }
-    static void Read(void* f, const nlohmann::json& j, ReadContext& c) { detail::ReadRecord(f, &Visit, j, c); }
-    static void Write(const void* f, nlohmann::json& o, WriteContext& c) { detail::WriteRecord(f, &Visit, o, c); }
+    static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
+        detail::ReadRecord(f, &Visit, j, c);
+    }
+    static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
+        detail::WriteRecord(f, &Visit, o, c);
+    }
     static void Copy(void* d, const void* s, CopyContext& c) { detail::CopyRecord(d, s, &Visit, c); }
 };
 
@@ -396,10 +449,13 @@ struct FieldTraits<Ref<T>> {
         auto* ref = static_cast<Ref<T>*>(f);
         ref->Reset();
         const std::string_view path = detail::ReadReferencePath(j, c);
-        if (path.empty()) return;
+        if (path.empty())
+            return;
         c.AddReference(std::string(path), &detail::PickTarget<T>, [ref](Object* target) {
-            if constexpr (std::is_base_of_v<Object, T>) ref->Reset(static_cast<T*>(target));
-            else ref->Reset(dynamic_cast<T*>(target));
+            if constexpr (std::is_base_of_v<Object, T>)
+                ref->Reset(static_cast<T*>(target));
+            else
+                ref->Reset(dynamic_cast<T*>(target));
         });
     }
     static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
@@ -466,8 +522,8 @@ std::vector<FieldInfo> ListFields(T& object) {
 
 /// Reads `json` (an object) into a record's fields: keys it leaves out keep their values, unknown
 /// keys are errors. `skipKeys` are keys that belong to the caller (such as "type").
-void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const nlohmann::json& json, ReadContext& ctx,
-                std::span<const std::string_view> skipKeys = {});
+void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const nlohmann::json& json,
+                ReadContext& ctx, std::span<const std::string_view> skipKeys = {});
 
 /// Copies every declared field of `src` into `dst` (same class), remapping references.
 void CopyFields(void (*visit)(void*, FieldVisitor&), void* dst, const void* src, CopyContext& ctx);

@@ -7,14 +7,16 @@ Scene::~Scene() = default;
 
 SceneObject* Scene::FindRoot(std::string_view name) const {
     for (const auto& root : m_Roots)
-        if (root->Name() == name) return root.get();
+        if (root->Name() == name)
+            return root.get();
     return nullptr;
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
     const auto slash = path.find('/');
     SceneObject* root = FindRoot(path.substr(0, slash));
-    if (root == nullptr || slash == std::string_view::npos) return root;
+    if (root == nullptr || slash == std::string_view::npos)
+        return root;
     return root->FindByPath(path.substr(slash + 1));
 }
 

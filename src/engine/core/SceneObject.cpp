@@ -7,7 +7,8 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name) : m_Name(std::move(name)) {}
+SceneObject::SceneObject(std::string name) : m_Name(std::move(name)) {
+}
 
 // Children and components go with their object; the world has already run their hooks.
 SceneObject::~SceneObject() = default;
@@ -26,19 +27,23 @@ void SceneObject::SetLayerRecursively(int layer) {
 }
 
 void SceneObject::SetActive(bool active) {
-    if (m_ActiveSelf == active) return;
+    if (m_ActiveSelf == active)
+        return;
     m_ActiveSelf = active;
     RefreshActiveInHierarchy();
 }
 
 void SceneObject::RefreshActiveInHierarchy() {
     const bool now = m_ActiveSelf && (m_Parent == nullptr || m_Parent->m_ActiveInHierarchy);
-    if (now == m_ActiveInHierarchy) return;
+    if (now == m_ActiveInHierarchy)
+        return;
     m_ActiveInHierarchy = now;
     if (IsLive()) {
-        if (World* world = World::Current()) world->OnActiveChanged(*this, now);
+        if (World* world = World::Current())
+            world->OnActiveChanged(*this, now);
     }
-    for (std::size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->RefreshActiveInHierarchy();
+    for (std::size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
@@ -47,13 +52,15 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 
 SceneObject& SceneObject::Root() {
     SceneObject* o = this;
-    while (o->m_Parent != nullptr) o = o->m_Parent;
+    while (o->m_Parent != nullptr)
+        o = o->m_Parent;
     return *o;
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (const auto& child : m_Children)
-        if (child->m_Name == name) return child.get();
+        if (child->m_Name == name)
+            return child.get();
     return nullptr;
 }
 
@@ -63,15 +70,18 @@ SceneObject* SceneObject::FindByPath(std::string_view relativePath) const {
         const auto slash = relativePath.find('/');
         const std::string_view name = relativePath.substr(0, slash);
         o = o->FindChild(name);
-        if (o == nullptr) return nullptr;
-        if (slash == std::string_view::npos) break;
+        if (o == nullptr)
+            return nullptr;
+        if (slash == std::string_view::npos)
+            break;
         relativePath.remove_prefix(slash + 1);
     }
     return const_cast<SceneObject*>(o);
 }
 
 std::string SceneObject::Path() const {
-    if (m_Parent == nullptr) return m_Name;
+    if (m_Parent == nullptr)
+        return m_Name;
     return m_Parent->Path() + "/" + m_Name;
 }
 
@@ -81,7 +91,8 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, Co
     m_Components.push_back(std::move(component));
     m_Factories.push_back(factory);
     if (IsLive()) {
-        if (World* world = World::Current()) world->OnComponentAttached(*c);
+        if (World* world = World::Current())
+            world->OnComponentAttached(*c);
     }
     return c;
 }

@@ -119,7 +119,8 @@ T* SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : m_Components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
     }
     return nullptr;
 }
@@ -128,17 +129,21 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : m_Components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     }
     return out;
 }
 
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (!includeInactive && !m_ActiveInHierarchy)
+        return nullptr;
+    if (T* t = GetComponent<T>())
+        return t;
     for (const auto& child : m_Children) {
-        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->GetComponentInChildren<T>(includeInactive))
+            return t;
     }
     return nullptr;
 }
@@ -147,11 +152,14 @@ template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     auto walk = [&out, includeInactive](const SceneObject& o, auto& self) -> void {
-        if (!includeInactive && !o.m_ActiveInHierarchy) return;
+        if (!includeInactive && !o.m_ActiveInHierarchy)
+            return;
         for (const auto& c : o.m_Components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
-        for (const auto& child : o.m_Children) self(*child, self);
+        for (const auto& child : o.m_Children)
+            self(*child, self);
     };
     walk(*this, walk);
     return out;
@@ -160,7 +168,8 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 template <class Fn>
 void SceneObject::ForEachInHierarchy(Fn&& fn) {
     fn(*this);
-    for (std::size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->ForEachInHierarchy(fn);
+    for (std::size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->ForEachInHierarchy(fn);
 }
 
 template <class T>

@@ -13,14 +13,16 @@
 
 namespace engine {
 
-std::shared_ptr<Template> Template::FromJson(const nlohmann::json& json, const std::string& file, std::string* error) {
+std::shared_ptr<Template> Template::FromJson(const nlohmann::json& json, const std::string& file,
+                                             std::string* error) {
     try {
         ReadContext ctx(file);
         auto result = std::make_shared<Template>();
         result->m_Root = ObjectTree::ReadRoot(json, ctx);
         return result;
     } catch (const LoadError& e) {
-        if (error != nullptr) *error = e.what();
+        if (error != nullptr)
+            *error = e.what();
         return nullptr;
     }
 }
@@ -28,14 +30,16 @@ std::shared_ptr<Template> Template::FromJson(const nlohmann::json& json, const s
 std::shared_ptr<Template> Template::LoadFromResource(std::string_view resourcePath, std::string* error) {
     World* world = World::Current();
     if (world == nullptr) {
-        if (error != nullptr) *error = fmt::format("template '{}': no world is running", resourcePath);
+        if (error != nullptr)
+            *error = fmt::format("template '{}': no world is running", resourcePath);
         return nullptr;
     }
     // A template that names itself (directly or through others) would never finish loading.
     thread_local std::vector<std::string> loading;
     const std::string path(resourcePath);
     if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
-        if (error != nullptr) *error = fmt::format("template '{}' includes itself", path);
+        if (error != nullptr)
+            *error = fmt::format("template '{}' includes itself", path);
         return nullptr;
     }
     loading.push_back(path);
@@ -44,10 +48,13 @@ std::shared_ptr<Template> Template::LoadFromResource(std::string_view resourcePa
     } pop;
 
     const auto text = world->Resources().LoadText(resourcePath, error);
-    if (!text) return nullptr;
-    const std::string file = world->Resources().Resolve(resourcePath).value_or(std::string(resourcePath)).string();
+    if (!text)
+        return nullptr;
+    const std::string file =
+        world->Resources().Resolve(resourcePath).value_or(std::string(resourcePath)).string();
     const auto json = ParseJson(*text, file, error);
-    if (!json) return nullptr;
+    if (!json)
+        return nullptr;
     return FromJson(*json, file, error);
 }
 

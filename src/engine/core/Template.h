@@ -24,7 +24,8 @@ namespace engine {
 class Template final : public Asset {
 public:
     /// Builds a template from parsed JSON; nullptr with the reason in `error` when it is broken.
-    static std::shared_ptr<Template> FromJson(const nlohmann::json& json, const std::string& file, std::string* error);
+    static std::shared_ptr<Template> FromJson(const nlohmann::json& json, const std::string& file,
+                                              std::string* error);
 
     template <class Self>
     static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error) {

@@ -9,9 +9,11 @@ TypeRegistry& TypeRegistry::Instance() {
 
 bool TypeRegistry::Register(std::string_view name, std::type_index type, Factory create) {
     // "app::BootScene" registers as "BootScene": data files name classes without namespaces.
-    if (const auto colon = name.rfind("::"); colon != std::string_view::npos) name.remove_prefix(colon + 2);
+    if (const auto colon = name.rfind("::"); colon != std::string_view::npos)
+        name.remove_prefix(colon + 2);
     const std::string key(name);
-    if (auto it = m_ByName.find(key); it != m_ByName.end()) return it->second.type == type;
+    if (auto it = m_ByName.find(key); it != m_ByName.end())
+        return it->second.type == type;
     auto [it, inserted] = m_ByName.emplace(key, Entry{key, type, create});
     m_ByType.emplace(type, &it->second);
     return inserted;

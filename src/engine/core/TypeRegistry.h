@@ -29,7 +29,8 @@ public:
 
     template <class T>
     bool RegisterComponent(std::string_view name) {
-        return Register(name, typeid(T), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+        return Register(name, typeid(T),
+                        []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
     }
     /// False (and nothing changes) when the name is taken by another class.
     bool Register(std::string_view name, std::type_index type, Factory create);
@@ -46,9 +47,9 @@ private:
 
 #define ENGINE_REGISTER_CONCAT_INNER(a, b) a##b
 #define ENGINE_REGISTER_CONCAT(a, b) ENGINE_REGISTER_CONCAT_INNER(a, b)
-#define ENGINE_REGISTER_COMPONENT_AS(Type, Name)                                                          \
-    namespace {                                                                                           \
-    [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(g_Registered, __LINE__) =                          \
-        ::engine::TypeRegistry::Instance().RegisterComponent<Type>(Name);                                 \
+#define ENGINE_REGISTER_COMPONENT_AS(Type, Name)                                 \
+    namespace {                                                                  \
+    [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(g_Registered, __LINE__) = \
+        ::engine::TypeRegistry::Instance().RegisterComponent<Type>(Name);        \
     }
 #define ENGINE_REGISTER_COMPONENT(Type) ENGINE_REGISTER_COMPONENT_AS(Type, #Type)

@@ -26,16 +26,20 @@ World::World(std::filesystem::path assetsRoot)
     if (m_Resources.Resolve("layers")) {
         std::string error;
         const auto text = m_Resources.LoadText("layers", &error);
-        if (!text || !Layers::LoadFromJsonText(*text, "layers.json", &error)) Log::Error(error);
+        if (!text || !Layers::LoadFromJsonText(*text, "layers.json", &error))
+            Log::Error(error);
     }
 }
 
 World::~World() {
     Shutdown();
-    if (g_Current == this) g_Current = nullptr;
+    if (g_Current == this)
+        g_Current = nullptr;
 }
 
-World* World::Current() { return g_Current; }
+World* World::Current() {
+    return g_Current;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
@@ -68,13 +72,18 @@ bool World::LoadSceneList() {
     return true;
 }
 
-void World::RequestSceneLoad(int buildIndex) { m_PendingLoad = buildIndex; }
+void World::RequestSceneLoad(int buildIndex) {
+    m_PendingLoad = buildIndex;
+}
 
-void World::RequestSceneLoad(std::string_view name) { m_PendingLoad = std::string(name); }
+void World::RequestSceneLoad(std::string_view name) {
+    m_PendingLoad = std::string(name);
+}
 
 bool World::LoadSceneNow(int buildIndex) {
     if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= m_SceneNames.size()) {
-        Log::Error(fmt::format("no scene at index {} of the scene list ({} scenes)", buildIndex, m_SceneNames.size()));
+        Log::Error(fmt::format("no scene at index {} of the scene list ({} scenes)", buildIndex,
+                               m_SceneNames.size()));
         return false;
     }
     UnloadScene(*m_ActiveScene);
@@ -118,13 +127,16 @@ void World::UnloadScene(Scene& scene) {
     for (int round = 0; round < 16 && !scene.m_Roots.empty(); ++round) {
         std::vector<Ref<SceneObject>> roots;
         roots.reserve(scene.m_Roots.size());
-        for (auto& root : scene.m_Roots) roots.emplace_back(root.get());
+        for (auto& root : scene.m_Roots)
+            roots.emplace_back(root.get());
         for (auto& root : roots)
-            if (SceneObject* o = root.Get()) DestroyNow(*o);
+            if (SceneObject* o = root.Get())
+                DestroyNow(*o);
     }
     if (!scene.m_Roots.empty()) {
-        Log::Error(fmt::format("scene '{}' kept making objects while it was unloaded; removing them without hooks",
-                               scene.Name()));
+        Log::Error(
+            fmt::format("scene '{}' kept making objects while it was unloaded; removing them without hooks",
+                        scene.Name()));
         for (auto& root : scene.m_Roots) {
             root->ForEachInHierarchy([this](SceneObject& o) {
                 for (auto& c : o.m_Components) {
@@ -160,20 +172,28 @@ void World::Destroy(SceneObject& object) {
         Log::Error(fmt::format("Destroy: '{}' is not in the running world", object.Path()));
         return;
     }
-    if (object.m_DestroyRequested) return;
+    if (object.m_DestroyRequested)
+        return;
     object.m_DestroyRequested = true;
     m_DestroyQueue.emplace_back(&object);
 }
 
 void World::Destroy(Component& component) {
-    if (component.m_DestroyRequested) return;
+    if (!component.GetSceneObject().IsLive()) {
+        Log::Error(fmt::format("Destroy: a component of '{}' is not in the running world",
+                               component.GetSceneObject().Path()));
+        return;
+    }
+    if (component.m_DestroyRequested)
+        return;
     component.m_DestroyRequested = true;
     m_ComponentDestroyQueue.emplace_back(&component);
 }
 
 void World::DontDestroyOnLoad(SceneObject& object) {
     SceneObject& root = object.Root();
-    if (!root.IsLive() || root.m_Scene == m_PersistentScene.get()) return;
+    if (!root.IsLive() || root.m_Scene == m_PersistentScene.get())
+        return;
     auto& roots = root.m_Scene->m_Roots;
     for (auto it = roots.begin(); it != roots.end(); ++it) {
         if (it->get() == &root) {
@@ -198,10 +218,17 @@ SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* pa
         return nullptr;
     }
     const bool placeInWorld = keepWorldPose && original.IsLive();
-    const Vec3 position = original.GetTransform().Position();
-    const Quat rotation = original.GetTransform().Rotation();
+    const Transform& from = original.GetTransform();
+    const Vec3 position = from.Position();
+    const Quat rotation = from.Rotation();
+    const Vec3 scale = from.LossyScale();
     return Adopt(std::move(copy), m_ActiveScene.get(), parent, [&](SceneObject& o) {
-        if (placeInWorld) o.GetTransform().SetPositionAndRotation(position, rotation);
+        if (!placeInWorld)
+            return;
+        Transform& to = o.GetTransform();
+        to.SetPositionAndRotation(position, rotation);
+        const Vec3 parentScale = to.Parent() != nullptr ? to.Parent()->LossyScale() : Vec3(1.0f);
+        to.SetLocalScale(scale / parentScale);
     });
 }
 
@@ -238,7 +265,8 @@ SceneObject* World::Adopt(std::unique_ptr<SceneObject> root, Scene* scene, Scene
     raw->ForEachInHierarchy([](SceneObject& o) {
         o.m_ActiveInHierarchy = o.m_ActiveSelf && (o.m_Parent == nullptr || o.m_Parent->m_ActiveInHierarchy);
     });
-    if (place) place(*raw);
+    if (place)
+        place(*raw);
     RunCreationHooks(*raw);
     return raw;
 }
@@ -257,20 +285,23 @@ void World::Adopt(std::vector<std::unique_ptr<SceneObject>> roots, Scene* scene,
             raw->SetSceneRecursive(scene);
         }
         raw->ForEachInHierarchy([](SceneObject& o) {
-            o.m_ActiveInHierarchy = o.m_ActiveSelf && (o.m_Parent == nullptr || o.m_Parent->m_ActiveInHierarchy);
+            o.m_ActiveInHierarchy =
+                o.m_ActiveSelf && (o.m_Parent == nullptr || o.m_Parent->m_ActiveInHierarchy);
         });
         adopted.emplace_back(raw);
     }
     // Hooks only once every root exists: references between roots are whole by then.
     std::vector<Ref<Component>> components;
     for (auto& r : adopted)
-        if (SceneObject* o = r.Get()) CollectComponents(*o, components);
+        if (SceneObject* o = r.Get())
+            CollectComponents(*o, components);
     RunCreationHooks(components);
 }
 
 void World::CollectComponents(SceneObject& root, std::vector<Ref<Component>>& out) {
     root.ForEachInHierarchy([&out](SceneObject& o) {
-        for (auto& c : o.m_Components) out.emplace_back(c.get());
+        for (auto& c : o.m_Components)
+            out.emplace_back(c.get());
     });
 }
 
@@ -285,13 +316,15 @@ void World::RunCreationHooks(const std::vector<Ref<Component>>& components) {
     // an OnEnable may rely on every OnCreate of the tree having run.
     for (const auto& ref : components) {
         Component* c = ref.Get();
-        if (c == nullptr || c->m_Created) continue;
+        if (c == nullptr || c->m_Created)
+            continue;
         c->m_Created = true;
         ComponentHooks::Create(*c);
     }
     for (const auto& ref : components) {
         Component* c = ref.Get();
-        if (c != nullptr && !c->m_Live && !c->m_Destroyed && c->IsActiveAndEnabled()) MakeLive(*c);
+        if (c != nullptr && !c->m_Live && !c->m_Destroyed && c->IsActiveAndEnabled())
+            MakeLive(*c);
     }
 }
 
@@ -301,16 +334,19 @@ void World::RunCreationHooks(const std::vector<Ref<Component>>& components) {
 void World::OnComponentAttached(Component& c) {
     c.m_Created = true;
     ComponentHooks::Create(c);
-    if (!c.m_Live && !c.m_Destroyed && c.IsActiveAndEnabled()) MakeLive(c);
+    if (!c.m_Live && !c.m_Destroyed && c.IsActiveAndEnabled())
+        MakeLive(c);
 }
 
 void World::OnActiveChanged(SceneObject& object, bool nowActive) {
     for (std::size_t i = 0; i < object.m_Components.size(); ++i) {
         Component& c = *object.m_Components[i];
         if (nowActive) {
-            if (c.m_Created && c.m_Enabled && !c.m_Live && !c.m_Destroyed) MakeLive(c);
+            if (c.m_Created && c.m_Enabled && !c.m_Live && !c.m_Destroyed)
+                MakeLive(c);
         } else {
-            if (c.m_Live) MakeDead(c);
+            if (c.m_Live)
+                MakeDead(c);
             m_Coroutines.StopAll(&c);  // routines end when their object is deactivated
         }
     }
@@ -318,7 +354,8 @@ void World::OnActiveChanged(SceneObject& object, bool nowActive) {
 
 void World::OnEnabledChanged(Component& c) {
     if (c.IsActiveAndEnabled()) {
-        if (!c.m_Live && !c.m_Destroyed) MakeLive(c);
+        if (!c.m_Live && !c.m_Destroyed)
+            MakeLive(c);
     } else if (c.m_Live) {
         MakeDead(c);
     }
@@ -328,7 +365,8 @@ void World::MakeLive(Component& c) {
     c.m_Live = true;
     c.m_UpdateSlot = m_Updatables.size();
     m_Updatables.push_back(&c);
-    if (!c.m_Started) m_StartQueue.emplace_back(&c);
+    if (!c.m_Started)
+        m_StartQueue.emplace_back(&c);
     ComponentHooks::Enable(c);
 }
 
@@ -342,13 +380,17 @@ void World::MakeDead(Component& c) {
     ComponentHooks::Disable(c);
 }
 
-std::size_t World::UpdatableCount() const { return m_Updatables.size() - m_UpdatableHoles; }
+std::size_t World::UpdatableCount() const {
+    return m_Updatables.size() - m_UpdatableHoles;
+}
 
 void World::CompactUpdateList() {
-    if (m_UpdatableHoles == 0) return;
+    if (m_UpdatableHoles == 0)
+        return;
     std::size_t out = 0;
     for (Component* c : m_Updatables) {
-        if (c == nullptr) continue;
+        if (c == nullptr)
+            continue;
         c->m_UpdateSlot = out;
         m_Updatables[out++] = c;
     }
@@ -365,7 +407,8 @@ void World::RunStartPhase() {
     queue.swap(m_StartQueue);
     for (auto& ref : queue) {
         Component* c = ref.Get();
-        if (c == nullptr || !c->m_Live || c->m_Started || c->m_Destroyed) continue;
+        if (c == nullptr || !c->m_Live || c->m_Started || c->m_Destroyed)
+            continue;
         c->m_Started = true;
         ComponentHooks::Start(*c);
     }
@@ -376,17 +419,21 @@ void World::RunUpdatePhase() {
     const std::size_t count = m_Updatables.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_Updatables[i];
-        if (c != nullptr && c->m_Started) ComponentHooks::Update(*c);
+        if (c != nullptr && c->m_Started)
+            ComponentHooks::Update(*c);
     }
 }
 
-void World::RunCoroutinePhase() { m_Coroutines.ResumeAll(); }
+void World::RunCoroutinePhase() {
+    m_Coroutines.ResumeAll();
+}
 
 void World::RunLateUpdatePhase() {
     const std::size_t count = m_Updatables.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_Updatables[i];
-        if (c != nullptr && c->m_Started) ComponentHooks::LateUpdate(*c);
+        if (c != nullptr && c->m_Started)
+            ComponentHooks::LateUpdate(*c);
     }
 }
 
@@ -396,11 +443,13 @@ void World::ProcessDestroyQueues() {
         std::vector<Ref<Component>> components;
         components.swap(m_ComponentDestroyQueue);
         for (auto& ref : components)
-            if (Component* c = ref.Get()) DestroyComponentNow(*c);
+            if (Component* c = ref.Get())
+                DestroyComponentNow(*c);
         std::vector<Ref<SceneObject>> objects;
         objects.swap(m_DestroyQueue);
         for (auto& ref : objects)
-            if (SceneObject* o = ref.Get()) DestroyNow(*o);
+            if (SceneObject* o = ref.Get())
+                DestroyNow(*o);
     }
 }
 
@@ -415,10 +464,13 @@ void World::RunEndOfFramePhase() {
         } else {
             const std::string& name = std::get<std::string>(request);
             for (std::size_t k = 0; k < m_SceneNames.size(); ++k)
-                if (m_SceneNames[k] == name) index = static_cast<int>(k);
-            if (index < 0) Log::Error(fmt::format("no scene named '{}' in the scene list", name));
+                if (m_SceneNames[k] == name)
+                    index = static_cast<int>(k);
+            if (index < 0)
+                Log::Error(fmt::format("no scene named '{}' in the scene list", name));
         }
-        if (index >= 0) LoadSceneNow(index);
+        if (index >= 0)
+            LoadSceneNow(index);
         ProcessDestroyQueues();
     }
     CompactUpdateList();
@@ -429,16 +481,19 @@ void World::DestroyNow(SceneObject& object) {
     object.ForEachInHierarchy([this](SceneObject& o) {
         for (std::size_t i = 0; i < o.m_Components.size(); ++i) {
             Component& c = *o.m_Components[i];
-            if (c.m_Live) MakeDead(c);
+            if (c.m_Live)
+                MakeDead(c);
             m_Coroutines.StopAll(&c);
         }
     });
     object.ForEachInHierarchy([](SceneObject& o) {
         for (std::size_t i = 0; i < o.m_Components.size(); ++i) {
             Component& c = *o.m_Components[i];
-            if (c.m_Destroyed) continue;
+            if (c.m_Destroyed)
+                continue;
             c.m_Destroyed = true;
-            if (c.m_Created) ComponentHooks::Destroy(c);
+            if (c.m_Created)
+                ComponentHooks::Destroy(c);
         }
     });
     // A hook may have started routines or enabled components again; the object is going anyway.
@@ -467,11 +522,13 @@ void World::DestroyNow(SceneObject& object) {
 }
 
 void World::DestroyComponentNow(Component& c) {
-    if (c.m_Live) MakeDead(c);
+    if (c.m_Live)
+        MakeDead(c);
     m_Coroutines.StopAll(&c);
     if (!c.m_Destroyed) {
         c.m_Destroyed = true;
-        if (c.m_Created) ComponentHooks::Destroy(c);
+        if (c.m_Created)
+            ComponentHooks::Destroy(c);
     }
     if (c.m_Live) {
         c.m_Live = false;
@@ -494,11 +551,14 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::Shutdown() {
-    if (m_ShuttingDown) return;
+    if (m_ShuttingDown)
+        return;
     m_ShuttingDown = true;
     ProcessDestroyQueues();
-    if (m_ActiveScene) UnloadScene(*m_ActiveScene);
-    if (m_PersistentScene) UnloadScene(*m_PersistentScene);
+    if (m_ActiveScene)
+        UnloadScene(*m_ActiveScene);
+    if (m_PersistentScene)
+        UnloadScene(*m_PersistentScene);
     ProcessDestroyQueues();
     m_PendingLoad.reset();
     m_Coroutines.Clear();
@@ -514,7 +574,8 @@ void World::Shutdown() {
 namespace {
 World* RequireWorld(std::string_view what) {
     World* world = World::Current();
-    if (world == nullptr) Log::Error(fmt::format("{}: no world is running", what));
+    if (world == nullptr)
+        Log::Error(fmt::format("{}: no world is running", what));
     return world;
 }
 }  // namespace
@@ -524,7 +585,8 @@ SceneObject* Instantiate(const SceneObject& original, SceneObject* parent, bool 
     return world != nullptr ? world->InstantiateCopy(original, parent, inWorldSpace) : nullptr;
 }
 
-SceneObject* Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+SceneObject* Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                         SceneObject* parent) {
     World* world = RequireWorld("Instantiate");
     return world != nullptr ? world->InstantiateCopy(original, parent, position, rotation) : nullptr;
 }
@@ -534,21 +596,25 @@ SceneObject* Instantiate(const Template& source, SceneObject* parent) {
     return world != nullptr ? world->InstantiateCopy(source.Root(), parent, false) : nullptr;
 }
 
-SceneObject* Instantiate(const Template& source, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+SceneObject* Instantiate(const Template& source, const Vec3& position, const Quat& rotation,
+                         SceneObject* parent) {
     World* world = RequireWorld("Instantiate");
     return world != nullptr ? world->InstantiateCopy(source.Root(), parent, position, rotation) : nullptr;
 }
 
 void Destroy(SceneObject& object) {
-    if (World* world = RequireWorld("Destroy")) world->Destroy(object);
+    if (World* world = RequireWorld("Destroy"))
+        world->Destroy(object);
 }
 
 void Destroy(Component& component) {
-    if (World* world = RequireWorld("Destroy")) world->Destroy(component);
+    if (World* world = RequireWorld("Destroy"))
+        world->Destroy(component);
 }
 
 void DontDestroyOnLoad(SceneObject& object) {
-    if (World* world = RequireWorld("DontDestroyOnLoad")) world->DontDestroyOnLoad(object);
+    if (World* world = RequireWorld("DontDestroyOnLoad"))
+        world->DontDestroyOnLoad(object);
 }
 
 }  // namespace engine

@@ -133,7 +133,8 @@ private:
 
 // ---- free functions for game code, on the current world
 
-SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr, bool inWorldSpace = false);
+SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr,
+                         bool inWorldSpace = false);
 SceneObject* Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
                          SceneObject* parent = nullptr);
 /// Instantiates a template's tree; its root keeps its local placement relative to `parent`.
@@ -156,20 +157,25 @@ template <class T>
 T* World::FindIn(const Scene& scene) {
     struct Walk {
         static T* Visit(const SceneObject& o) {
-            if (!o.ActiveInHierarchy()) return nullptr;
+            if (!o.ActiveInHierarchy())
+                return nullptr;
             for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
                 Component& c = o.GetComponentAt(i);
-                if (!c.IsEnabled()) continue;
-                if (auto* t = dynamic_cast<T*>(&c)) return t;
+                if (!c.IsEnabled())
+                    continue;
+                if (auto* t = dynamic_cast<T*>(&c))
+                    return t;
             }
             for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-                if (T* t = Visit(o.Child(i))) return t;
+                if (T* t = Visit(o.Child(i)))
+                    return t;
             }
             return nullptr;
         }
     };
     for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-        if (T* t = Walk::Visit(scene.Root(i))) return t;
+        if (T* t = Walk::Visit(scene.Root(i)))
+            return t;
     }
     return nullptr;
 }
@@ -177,9 +183,11 @@ T* World::FindIn(const Scene& scene) {
 template <class T>
 T* World::FindFirstObjectOfType() const {
     if (m_ActiveScene) {
-        if (T* t = FindIn<T>(*m_ActiveScene)) return t;
+        if (T* t = FindIn<T>(*m_ActiveScene))
+            return t;
     }
-    if (m_PersistentScene) return FindIn<T>(*m_PersistentScene);
+    if (m_PersistentScene)
+        return FindIn<T>(*m_PersistentScene);
     return nullptr;
 }
 

@@ -53,12 +53,12 @@ TEST_F(LifecycleTest, DestroyTakesChildrenAndRunsEachOnDestroyOnce) {
     app.Step();
 
     Journal().clear();
-    Destroy(*child);   // queued twice: as itself and with its parent
+    Destroy(*child);  // queued twice: as itself and with its parent
     Destroy(*parent);
     Destroy(*parent);
     app.Step();
-    EXPECT_THAT(Journal(), ElementsAre("P:OnUpdate", "C:OnUpdate", "P:OnLateUpdate", "C:OnLateUpdate", "C:OnDisable",
-                                       "C:OnDestroy", "P:OnDisable", "P:OnDestroy"));
+    EXPECT_THAT(Journal(), ElementsAre("P:OnUpdate", "C:OnUpdate", "P:OnLateUpdate", "C:OnLateUpdate",
+                                       "C:OnDisable", "C:OnDestroy", "P:OnDisable", "P:OnDestroy"));
     EXPECT_FALSE(childRef);
     EXPECT_EQ(app.GetWorld().ActiveScene().RootCount(), 0u);
 }
@@ -67,14 +67,16 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     struct Spawner : Component {
         bool done = false;
         void OnUpdate() override {
-            if (done) return;
+            if (done)
+                return;
             done = true;
             SceneObject::Create("Late")->AddComponent<Probe>();
         }
     };
     SceneObject::Create("S")->AddComponent<Spawner>();
     app.Step();
-    EXPECT_THAT(Journal(), ElementsAre("Late:OnCreate", "Late:OnEnable")) << "no per-frame hooks before it starts";
+    EXPECT_THAT(Journal(), ElementsAre("Late:OnCreate", "Late:OnEnable"))
+        << "no per-frame hooks before it starts";
     Journal().clear();
     app.Step();
     EXPECT_THAT(Journal(), ElementsAre("Late:OnStart", "Late:OnUpdate", "Late:OnLateUpdate"));
@@ -214,7 +216,8 @@ TEST_F(LifecycleTest, AsyncTextRequestCompletesOnALaterFrame) {
         }
         void OnUpdate() override {
             ++updates;
-            if (doneAtUpdate < 0 && request.IsDone()) doneAtUpdate = updates;
+            if (doneAtUpdate < 0 && request.IsDone())
+                doneAtUpdate = updates;
         }
     };
     Loader* loader = SceneObject::Create("L")->AddComponent<Loader>();
@@ -233,7 +236,8 @@ TEST_F(LifecycleTest, ShutdownDestroysEveryScene) {
     app.Step();
     Journal().clear();
     app.GetWorld().Shutdown();
-    EXPECT_THAT(Journal(), ElementsAre("Local:OnDisable", "Local:OnDestroy", "Kept:OnDisable", "Kept:OnDestroy"));
+    EXPECT_THAT(Journal(),
+                ElementsAre("Local:OnDisable", "Local:OnDestroy", "Kept:OnDisable", "Kept:OnDestroy"));
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST_F(ReflectionTest, ValuesWriteBackForTools) {
     AllKinds& k = *object->GetComponent<AllKinds>();
     nlohmann::json out = nlohmann::json::object();
     WriteContext ctx;
-    for (const FieldInfo& f : ListFields(k)) f.type->write(f.field, out[std::string(f.name)], ctx);
+    for (const FieldInfo& f : ListFields(k))
+        f.type->write(f.field, out[std::string(f.name)], ctx);
     EXPECT_EQ(out["m_Kind"], "Dark");
     EXPECT_EQ(out["m_Label"], "ゴール");
     EXPECT_EQ(out["m_Tint"], nlohmann::json::array({255, 128, 0, 64}));
@@ -90,7 +91,8 @@ TEST_F(ReflectionTest, ParameterAssetsKeepClassDefaultsAndAreSharedByPath) {
     std::string error;
     EXPECT_FALSE(p.LoadFromJson(nlohmann::json{{"m_Lives", 1.5}}, "inline", &error));
     EXPECT_EQ(error, "inline: (top level), field 'm_Lives': expected an integer, got a number");
-    EXPECT_TRUE(p.LoadFromJson(nlohmann::json{{"m_Lives", 4.0}}, "inline", &error)) << "4.0 is a whole number";
+    EXPECT_TRUE(p.LoadFromJson(nlohmann::json{{"m_Lives", 4.0}}, "inline", &error))
+        << "4.0 is a whole number";
     EXPECT_EQ(p.m_Lives, 4);
 }
 

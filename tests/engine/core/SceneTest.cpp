@@ -64,8 +64,22 @@ TEST_F(SceneTest, UnknownScenesAreErrorsAndNothingChanges) {
     world().RequestSceneLoad(7);
     app.Step();
     EXPECT_EQ(world().ActiveScene().Name(), "Second");
-    EXPECT_THAT(log.Texts(LogLevel::Error),
-                ElementsAre("no scene named 'Nowhere' in the scene list", "no scene at index 7 of the scene list (2 scenes)"));
+    EXPECT_THAT(log.Texts(LogLevel::Error), ElementsAre("no scene named 'Nowhere' in the scene list",
+                                                        "no scene at index 7 of the scene list (3 scenes)"));
+}
+
+TEST_F(SceneTest, BrokenSceneLoadsEmptyWithAClearError) {
+    ASSERT_TRUE(world().LoadSceneNow(1));
+    LogCapture log;
+    world().RequestSceneLoad("Broken");
+    app.Step();
+    EXPECT_EQ(world().ActiveScene().Name(), "Broken");
+    EXPECT_EQ(world().ActiveScene().RootCount(), 0u);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("scene 'Broken' could not be loaded"));
+    EXPECT_THAT(errors[0],
+                ::testing::HasSubstr("Broken.json: object 'A', field 'Probe.m_Tag': expected a string"));
 }
 
 TEST_F(SceneTest, LookupsFollowPreOrderAndSkipInactiveObjects) {
@@ -76,7 +90,8 @@ TEST_F(SceneTest, LookupsFollowPreOrderAndSkipInactiveObjects) {
     SceneObject* b = SceneObject::Create("B", root);
     SceneObject* c = SceneObject::Create("C", root);
     std::vector<Probe*> probes;
-    for (SceneObject* o : {root, a, a1, b, c}) probes.push_back(o->AddComponent<Probe>());
+    for (SceneObject* o : {root, a, a1, b, c})
+        probes.push_back(o->AddComponent<Probe>());
     auto* pinger = a->AddComponent<Pinger>();
     pinger->m_Value = 7;
     b->SetActive(false);
@@ -84,7 +99,8 @@ TEST_F(SceneTest, LookupsFollowPreOrderAndSkipInactiveObjects) {
     EXPECT_EQ(root->GetComponentInChildren<Probe>(), probes[0]);
     EXPECT_EQ(root->GetComponentInChildren<Pinger>(), pinger);
     EXPECT_EQ(root->GetComponentInChildren<IPing>()->Ping(), 7) << "interfaces are found like classes";
-    EXPECT_THAT(root->GetComponentsInChildren<Probe>(), ElementsAre(probes[0], probes[1], probes[2], probes[4]));
+    EXPECT_THAT(root->GetComponentsInChildren<Probe>(),
+                ElementsAre(probes[0], probes[1], probes[2], probes[4]));
     EXPECT_THAT(root->GetComponentsInChildren<Probe>(true),
                 ElementsAre(probes[0], probes[1], probes[2], probes[3], probes[4]));
     EXPECT_EQ(b->GetComponentInChildren<Probe>(), nullptr);

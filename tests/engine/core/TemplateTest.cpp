@@ -38,8 +38,8 @@ TEST_F(TemplateTest, InstancesGetTheirOwnRemappedReferencesAndShareAssets) {
     EXPECT_FLOAT_EQ(first->GetComponent<Linker>()->m_Param->m_Speed, 12.5f);
     EXPECT_EQ(first->GetComponent<Linker>()->m_Param->m_Lives, 2) << "class default where the file is silent";
     // Every creation hook of a copy before any enable hook; the inactive hand is created only.
-    EXPECT_THAT(Journal(), ElementsAre("arm:OnCreate", "hand:OnCreate", "arm:OnEnable", "arm:OnCreate", "hand:OnCreate",
-                                       "arm:OnEnable"));
+    EXPECT_THAT(Journal(), ElementsAre("arm:OnCreate", "hand:OnCreate", "arm:OnEnable", "arm:OnCreate",
+                                       "hand:OnCreate", "arm:OnEnable"));
 }
 
 TEST_F(TemplateTest, PlacementUnderAParentAndInTheWorld) {
@@ -51,7 +51,8 @@ TEST_F(TemplateTest, PlacementUnderAParentAndInTheWorld) {
     SceneObject* local = Instantiate(*pair, parent);
     EXPECT_EQ(local->Parent(), parent);
     EXPECT_TRUE(math::ApproxEqual(local->GetTransform().LocalPosition(), {0, 0, 2}));
-    EXPECT_TRUE(math::ApproxEqual(local->GetTransform().Position(), {2, 0, 0})) << "local (0,0,2) under a yaw of 90";
+    EXPECT_TRUE(math::ApproxEqual(local->GetTransform().Position(), {2, 0, 0}))
+        << "local (0,0,2) under a yaw of 90";
 
     SceneObject* placed = Instantiate(*pair, Vec3{10, 0, 0}, math::Identity(), parent);
     EXPECT_TRUE(math::ApproxEqual(placed->GetTransform().Position(), {10, 0, 0}));
@@ -121,7 +122,8 @@ TEST_F(TemplateTest, BrokenFilesGiveAClearErrorAndNoObject) {
         EXPECT_FALSE(loaded) << c.file;
         const auto errors = log.Texts(LogLevel::Error);
         ASSERT_FALSE(errors.empty()) << c.file;
-        for (const char* mention : c.mentions) EXPECT_THAT(errors.back(), HasSubstr(mention)) << c.file;
+        for (const char* mention : c.mentions)
+            EXPECT_THAT(errors.back(), HasSubstr(mention)) << c.file;
     }
 }
 
