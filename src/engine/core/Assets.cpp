@@ -1,5 +1,6 @@
 #include "engine/core/Assets.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -28,6 +29,23 @@ std::shared_ptr<Asset> AssetCache::Load(std::string_view resourcePath, const std
     asset->m_ResourcePath = key;
     m_Assets.emplace(key, Entry{asset, std::type_index(type)});
     return asset;
+}
+
+std::optional<JsonResource> LoadJsonResource(std::string_view resourcePath, std::string* error) {
+    World* world = World::Current();
+    if (world == nullptr) {
+        if (error != nullptr)
+            *error = fmt::format("asset '{}': no world is running", resourcePath);
+        return std::nullopt;
+    }
+    const auto text = world->Resources().LoadText(resourcePath, error);
+    if (!text)
+        return std::nullopt;
+    std::string file = world->Resources().Resolve(resourcePath).value_or(std::string(resourcePath)).string();
+    auto json = ParseJson(*text, file, error);
+    if (!json)
+        return std::nullopt;
+    return JsonResource{std::move(*json), std::move(file)};
 }
 
 namespace Assets {

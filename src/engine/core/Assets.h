@@ -7,7 +7,10 @@
 
 #include "engine/core/Reflection.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -56,6 +59,14 @@ private:
     };
     std::unordered_map<std::string, Entry> m_Assets;
 };
+
+/// A JSON file of the current world's asset store, for asset loaders: the parsed value and the
+/// file's path for messages. nullopt with the reason in `error` when it is missing or not JSON.
+struct JsonResource {
+    nlohmann::json json;
+    std::string file;
+};
+std::optional<JsonResource> LoadJsonResource(std::string_view resourcePath, std::string* error);
 
 namespace Assets {
 /// Loads through the current world's cache; logs the error and returns nullptr on failure.

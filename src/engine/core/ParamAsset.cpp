@@ -33,21 +33,8 @@ bool ParamAsset::LoadFromJson(const nlohmann::json& json, const std::string& fil
 }
 
 bool ParamAsset::LoadFromResource(std::string_view resourcePath, std::string* error) {
-    World* world = World::Current();
-    if (world == nullptr) {
-        if (error != nullptr)
-            *error = fmt::format("asset '{}': no world is running", resourcePath);
-        return false;
-    }
-    const auto text = world->Resources().LoadText(resourcePath, error);
-    if (!text)
-        return false;
-    const std::string file =
-        world->Resources().Resolve(resourcePath).value_or(std::string(resourcePath)).string();
-    const auto json = ParseJson(*text, file, error);
-    if (!json)
-        return false;
-    return LoadFromJson(*json, file, error);
+    const auto resource = LoadJsonResource(resourcePath, error);
+    return resource && LoadFromJson(resource->json, resource->file, error);
 }
 
 }  // namespace engine

@@ -28,12 +28,6 @@ std::shared_ptr<Template> Template::FromJson(const nlohmann::json& json, const s
 }
 
 std::shared_ptr<Template> Template::LoadFromResource(std::string_view resourcePath, std::string* error) {
-    World* world = World::Current();
-    if (world == nullptr) {
-        if (error != nullptr)
-            *error = fmt::format("template '{}': no world is running", resourcePath);
-        return nullptr;
-    }
     // A template that names itself (directly or through others) would never finish loading.
     thread_local std::vector<std::string> loading;
     const std::string path(resourcePath);
@@ -47,15 +41,10 @@ std::shared_ptr<Template> Template::LoadFromResource(std::string_view resourcePa
         ~Pop() { loading.pop_back(); }
     } pop;
 
-    const auto text = world->Resources().LoadText(resourcePath, error);
-    if (!text)
+    const auto resource = LoadJsonResource(resourcePath, error);
+    if (!resource)
         return nullptr;
-    const std::string file =
-        world->Resources().Resolve(resourcePath).value_or(std::string(resourcePath)).string();
-    const auto json = ParseJson(*text, file, error);
-    if (!json)
-        return nullptr;
-    return FromJson(*json, file, error);
+    return FromJson(resource->json, resource->file, error);
 }
 
 namespace Resources {

@@ -139,17 +139,8 @@ void World::UnloadScene(Scene& scene) {
                         scene.Name()));
         for (auto& root : scene.m_Roots) {
             root->ForEachInHierarchy([this](SceneObject& o) {
-                for (auto& c : o.m_Components) {
-                    if (c->m_Live) {
-                        c->m_Live = false;
-                        if (c->m_UpdateSlot != kNoSlot) {
-                            m_Updatables[c->m_UpdateSlot] = nullptr;
-                            c->m_UpdateSlot = kNoSlot;
-                            ++m_UpdatableHoles;
-                        }
-                    }
-                    m_Coroutines.StopAll(c.get());
-                }
+                for (auto& c : o.m_Components)
+                    ForgetLive(*c);
             });
         }
         scene.m_Roots.clear();
@@ -206,23 +197,12 @@ void World::DontDestroyOnLoad(SceneObject& object) {
 }
 
 SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* parent, bool keepWorldPose) {
-    if (parent != nullptr && !parent->IsLive()) {
-        Log::Error(fmt::format("Instantiate: parent '{}' is not in the running world", parent->Path()));
-        return nullptr;
-    }
-    CopyContext ctx;
-    std::string error;
-    auto copy = ObjectTree::Clone(original, ctx, &error);
-    if (!copy) {
-        Log::Error(fmt::format("Instantiate: {}", error));
-        return nullptr;
-    }
     const bool placeInWorld = keepWorldPose && original.IsLive();
     const Transform& from = original.GetTransform();
     const Vec3 position = from.Position();
     const Quat rotation = from.Rotation();
     const Vec3 scale = from.LossyScale();
-    return Adopt(std::move(copy), m_ActiveScene.get(), parent, [&](SceneObject& o) {
+    return CopyIntoWorld(original, parent, [&](SceneObject& o) {
         if (!placeInWorld)
             return;
         Transform& to = o.GetTransform();
@@ -234,6 +214,12 @@ SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* pa
 
 SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3& position,
                                     const Quat& rotation) {
+    return CopyIntoWorld(original, parent,
+                         [&](SceneObject& o) { o.GetTransform().SetPositionAndRotation(position, rotation); });
+}
+
+SceneObject* World::CopyIntoWorld(const SceneObject& original, SceneObject* parent,
+                                  const std::function<void(SceneObject&)>& place) {
     if (parent != nullptr && !parent->IsLive()) {
         Log::Error(fmt::format("Instantiate: parent '{}' is not in the running world", parent->Path()));
         return nullptr;
@@ -245,26 +231,30 @@ SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* pa
         Log::Error(fmt::format("Instantiate: {}", error));
         return nullptr;
     }
-    return Adopt(std::move(copy), m_ActiveScene.get(), parent,
-                 [&](SceneObject& o) { o.GetTransform().SetPositionAndRotation(position, rotation); });
+    return Adopt(std::move(copy), m_ActiveScene.get(), parent, place);
+}
+
+void World::Attach(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent) {
+    SceneObject* raw = root.get();
+    raw->m_Parent = parent;
+    if (parent != nullptr) {
+        parent->m_Children.push_back(std::move(root));
+        raw->SetSceneRecursive(parent->m_Scene);
+    } else {
+        scene->m_Roots.push_back(std::move(root));
+        raw->SetSceneRecursive(scene);
+    }
+    // Activity flags are set straight: no component of the tree has been created yet, so no
+    // hook is due.
+    raw->ForEachInHierarchy([](SceneObject& o) {
+        o.m_ActiveInHierarchy = o.m_ActiveSelf && (o.m_Parent == nullptr || o.m_Parent->m_ActiveInHierarchy);
+    });
 }
 
 SceneObject* World::Adopt(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent,
                           const std::function<void(SceneObject&)>& place) {
     SceneObject* raw = root.get();
-    if (parent != nullptr) {
-        raw->m_Parent = parent;
-        parent->m_Children.push_back(std::move(root));
-        raw->SetSceneRecursive(parent->m_Scene);
-    } else {
-        raw->m_Parent = nullptr;
-        scene->m_Roots.push_back(std::move(root));
-        raw->SetSceneRecursive(scene);
-    }
-    // Activity flags are set straight: no component has been created yet, so no hook is due.
-    raw->ForEachInHierarchy([](SceneObject& o) {
-        o.m_ActiveInHierarchy = o.m_ActiveSelf && (o.m_Parent == nullptr || o.m_Parent->m_ActiveInHierarchy);
-    });
+    Attach(std::move(root), scene, parent);
     if (place)
         place(*raw);
     RunCreationHooks(*raw);
@@ -275,20 +265,8 @@ void World::Adopt(std::vector<std::unique_ptr<SceneObject>> roots, Scene* scene,
     std::vector<Ref<SceneObject>> adopted;
     adopted.reserve(roots.size());
     for (auto& root : roots) {
-        SceneObject* raw = root.get();
-        if (parent != nullptr) {
-            raw->m_Parent = parent;
-            parent->m_Children.push_back(std::move(root));
-            raw->SetSceneRecursive(parent->m_Scene);
-        } else {
-            scene->m_Roots.push_back(std::move(root));
-            raw->SetSceneRecursive(scene);
-        }
-        raw->ForEachInHierarchy([](SceneObject& o) {
-            o.m_ActiveInHierarchy =
-                o.m_ActiveSelf && (o.m_Parent == nullptr || o.m_Parent->m_ActiveInHierarchy);
-        });
-        adopted.emplace_back(raw);
+        adopted.emplace_back(root.get());
+        Attach(std::move(root), scene, parent);
     }
     // Hooks only once every root exists: references between roots are whole by then.
     std::vector<Ref<Component>> components;
@@ -380,6 +358,19 @@ void World::MakeDead(Component& c) {
     ComponentHooks::Disable(c);
 }
 
+void World::ForgetLive(Component& c) {
+    // No hook: used where the component is going away whatever its hooks did last.
+    if (c.m_Live) {
+        c.m_Live = false;
+        if (c.m_UpdateSlot != kNoSlot) {
+            m_Updatables[c.m_UpdateSlot] = nullptr;
+            c.m_UpdateSlot = kNoSlot;
+            ++m_UpdatableHoles;
+        }
+    }
+    m_Coroutines.StopAll(&c);
+}
+
 std::size_t World::UpdatableCount() const {
     return m_Updatables.size() - m_UpdatableHoles;
 }
@@ -415,13 +406,7 @@ void World::RunStartPhase() {
 }
 
 void World::RunUpdatePhase() {
-    // Indexing (not iterators): hooks may enable components, which appends to the list.
-    const std::size_t count = m_Updatables.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_Updatables[i];
-        if (c != nullptr && c->m_Started)
-            ComponentHooks::Update(*c);
-    }
+    RunPerFrameHook(&ComponentHooks::Update);
 }
 
 void World::RunCoroutinePhase() {
@@ -429,11 +414,17 @@ void World::RunCoroutinePhase() {
 }
 
 void World::RunLateUpdatePhase() {
+    RunPerFrameHook(&ComponentHooks::LateUpdate);
+}
+
+void World::RunPerFrameHook(void (*hook)(Component&)) {
+    // Indexing (not iterators): hooks may enable components, which appends to the list; those
+    // have not started and wait for the next frame.
     const std::size_t count = m_Updatables.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_Updatables[i];
         if (c != nullptr && c->m_Started)
-            ComponentHooks::LateUpdate(*c);
+            hook(*c);
     }
 }
 
@@ -498,17 +489,8 @@ void World::DestroyNow(SceneObject& object) {
     });
     // A hook may have started routines or enabled components again; the object is going anyway.
     object.ForEachInHierarchy([this](SceneObject& o) {
-        for (auto& c : o.m_Components) {
-            if (c->m_Live) {
-                c->m_Live = false;
-                if (c->m_UpdateSlot != kNoSlot) {
-                    m_Updatables[c->m_UpdateSlot] = nullptr;
-                    c->m_UpdateSlot = kNoSlot;
-                    ++m_UpdatableHoles;
-                }
-            }
-            m_Coroutines.StopAll(c.get());
-        }
+        for (auto& c : o.m_Components)
+            ForgetLive(*c);
     });
 
     auto& owner = object.m_Parent != nullptr ? object.m_Parent->m_Children : object.m_Scene->m_Roots;
@@ -530,15 +512,7 @@ void World::DestroyComponentNow(Component& c) {
         if (c.m_Created)
             ComponentHooks::Destroy(c);
     }
-    if (c.m_Live) {
-        c.m_Live = false;
-        if (c.m_UpdateSlot != kNoSlot) {
-            m_Updatables[c.m_UpdateSlot] = nullptr;
-            c.m_UpdateSlot = kNoSlot;
-            ++m_UpdatableHoles;
-        }
-    }
-    m_Coroutines.StopAll(&c);
+    ForgetLive(c);
     SceneObject& owner = *c.m_Owner;
     for (std::size_t i = 0; i < owner.m_Components.size(); ++i) {
         if (owner.m_Components[i].get() == &c) {

@@ -105,6 +105,11 @@ private:
     void RunCreationHooks(SceneObject& root);
     void RunCreationHooks(const std::vector<Ref<Component>>& components);
     void ProcessDestroyQueues();
+    SceneObject* CopyIntoWorld(const SceneObject& original, SceneObject* parent,
+                               const std::function<void(SceneObject&)>& place);
+    void Attach(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent);
+    void RunPerFrameHook(void (*hook)(Component&));
+    void ForgetLive(Component& c);
     void MakeLive(Component& c);
     void MakeDead(Component& c);
     void DestroyNow(SceneObject& object);
