@@ -8,6 +8,7 @@
 //   8. end of frame: pending destroys, then a pending scene load
 // Later subsystems (input, physics, rendering, audio) attach to their phase with AddPhaseHandler.
 
+#include "engine/core/Concat.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -94,8 +95,8 @@ private:
 }  // namespace engine
 
 /// Registers a function to run once at application start-up, from the game's own source file.
-#define ENGINE_STARTUP_HOOK(fn)                                                   \
-    namespace {                                                                   \
-    [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(g_StartupHook, __LINE__) = \
-        ::engine::Application::RegisterStartupHook(&fn);                          \
+#define ENGINE_STARTUP_HOOK(fn)                                                                            \
+    namespace {                                                                                            \
+    [[maybe_unused]] const bool ENGINE_CONCAT(g_StartupHook,                                               \
+                                              __LINE__) = ::engine::Application::RegisterStartupHook(&fn); \
     }

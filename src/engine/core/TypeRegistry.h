@@ -5,6 +5,8 @@
 //   ENGINE_REGISTER_COMPONENT(BootScene)              // registered as "BootScene"
 //   ENGINE_REGISTER_COMPONENT_AS(app::Foo, "Foo")     // explicit name
 
+#include "engine/core/Concat.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,11 +47,9 @@ private:
 
 }  // namespace engine
 
-#define ENGINE_REGISTER_CONCAT_INNER(a, b) a##b
-#define ENGINE_REGISTER_CONCAT(a, b) ENGINE_REGISTER_CONCAT_INNER(a, b)
-#define ENGINE_REGISTER_COMPONENT_AS(Type, Name)                                 \
-    namespace {                                                                  \
-    [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(g_Registered, __LINE__) = \
-        ::engine::TypeRegistry::Instance().RegisterComponent<Type>(Name);        \
+#define ENGINE_REGISTER_COMPONENT_AS(Type, Name)                          \
+    namespace {                                                           \
+    [[maybe_unused]] const bool ENGINE_CONCAT(g_Registered, __LINE__) =   \
+        ::engine::TypeRegistry::Instance().RegisterComponent<Type>(Name); \
     }
 #define ENGINE_REGISTER_COMPONENT(Type) ENGINE_REGISTER_COMPONENT_AS(Type, #Type)

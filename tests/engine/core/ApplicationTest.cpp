@@ -1,0 +1,122 @@
+#include "TestComponents.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace engine::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Start-up hooks are process-wide; this one only notes itself while a test asks it to.
+bool g_NoteStartup = false;
+void NoteStartup() {
+    if (g_NoteStartup)
+        Journal().push_back("startup hook");
+}
+ENGINE_STARTUP_HOOK(NoteStartup)
+
+AppSettings TestSettings(std::string initialScene = {}) {
+    AppSettings settings;
+    settings.headless = true;
+    settings.assetsRoot = FORCERUN_TEST_ASSETS_DIR "/world";
+    settings.initialScene = std::move(initialScene);
+    return settings;
+}
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Journal().clear();
+        g_NoteStartup = true;
+    }
+    void TearDown() override { g_NoteStartup = false; }
+};
+
+TEST_F(ApplicationTest, StartLoadsTheFirstSceneThenRunsStartupHooksBeforeAnyStart) {
+    Application app(TestSettings());
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(app.GetWorld().ActiveScene().Name(), "First");
+    EXPECT_EQ(Journal().back(), "startup hook");
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "first:OnStart"), 0);
+    app.Step();
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "first:OnStart"), 1);
+    EXPECT_TRUE(app.Start()) << "a second start does nothing";
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "startup hook"), 1);
+}
+
+TEST_F(ApplicationTest, InitialSceneByNameOrIndex) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Second", "Second"}, {"1", "Second"}, {"0", "First"}};
+    for (const auto& [wanted, loaded] : cases) {
+        Application app(TestSettings(wanted));
+        ASSERT_TRUE(app.Start()) << wanted;
+        EXPECT_EQ(app.GetWorld().ActiveScene().Name(), loaded) << wanted;
+    }
+    LogCapture log;
+    Application app(TestSettings("Nowhere"));
+    EXPECT_FALSE(app.Start());
+    EXPECT_THAT(log.Texts(LogLevel::Error), ElementsAre("no scene named 'Nowhere' in the scene list"));
+}
+
+TEST_F(ApplicationTest, MissingSceneListMeansNothingToRun) {
+    LogCapture log;
+    AppSettings settings = TestSettings();
+    settings.assetsRoot = FORCERUN_TEST_ASSETS_DIR "/resources";
+    Application app(settings);
+    EXPECT_EQ(app.Run(), 1);
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_THAT(log.Texts(LogLevel::Error)[0], ::testing::HasSubstr("scene list"));
+}
+
+TEST_F(ApplicationTest, RunPlaysTheRequestedFramesWithTheFixedDelta) {
+    struct Clock : Component {
+        std::vector<float> deltas;
+        void OnUpdate() override { deltas.push_back(Time::DeltaTime()); }
+    };
+    AppSettings settings = TestSettings("Second");
+    settings.frames = 4;
+    settings.fixedDeltaTime = 0.05f;
+    Application app(settings);
+    ASSERT_TRUE(app.Start());
+    Clock* clock = SceneObject::Create("Clock")->AddComponent<Clock>();
+    Time::SetTimeScale(0.5f);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(Time::FrameCount(), 4);
+    EXPECT_THAT(clock->deltas, ElementsAre(0.025f, 0.025f, 0.025f, 0.025f));
+    Time::SetTimeScale(1.0f);
+}
+
+TEST_F(ApplicationTest, FrameSettingsAreHeldForTheWindow) {
+    Application app(TestSettings());
+    Application::SetVSyncCount(0);
+    Application::SetTargetFrameRate(60);
+    EXPECT_EQ(Application::VSyncCount(), 0);
+    EXPECT_EQ(Application::TargetFrameRate(), 60);
+}
+
+TEST_F(ApplicationTest, PhaseHandlersRunInFrameOrder) {
+    struct Updater : Component {
+        void OnUpdate() override { Journal().push_back("update"); }
+    };
+    Application app(TestSettings("Second"));
+    ASSERT_TRUE(app.Start());
+    SceneObject::Create("U")->AddComponent<Updater>();
+    Journal().clear();
+    app.AddPhaseHandler(FramePhase::EndOfFrame, [] { Journal().push_back("end"); });
+    app.AddPhaseHandler(FramePhase::Physics, [] { Journal().push_back("physics"); });
+    app.AddPhaseHandler(FramePhase::Input, [] { Journal().push_back("input"); });
+    app.AddPhaseHandler(FramePhase::Render, [] { Journal().push_back("render"); });
+    app.Step(2);
+    // Headless: no rendering. The updater starts in the first frame.
+    EXPECT_THAT(Journal(), ElementsAre("input", "physics", "second:OnStart", "second:OnUpdate", "update",
+                                       "second:OnLateUpdate", "end", "input", "physics", "second:OnUpdate",
+                                       "update", "second:OnLateUpdate", "end"));
+}
+
+}  // namespace
+}  // namespace engine::test
