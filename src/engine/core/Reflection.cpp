@@ -1,6 +1,7 @@
 #include "engine/core/Reflection.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/RecordJson.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -261,58 +262,58 @@ std::string_view ReadAssetPath(const json& j, ReadContext& ctx) {
 
 // ---- writers
 
-void WriteBool(bool v, json& out) {
+void WriteBool(bool v, JsonOut& out) {
     out = v;
 }
-void WriteInteger(long long v, json& out) {
+void WriteInteger(long long v, JsonOut& out) {
     out = v;
 }
-void WriteUnsigned(unsigned long long v, json& out) {
+void WriteUnsigned(unsigned long long v, JsonOut& out) {
     out = v;
 }
-void WriteDouble(double v, json& out) {
+void WriteDouble(double v, JsonOut& out) {
     out = v;
 }
-void WriteString(std::string_view v, json& out) {
+void WriteString(std::string_view v, JsonOut& out) {
     out = std::string(v);
 }
-void WriteFloats(const float* v, std::size_t n, json& out) {
-    out = json::array();
+void WriteFloats(const float* v, std::size_t n, JsonOut& out) {
+    out = JsonOut::array();
     for (std::size_t i = 0; i < n; ++i)
         out.push_back(v[i]);
 }
-void WriteColor(const Rgba32& c, json& out) {
-    out = json::array({c.r, c.g, c.b, c.a});
+void WriteColor(const Rgba32& c, JsonOut& out) {
+    out = JsonOut::array({c.r, c.g, c.b, c.a});
 }
-void WriteArrayBegin(json& out) {
-    out = json::array();
+void WriteArrayBegin(JsonOut& out) {
+    out = JsonOut::array();
 }
-json& WriteArrayAppend(json& out) {
+JsonOut& WriteArrayAppend(JsonOut& out) {
     out.push_back(nullptr);
     return out.back();
 }
-void WriteAssetPath(const Asset* asset, json& out) {
+void WriteAssetPath(const Asset* asset, JsonOut& out) {
     if (asset == nullptr)
         out = nullptr;
     else
         out = asset->ResourcePath();
 }
-void WriteObjectPath(const Object* object, json& out, WriteContext& ctx) {
+void WriteObjectPath(const Object* object, JsonOut& out, WriteContext& ctx) {
     if (object == nullptr)
         out = nullptr;
     else
         out = ctx.PathOf(object);
 }
 
-void WriteRecord(const void* record, void (*visit)(void*, FieldVisitor&), json& out, WriteContext& ctx) {
+void WriteRecord(const void* record, void (*visit)(void*, FieldVisitor&), JsonOut& out, WriteContext& ctx) {
     struct Writer final : FieldVisitor {
-        json* out;
+        JsonOut* out;
         WriteContext* ctx;
         void Visit(std::string_view name, void* field, const FieldType& type) override {
             type.write(field, (*out)[std::string(name)], *ctx);
         }
     } writer;
-    out = json::object();
+    out = JsonOut::object();
     writer.out = &out;
     writer.ctx = &ctx;
     visit(const_cast<void*>(record), writer);  // visiting does not modify; the visitor only reads
@@ -367,6 +368,21 @@ void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const json& j
             ctx.PushField(key);
             ctx.Fail("unknown field");
         }
+    }
+}
+
+bool ReadJson(void (*visit)(void*, FieldVisitor&), void* record, const json& j, const std::string& file,
+              std::string* error) {
+    try {
+        ReadContext ctx(file);
+        ReadFields(visit, record, j, ctx);
+        if (!ctx.References().empty())
+            ctx.Fail("plain records cannot refer to scene objects");
+        return true;
+    } catch (const LoadError& e) {
+        if (error != nullptr)
+            *error = e.what();
+        return false;
     }
 }
 

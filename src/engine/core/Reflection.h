@@ -35,6 +35,9 @@ class ReadContext;
 class CopyContext;
 class WriteContext;
 
+/// Values are written with their keys in declaration order.
+using JsonOut = nlohmann::ordered_json;
+
 /// A data file that cannot be loaded. The message names the file, the object path and the field.
 class LoadError : public std::runtime_error {
 public:
@@ -45,7 +48,7 @@ public:
 struct FieldType {
     std::string_view name;  // for messages and tools: "float", "Vec3", "list of int", ...
     void (*read)(void* field, const nlohmann::json& value, ReadContext& ctx);
-    void (*write)(const void* field, nlohmann::json& out, WriteContext& ctx);
+    void (*write)(const void* field, JsonOut& out, WriteContext& ctx);
     void (*copy)(void* dst, const void* src, CopyContext& ctx);
 };
 
@@ -198,22 +201,21 @@ bool ReadEnumValue(long long& number, std::string& name, const nlohmann::json& j
 std::size_t ReadArraySize(const nlohmann::json& j, ReadContext& ctx);
 const nlohmann::json& ArrayElement(const nlohmann::json& j, std::size_t i);
 void ReadRecord(void* record, void (*visit)(void*, FieldVisitor&), const nlohmann::json& j, ReadContext& ctx);
-void WriteRecord(const void* record, void (*visit)(void*, FieldVisitor&), nlohmann::json& out,
-                 WriteContext& ctx);
+void WriteRecord(const void* record, void (*visit)(void*, FieldVisitor&), JsonOut& out, WriteContext& ctx);
 void CopyRecord(void* dst, const void* src, void (*visit)(void*, FieldVisitor&), CopyContext& ctx);
 std::string_view ReadReferencePath(const nlohmann::json& j, ReadContext& ctx);  // empty = no target
 std::string_view ReadAssetPath(const nlohmann::json& j, ReadContext& ctx);      // empty = no asset
-void WriteBool(bool v, nlohmann::json& out);
-void WriteInteger(long long v, nlohmann::json& out);
-void WriteUnsigned(unsigned long long v, nlohmann::json& out);
-void WriteDouble(double v, nlohmann::json& out);
-void WriteString(std::string_view v, nlohmann::json& out);
-void WriteFloats(const float* v, std::size_t n, nlohmann::json& out);
-void WriteColor(const Rgba32& c, nlohmann::json& out);
-void WriteArrayBegin(nlohmann::json& out);
-nlohmann::json& WriteArrayAppend(nlohmann::json& out);
-void WriteAssetPath(const Asset* asset, nlohmann::json& out);
-void WriteObjectPath(const Object* object, nlohmann::json& out, WriteContext& ctx);
+void WriteBool(bool v, JsonOut& out);
+void WriteInteger(long long v, JsonOut& out);
+void WriteUnsigned(unsigned long long v, JsonOut& out);
+void WriteDouble(double v, JsonOut& out);
+void WriteString(std::string_view v, JsonOut& out);
+void WriteFloats(const float* v, std::size_t n, JsonOut& out);
+void WriteColor(const Rgba32& c, JsonOut& out);
+void WriteArrayBegin(JsonOut& out);
+JsonOut& WriteArrayAppend(JsonOut& out);
+void WriteAssetPath(const Asset* asset, JsonOut& out);
+void WriteObjectPath(const Object* object, JsonOut& out, WriteContext& ctx);
 /// The component of `type` on `object` (first match), or the object itself for SceneObject.
 template <class T>
 Object* PickTarget(SceneObject& object);
@@ -225,7 +227,7 @@ struct FieldTraits<bool> {
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
         detail::ReadBool(*static_cast<bool*>(f), j, c);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         detail::WriteBool(*static_cast<const bool*>(f), o);
     }
     static void Copy(void* d, const void* s, CopyContext&) {
@@ -247,7 +249,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
             *static_cast<T*>(f) = static_cast<T>(v);
         }
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         if constexpr (std::is_signed_v<T>)
             detail::WriteInteger(*static_cast<const T*>(f), o);
         else
@@ -266,7 +268,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         detail::ReadDouble(v, j, c);
         *static_cast<T*>(f) = static_cast<T>(v);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         detail::WriteDouble(static_cast<double>(*static_cast<const T*>(f)), o);
     }
     static void Copy(void* d, const void* s, CopyContext&) {
@@ -280,7 +282,7 @@ struct FieldTraits<std::string> {
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
         detail::ReadString(*static_cast<std::string*>(f), j, c);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         detail::WriteString(*static_cast<const std::string*>(f), o);
     }
     static void Copy(void* d, const void* s, CopyContext&) {
@@ -296,7 +298,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
         detail::ReadFloats(&(*static_cast<V*>(f))[0], N, j, c);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         detail::WriteFloats(&(*static_cast<const V*>(f))[0], N, o);
     }
     static void Copy(void* d, const void* s, CopyContext&) {
@@ -313,7 +315,7 @@ struct FieldTraits<Quat> {
         detail::ReadFloats(&degrees[0], 3, j, c);
         *static_cast<Quat*>(f) = math::FromEulerDegrees(degrees);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         const Vec3 degrees = math::ToEulerDegrees(*static_cast<const Quat*>(f));
         detail::WriteFloats(&degrees[0], 3, o);
     }
@@ -329,7 +331,7 @@ struct FieldTraits<Rgba32> {
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
         detail::ReadColor(*static_cast<Rgba32*>(f), j, c);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         detail::WriteColor(*static_cast<const Rgba32*>(f), o);
     }
     static void Copy(void* d, const void* s, CopyContext&) {
@@ -359,7 +361,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         detail::FailUnknownEnumName(name, Name(), known, c);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         const E v = *static_cast<const E*>(f);
         const std::string_view name = EnumToName(v);
         if (!name.empty())
@@ -385,7 +387,7 @@ struct FieldTraits<std::vector<T>> {
             c.PopField();
         }
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
+    static void Write(const void* f, JsonOut& o, WriteContext& c) {
         detail::WriteArrayBegin(o);
         for (const T& item : *static_cast<const std::vector<T>*>(f))
             FieldTraits<T>::Write(&item, detail::WriteArrayAppend(o), c);
@@ -413,7 +415,7 @@ struct FieldTraits<std::array<T, N>> {
             c.PopField();
         }
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
+    static void Write(const void* f, JsonOut& o, WriteContext& c) {
         detail::WriteArrayBegin(o);
         for (const T& item : *static_cast<const std::array<T, N>*>(f))
             FieldTraits<T>::Write(&item, detail::WriteArrayAppend(o), c);
@@ -434,9 +436,7 @@ struct FieldTraits<
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
         detail::ReadRecord(f, &Visit, j, c);
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
-        detail::WriteRecord(f, &Visit, o, c);
-    }
+    static void Write(const void* f, JsonOut& o, WriteContext& c) { detail::WriteRecord(f, &Visit, o, c); }
     static void Copy(void* d, const void* s, CopyContext& c) { detail::CopyRecord(d, s, &Visit, c); }
 };
 
@@ -458,7 +458,7 @@ struct FieldTraits<Ref<T>> {
                 ref->Reset(dynamic_cast<T*>(target));
         });
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext& c) {
+    static void Write(const void* f, JsonOut& o, WriteContext& c) {
         detail::WriteObjectPath(static_cast<const Ref<T>*>(f)->GetObject(), o, c);
     }
     static void Copy(void* d, const void* s, CopyContext& c) {
@@ -490,7 +490,7 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset,
         }
         ptr = std::static_pointer_cast<T>(c.LoadAsset(path, typeid(T), &Load));
     }
-    static void Write(const void* f, nlohmann::json& o, WriteContext&) {
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
         detail::WriteAssetPath(static_cast<const std::shared_ptr<T>*>(f)->get(), o);
     }
     static void Copy(void* d, const void* s, CopyContext&) {

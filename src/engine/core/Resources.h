@@ -92,4 +92,12 @@ private:
     std::vector<std::weak_ptr<TextRequest::State>> m_pending;
 };
 
+/// The running world's resource store, for game code.
+namespace Resources {
+/// Synchronous read; nullopt with the reason in `error` (also without a running world).
+std::optional<std::string> LoadText(std::string_view resourcePath, std::string* error = nullptr);
+/// Completes on a later frame; without a running world it reads as done and failed.
+TextRequest RequestTextAsync(std::string_view resourcePath);
+}  // namespace Resources
+
 }  // namespace engine

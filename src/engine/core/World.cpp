@@ -214,8 +214,9 @@ SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* pa
 
 SceneObject* World::InstantiateCopy(const SceneObject& original, SceneObject* parent, const Vec3& position,
                                     const Quat& rotation) {
-    return CopyIntoWorld(original, parent,
-                         [&](SceneObject& o) { o.GetTransform().SetPositionAndRotation(position, rotation); });
+    return CopyIntoWorld(original, parent, [&](SceneObject& o) {
+        o.GetTransform().SetPositionAndRotation(position, rotation);
+    });
 }
 
 SceneObject* World::CopyIntoWorld(const SceneObject& original, SceneObject* parent,
@@ -575,6 +576,33 @@ SceneObject* Instantiate(const Template& source, const Vec3& position, const Qua
     World* world = RequireWorld("Instantiate");
     return world != nullptr ? world->InstantiateCopy(source.Root(), parent, position, rotation) : nullptr;
 }
+
+void LoadScene(int buildIndex) {
+    if (World* world = RequireWorld("LoadScene"))
+        world->RequestSceneLoad(buildIndex);
+}
+
+void LoadScene(std::string_view name) {
+    if (World* world = RequireWorld("LoadScene"))
+        world->RequestSceneLoad(name);
+}
+
+namespace Resources {
+std::optional<std::string> LoadText(std::string_view resourcePath, std::string* error) {
+    World* world = World::Current();
+    if (world == nullptr) {
+        if (error != nullptr)
+            *error = fmt::format("resource '{}': no world is running", resourcePath);
+        return std::nullopt;
+    }
+    return world->Resources().LoadText(resourcePath, error);
+}
+
+TextRequest RequestTextAsync(std::string_view resourcePath) {
+    World* world = RequireWorld("RequestTextAsync");
+    return world != nullptr ? world->Resources().RequestTextAsync(resourcePath) : TextRequest();
+}
+}  // namespace Resources
 
 void Destroy(SceneObject& object) {
     if (World* world = RequireWorld("Destroy"))

@@ -149,6 +149,9 @@ SceneObject* Instantiate(const Template& source, const Vec3& position, const Qua
 void Destroy(SceneObject& object);
 void Destroy(Component& component);
 void DontDestroyOnLoad(SceneObject& object);
+/// Replaces the active scene with a scene of the list at the end of the frame.
+void LoadScene(int buildIndex);
+void LoadScene(std::string_view name);
 
 template <class T>
 T* FindFirstObjectOfType() {

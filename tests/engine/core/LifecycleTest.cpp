@@ -211,7 +211,7 @@ TEST_F(LifecycleTest, AsyncTextRequestCompletesOnALaterFrame) {
         int doneAtUpdate = -1;
         int updates = 0;
         void OnStart() override {
-            request = World::Current()->Resources().RequestTextAsync("params/Tuning");
+            request = Resources::RequestTextAsync("params/Tuning");
             doneInStart = request.IsDone();
         }
         void OnUpdate() override {

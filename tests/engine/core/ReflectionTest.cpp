@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTree.h"
 #include "engine/core/ParamAsset.h"
+#include "engine/core/RecordJson.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 
@@ -52,10 +53,9 @@ TEST_F(ReflectionTest, ValuesWriteBackForTools) {
     ASSERT_TRUE(tmpl);
     SceneObject* object = Instantiate(*tmpl);
     AllKinds& k = *object->GetComponent<AllKinds>();
-    nlohmann::json out = nlohmann::json::object();
-    WriteContext ctx;
-    for (const FieldInfo& f : ListFields(k))
-        f.type->write(f.field, out[std::string(f.name)], ctx);
+    const JsonOut out = WriteJson(k);
+    EXPECT_EQ(out.begin().key(), "m_Flag") << "keys in declaration order";
+    EXPECT_EQ(std::prev(out.end()).key(), "m_Self");
     EXPECT_EQ(out["m_Kind"], "Dark");
     EXPECT_EQ(out["m_Label"], "ゴール");
     EXPECT_EQ(out["m_Tint"], nlohmann::json::array({255, 128, 0, 64}));
@@ -65,13 +65,28 @@ TEST_F(ReflectionTest, ValuesWriteBackForTools) {
 
     // What was written reads back to the same values.
     AllKinds again;
-    ReadContext read("written");
-    static constexpr std::array<std::string_view, 1> kSkip = {"m_Self"};
-    ReadFields(&ObjectTree::VisitComponent, &again, out, read, kSkip);
+    nlohmann::json readable = nlohmann::json::parse(out.dump());
+    readable.erase("m_Self");
+    std::string error;
+    ASSERT_TRUE(ReadJson(again, readable, "written", &error)) << error;
     EXPECT_EQ(again.m_Kind, k.m_Kind);
     EXPECT_EQ(again.m_Tint, k.m_Tint);
     EXPECT_EQ(again.m_Records[0].m_Name, "one");
     EXPECT_TRUE(math::ApproxEqual(again.m_Turn, k.m_Turn, 1e-4f));
+}
+
+TEST_F(ReflectionTest, PlainRecordsRoundTripThroughJson) {
+    Record record;
+    record.m_Id = 9;
+    record.m_Name = "九";
+    EXPECT_EQ(WriteJson(record).dump(), R"({"m_Id":9,"m_Name":"九"})");
+    Record back;
+    std::string error;
+    ASSERT_TRUE(ReadJson(back, nlohmann::json::parse(R"({"m_Name":"x"})"), "r.json", &error));
+    EXPECT_EQ(back.m_Id, 0);
+    EXPECT_EQ(back.m_Name, "x");
+    EXPECT_FALSE(ReadJson(back, nlohmann::json::parse(R"({"m_Id":[1]})"), "r.json", &error));
+    EXPECT_EQ(error, "r.json: (top level), field 'm_Id': expected an integer, got an array");
 }
 
 TEST_F(ReflectionTest, ParameterAssetsKeepClassDefaultsAndAreSharedByPath) {

@@ -27,8 +27,8 @@ TEST_F(SceneTest, SwitchHappensAtTheEndOfTheFrameAndSurvivorsStay) {
     app.Step();
 
     Journal().clear();
-    world().RequestSceneLoad("Second");
-    world().RequestSceneLoad("Second");  // repeating until the switch happens is harmless
+    LoadScene("Second");
+    LoadScene("Second");  // repeating until the switch happens is harmless
     EXPECT_EQ(world().ActiveScene().Name(), "First");
     app.Step();
     world().RequestSceneLoad(1);
