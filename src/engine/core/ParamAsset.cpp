@@ -1,9 +1,7 @@
 #include "engine/core/ParamAsset.h"
 
-#include "engine/core/Json.h"
-#include "engine/core/World.h"
+#include "engine/core/RecordJson.h"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -17,19 +15,9 @@ void VisitParam(void* asset, FieldVisitor& v) {
 }  // namespace
 
 bool ParamAsset::LoadFromJson(const nlohmann::json& json, const std::string& file, std::string* error) {
-    try {
-        ReadContext ctx(file);
-        // "type" may name the class for people reading the file; it is not a field.
-        static constexpr std::array<std::string_view, 1> kSkip = {"type"};
-        ReadFields(&VisitParam, this, json, ctx, kSkip);
-        if (!ctx.References().empty())
-            ctx.Fail("parameter assets cannot refer to scene objects");
-        return true;
-    } catch (const LoadError& e) {
-        if (error != nullptr)
-            *error = e.what();
-        return false;
-    }
+    // "type" may name the class for people reading the file; it is not a field.
+    static constexpr std::array<std::string_view, 1> kSkip = {"type"};
+    return ReadJson(&VisitParam, this, json, file, error, kSkip);
 }
 
 bool ParamAsset::LoadFromResource(std::string_view resourcePath, std::string* error) {

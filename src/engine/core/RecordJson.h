@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -24,8 +26,9 @@ JsonOut WriteJson(T& record) {
 /// Reads a JSON object into a plain record over its current values. False with the reason in
 /// `error` (naming `file` and the field) when a value does not fit; the record may then be
 /// partly read, so callers that need all-or-nothing read into a fresh copy.
+/// `skipKeys` are keys that belong to the caller rather than to a field.
 bool ReadJson(void (*visit)(void*, FieldVisitor&), void* record, const nlohmann::json& json,
-              const std::string& file, std::string* error);
+              const std::string& file, std::string* error, std::span<const std::string_view> skipKeys = {});
 template <Reflectable T>
 bool ReadJson(T& record, const nlohmann::json& json, const std::string& file, std::string* error) {
     return ReadJson([](void* r, FieldVisitor& v) { static_cast<T*>(r)->VisitFields(v); }, &record, json, file,

@@ -372,12 +372,13 @@ void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const json& j
 }
 
 bool ReadJson(void (*visit)(void*, FieldVisitor&), void* record, const json& j, const std::string& file,
-              std::string* error) {
+              std::string* error, std::span<const std::string_view> skipKeys) {
     try {
         ReadContext ctx(file);
-        ReadFields(visit, record, j, ctx);
+        ReadFields(visit, record, j, ctx, skipKeys);
+        // Object paths only mean something inside a scene or template file.
         if (!ctx.References().empty())
-            ctx.Fail("plain records cannot refer to scene objects");
+            ctx.Fail("only scenes and templates can refer to scene objects");
         return true;
     } catch (const LoadError& e) {
         if (error != nullptr)

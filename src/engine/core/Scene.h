@@ -30,6 +30,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class SceneObject;
 
     std::string m_Name;
     int m_BuildIndex;

@@ -50,6 +50,18 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
     ForEachInHierarchy([scene](SceneObject& o) { o.m_Scene = scene; });
 }
 
+std::unique_ptr<SceneObject> SceneObject::TakeFromOwner() {
+    auto& owner = m_Parent != nullptr ? m_Parent->m_Children : m_Scene->m_Roots;
+    for (auto it = owner.begin(); it != owner.end(); ++it) {
+        if (it->get() == this) {
+            std::unique_ptr<SceneObject> self = std::move(*it);
+            owner.erase(it);
+            return self;
+        }
+    }
+    return nullptr;
+}
+
 SceneObject& SceneObject::Root() {
     SceneObject* o = this;
     while (o->m_Parent != nullptr)

@@ -90,6 +90,9 @@ private:
     using ComponentFactory = std::unique_ptr<Component> (*)();
     Component* AttachComponent(std::unique_ptr<Component> component, ComponentFactory factory);
     void RefreshActiveInHierarchy();
+    /// Takes this object out of its parent's children (or its scene's roots) and hands over the
+    /// ownership; the caller puts it elsewhere or lets it go.
+    std::unique_ptr<SceneObject> TakeFromOwner();
     void SetSceneRecursive(Scene* scene);
 
     std::string m_Name;

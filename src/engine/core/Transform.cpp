@@ -59,15 +59,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldScale = LossyScale();
 
     // Take the owning pointer out of the old list and put it at the end of the new one.
-    auto& from = m_Owner->m_Parent != nullptr ? m_Owner->m_Parent->m_Children : m_Owner->m_Scene->m_Roots;
-    std::unique_ptr<SceneObject> self;
-    for (auto it = from.begin(); it != from.end(); ++it) {
-        if (it->get() == m_Owner) {
-            self = std::move(*it);
-            from.erase(it);
-            break;
-        }
-    }
+    std::unique_ptr<SceneObject> self = m_Owner->TakeFromOwner();
     if (newParent != nullptr) {
         newParent->m_Children.push_back(std::move(self));
         m_Owner->m_Parent = newParent;

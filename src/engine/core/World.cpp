@@ -185,14 +185,7 @@ void World::DontDestroyOnLoad(SceneObject& object) {
     SceneObject& root = object.Root();
     if (!root.IsLive() || root.m_Scene == m_PersistentScene.get())
         return;
-    auto& roots = root.m_Scene->m_Roots;
-    for (auto it = roots.begin(); it != roots.end(); ++it) {
-        if (it->get() == &root) {
-            m_PersistentScene->m_Roots.push_back(std::move(*it));
-            roots.erase(it);
-            break;
-        }
-    }
+    m_PersistentScene->m_Roots.push_back(root.TakeFromOwner());
     root.SetSceneRecursive(m_PersistentScene.get());
 }
 
@@ -324,9 +317,7 @@ void World::OnActiveChanged(SceneObject& object, bool nowActive) {
             if (c.m_Created && c.m_Enabled && !c.m_Live && !c.m_Destroyed)
                 MakeLive(c);
         } else {
-            if (c.m_Live)
-                MakeDead(c);
-            m_Coroutines.StopAll(&c);  // routines end when their object is deactivated
+            Deactivate(c);  // routines end when their object is deactivated
         }
     }
 }
@@ -357,6 +348,20 @@ void World::MakeDead(Component& c) {
         ++m_UpdatableHoles;
     }
     ComponentHooks::Disable(c);
+}
+
+void World::Deactivate(Component& c) {
+    if (c.m_Live)
+        MakeDead(c);
+    m_Coroutines.StopAll(&c);
+}
+
+void World::RunDestroyHook(Component& c) {
+    if (c.m_Destroyed)
+        return;
+    c.m_Destroyed = true;
+    if (c.m_Created)
+        ComponentHooks::Destroy(c);
 }
 
 void World::ForgetLive(Component& c) {
@@ -471,22 +476,12 @@ void World::RunEndOfFramePhase() {
 void World::DestroyNow(SceneObject& object) {
     // Every component below is disabled before any is destroyed, as when a whole tree goes away.
     object.ForEachInHierarchy([this](SceneObject& o) {
-        for (std::size_t i = 0; i < o.m_Components.size(); ++i) {
-            Component& c = *o.m_Components[i];
-            if (c.m_Live)
-                MakeDead(c);
-            m_Coroutines.StopAll(&c);
-        }
+        for (std::size_t i = 0; i < o.m_Components.size(); ++i)
+            Deactivate(*o.m_Components[i]);
     });
     object.ForEachInHierarchy([](SceneObject& o) {
-        for (std::size_t i = 0; i < o.m_Components.size(); ++i) {
-            Component& c = *o.m_Components[i];
-            if (c.m_Destroyed)
-                continue;
-            c.m_Destroyed = true;
-            if (c.m_Created)
-                ComponentHooks::Destroy(c);
-        }
+        for (std::size_t i = 0; i < o.m_Components.size(); ++i)
+            RunDestroyHook(*o.m_Components[i]);
     });
     // A hook may have started routines or enabled components again; the object is going anyway.
     object.ForEachInHierarchy([this](SceneObject& o) {
@@ -494,25 +489,13 @@ void World::DestroyNow(SceneObject& object) {
             ForgetLive(*c);
     });
 
-    auto& owner = object.m_Parent != nullptr ? object.m_Parent->m_Children : object.m_Scene->m_Roots;
-    for (auto it = owner.begin(); it != owner.end(); ++it) {
-        if (it->get() == &object) {
-            std::unique_ptr<SceneObject> doomed = std::move(*it);
-            owner.erase(it);
-            return;  // doomed goes out of scope here, taking children and components with it
-        }
-    }
+    // Children and components go with it.
+    std::unique_ptr<SceneObject> doomed = object.TakeFromOwner();
 }
 
 void World::DestroyComponentNow(Component& c) {
-    if (c.m_Live)
-        MakeDead(c);
-    m_Coroutines.StopAll(&c);
-    if (!c.m_Destroyed) {
-        c.m_Destroyed = true;
-        if (c.m_Created)
-            ComponentHooks::Destroy(c);
-    }
+    Deactivate(c);
+    RunDestroyHook(c);
     ForgetLive(c);
     SceneObject& owner = *c.m_Owner;
     for (std::size_t i = 0; i < owner.m_Components.size(); ++i) {

@@ -109,6 +109,10 @@ private:
                                const std::function<void(SceneObject&)>& place);
     void Attach(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent);
     void RunPerFrameHook(void (*hook)(Component&));
+    /// OnDisable when live, and the end of the component's routines.
+    void Deactivate(Component& c);
+    /// OnDestroy, once.
+    static void RunDestroyHook(Component& c);
     void ForgetLive(Component& c);
     void MakeLive(Component& c);
     void MakeDead(Component& c);
