@@ -349,6 +349,8 @@ void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const json& j
     reader.ctx = &ctx;
     visit(object, reader);
 
+    if (ctx.IgnoresUnknownKeys())
+        return;
     std::size_t skipped = 0;
     for (std::string_view key : skipKeys)
         skipped += j.contains(key) ? 1 : 0;
@@ -372,9 +374,10 @@ void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const json& j
 }
 
 bool ReadJson(void (*visit)(void*, FieldVisitor&), void* record, const json& j, const std::string& file,
-              std::string* error, std::span<const std::string_view> skipKeys) {
+              std::string* error, std::span<const std::string_view> skipKeys, UnknownKeys unknownKeys) {
     try {
         ReadContext ctx(file);
+        ctx.SetIgnoreUnknownKeys(unknownKeys == UnknownKeys::Ignore);
         ReadFields(visit, record, j, ctx, skipKeys);
         // Object paths only mean something inside a scene or template file.
         if (!ctx.References().empty())

@@ -135,8 +135,14 @@ public:
     std::string Location() const;
     const std::string& File() const { return m_File; }
 
+    /// Data files written by other tools may carry keys we have no field for; designer files may
+    /// not, since there an unknown key is a typo.
+    void SetIgnoreUnknownKeys(bool ignore) { m_IgnoreUnknownKeys = ignore; }
+    bool IgnoresUnknownKeys() const { return m_IgnoreUnknownKeys; }
+
 private:
     std::string m_File;
+    bool m_IgnoreUnknownKeys = false;
     std::string m_ObjectPath;
     std::vector<std::string> m_FieldPath;
     std::vector<PendingReference> m_References;
@@ -521,7 +527,8 @@ std::vector<FieldInfo> ListFields(T& object) {
 }
 
 /// Reads `json` (an object) into a record's fields: keys it leaves out keep their values, unknown
-/// keys are errors. `skipKeys` are keys that belong to the caller (such as "type").
+/// keys are errors unless the context ignores them. `skipKeys` are keys that belong to the caller
+/// (such as "type").
 void ReadFields(void (*visit)(void*, FieldVisitor&), void* object, const nlohmann::json& json,
                 ReadContext& ctx, std::span<const std::string_view> skipKeys = {});
 

@@ -87,6 +87,13 @@ TEST_F(ReflectionTest, PlainRecordsRoundTripThroughJson) {
     EXPECT_EQ(back.m_Name, "x");
     EXPECT_FALSE(ReadJson(back, nlohmann::json::parse(R"({"m_Id":[1]})"), "r.json", &error));
     EXPECT_EQ(error, "r.json: (top level), field 'm_Id': expected an integer, got an array");
+
+    // Keys of other writers: an error by default, passed over when the caller says so.
+    const auto extra = nlohmann::json::parse(R"({"m_Id":3,"comment":"by hand"})");
+    EXPECT_FALSE(ReadJson(back, extra, "r.json", &error));
+    EXPECT_NE(error.find("unknown field"), std::string::npos) << error;
+    ASSERT_TRUE(ReadJson(back, extra, "r.json", &error, UnknownKeys::Ignore)) << error;
+    EXPECT_EQ(back.m_Id, 3);
 }
 
 TEST_F(ReflectionTest, ParameterAssetsKeepClassDefaultsAndAreSharedByPath) {
