@@ -13,3 +13,8 @@ endif()
 if(FORCERUN_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# CGAL is a reference for the fracture geometry's tests and benchmarks only; the game never links it.
+if(FORCERUN_BUILD_TESTS OR FORCERUN_BUILD_BENCH)
+  find_package(CGAL 5 REQUIRED)
+endif()

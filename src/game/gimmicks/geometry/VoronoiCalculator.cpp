@@ -1,0 +1,193 @@
+#include "game/gimmicks/geometry/VoronoiCalculator.h"
+
+#include "game/gimmicks/geometry/Geom.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace forcerun {
+
+namespace {
+// Runs this short are sorted by insertion; longer ones by merging through a kept buffer.
+constexpr std::size_t InsertionRun = 16;
+}  // namespace
+
+bool VoronoiCalculator::PointTriangleComparer::DirectionBefore(const Vec2& a, const Vec2& b) {
+    const bool upperA = a.y > 0.0f || (a.y == 0.0f && a.x >= 0.0f);
+    const bool upperB = b.y > 0.0f || (b.y == 0.0f && b.x >= 0.0f);
+    if (upperA != upperB) {
+        return upperA;
+    }
+    return a.x * b.y - a.y * b.x > 0.0f;
+}
+
+bool VoronoiCalculator::PointTriangleComparer::operator()(const PointTriangle& a,
+                                                          const PointTriangle& b) const {
+    if (a.Point != b.Point) {
+        return a.Point < b.Point;
+    }
+    return DirectionBefore(a.Direction, b.Direction);
+}
+
+VoronoiDiagram VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points) {
+    VoronoiDiagram result;
+    CalculateDiagram(points, result);
+    return result;
+}
+
+void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDiagram& result) {
+    if (points.size() < 3) {
+        throw std::logic_error("Not implemented for < 3 vertices");
+    }
+    result.Clear();
+    m_DelCalc.CalculateTriangulation(points, result.Triangulation);
+    result.Sites.assign(points.begin(), points.end());
+
+    const std::vector<Vec2>& verts = result.Triangulation.Vertices;
+    const std::vector<int>& tris = result.Triangulation.Triangles;
+    const std::size_t triangleCount = tris.size() / 3;
+    m_Centroids.clear();
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        const Vec2& c0 = verts[static_cast<std::size_t>(tris[3 * t])];
+        const Vec2& c1 = verts[static_cast<std::size_t>(tris[3 * t + 1])];
+        const Vec2& c2 = verts[static_cast<std::size_t>(tris[3 * t + 2])];
+        result.Vertices.push_back(Geom::CircumcircleCenter(c0, c1, c2));
+        m_Centroids.push_back(Geom::TriangleCentroid(c0, c1, c2));
+    }
+
+    m_Unsorted.clear();
+    for (std::size_t c = 0; c < tris.size(); ++c) {
+        PointTriangle pair;
+        pair.Point = tris[c];
+        pair.Triangle = static_cast<int>(c / 3);
+        pair.Direction = m_Centroids[c / 3] - verts[static_cast<std::size_t>(pair.Point)];
+        m_Unsorted.push_back(pair);
+    }
+    const int siteCount = static_cast<int>(points.size());
+    SortPairs(siteCount);
+
+    for (int site = 0; site < siteCount; ++site) {
+        const auto begin = static_cast<std::size_t>(m_RunStart[static_cast<std::size_t>(site)]);
+        const auto end = static_cast<std::size_t>(m_RunStart[static_cast<std::size_t>(site) + 1]);
+        result.FirstEdgeBySite.push_back(static_cast<int>(result.Edges.size()));
+        AppendSiteEdges(result, site, begin, end);
+    }
+}
+
+// Same order as sorting every pair with the comparer, but the site part is a counting sort and
+// each site's short run is sorted on its own. Neither sort can leave its range, even when
+// rounding makes the angular order of degenerate input inconsistent.
+void VoronoiCalculator::SortPairs(int siteCount) {
+    const auto sites = static_cast<std::size_t>(siteCount);
+    m_RunStart.assign(sites + 1, 0);
+    for (const PointTriangle& pair : m_Unsorted) {
+        ++m_RunStart[static_cast<std::size_t>(pair.Point) + 1];
+    }
+    for (std::size_t s = 0; s < sites; ++s) {
+        m_RunStart[s + 1] += m_RunStart[s];
+    }
+    m_Pts.resize(m_Unsorted.size());
+    // m_Merge doubles as the fill cursor per site before it serves the merges.
+    m_Merge.resize(std::max(m_Unsorted.size(), sites));
+    for (std::size_t s = 0; s < sites; ++s) {
+        m_Merge[s].Point = m_RunStart[s];
+    }
+    for (const PointTriangle& pair : m_Unsorted) {
+        int& cursor = m_Merge[static_cast<std::size_t>(pair.Point)].Point;
+        m_Pts[static_cast<std::size_t>(cursor)] = pair;
+        ++cursor;
+    }
+    for (std::size_t s = 0; s < sites; ++s) {
+        SortRun(static_cast<std::size_t>(m_RunStart[s]), static_cast<std::size_t>(m_RunStart[s + 1]));
+    }
+}
+
+void VoronoiCalculator::SortRun(std::size_t begin, std::size_t end) {
+    if (end - begin <= InsertionRun) {
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            const PointTriangle value = m_Pts[i];
+            std::size_t j = i;
+            while (j > begin && m_Cmp(value, m_Pts[j - 1])) {
+                m_Pts[j] = m_Pts[j - 1];
+                --j;
+            }
+            m_Pts[j] = value;
+        }
+        return;
+    }
+    const std::size_t mid = begin + (end - begin) / 2;
+    SortRun(begin, mid);
+    SortRun(mid, end);
+    std::merge(m_Pts.begin() + static_cast<std::ptrdiff_t>(begin),
+               m_Pts.begin() + static_cast<std::ptrdiff_t>(mid),
+               m_Pts.begin() + static_cast<std::ptrdiff_t>(mid),
+               m_Pts.begin() + static_cast<std::ptrdiff_t>(end), m_Merge.begin(), m_Cmp);
+    std::copy(m_Merge.begin(), m_Merge.begin() + static_cast<std::ptrdiff_t>(end - begin),
+              m_Pts.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::size_t begin,
+                                        std::size_t end) const {
+    const std::size_t count = end - begin;
+    const std::vector<int>& tris = result.Triangulation.Triangles;
+    const Vec2& s = result.Sites[static_cast<std::size_t>(site)];
+    const auto corner = [&](int triangle, int k) { return tris[static_cast<std::size_t>(3 * triangle + k)]; };
+    for (std::size_t i = 0; i < count; ++i) {
+        const int ti = m_Pts[begin + i].Triangle;
+        const int tj = m_Pts[begin + (i + 1 == count ? 0 : i + 1)].Triangle;
+        bool neighbours = false;
+        if (count == 2) {
+            neighbours = !Geom::ToTheLeft(s, m_Centroids[static_cast<std::size_t>(ti)],
+                                          m_Centroids[static_cast<std::size_t>(tj)]);
+        } else if (count >= 3) {
+            int shared = 0;
+            for (int a = 0; a < 3; ++a) {
+                for (int b = 0; b < 3; ++b) {
+                    shared += corner(ti, a) == corner(tj, b) ? 1 : 0;
+                }
+            }
+            neighbours = shared >= 2;
+        }
+        if (neighbours) {
+            if (!Geom::AreCoincident(result.Vertices[static_cast<std::size_t>(ti)],
+                                     result.Vertices[static_cast<std::size_t>(tj)])) {
+                VoronoiDiagram::Edge edge;
+                edge.Type = VoronoiDiagram::EdgeType::Segment;
+                edge.Site = site;
+                edge.Vert0 = ti;
+                edge.Vert1 = tj;
+                result.Edges.push_back(edge);
+            }
+            continue;
+        }
+        // The cell opens onto the hull between ti and tj: outwards along the hull edge before
+        // the site in ti, back in along the hull edge after it in tj.
+        int before = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (corner(ti, k) == site) {
+                before = corner(ti, (k + 2) % 3);
+            }
+        }
+        int after = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (corner(tj, k) == site) {
+                after = corner(tj, (k + 1) % 3);
+            }
+        }
+        const std::vector<Vec2>& sites = result.Sites;
+        VoronoiDiagram::Edge out;
+        out.Type = VoronoiDiagram::EdgeType::RayCCW;
+        out.Site = site;
+        out.Vert0 = ti;
+        out.Direction = Geom::RotateRightAngle(sites[static_cast<std::size_t>(before)] - s);
+        result.Edges.push_back(out);
+        VoronoiDiagram::Edge in;
+        in.Type = VoronoiDiagram::EdgeType::RayCW;
+        in.Site = site;
+        in.Vert0 = tj;
+        in.Direction = Geom::RotateRightAngle(s - sites[static_cast<std::size_t>(after)]);
+        result.Edges.push_back(in);
+    }
+}
+
+}  // namespace forcerun

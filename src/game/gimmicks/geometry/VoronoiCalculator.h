@@ -1,0 +1,57 @@
+#pragma once
+// Builds the Voronoi diagram of a point set from its Delaunay triangulation: one vertex per
+// triangle (its circumcentre), and for each site the edges between its triangles taken
+// counter-clockwise, with a pair of rays where the site's cell opens onto the convex hull.
+
+#include "game/gimmicks/geometry/DelaunayCalculator.h"
+#include "game/gimmicks/geometry/Vec.h"
+#include "game/gimmicks/geometry/VoronoiDiagram.h"
+
+#include <span>
+#include <vector>
+
+namespace forcerun {
+
+/// Keeps its working lists (and its triangulation's) between calls, so that a calculator reused
+/// for many diagrams stops allocating. Not for sharing between threads.
+class VoronoiCalculator {
+public:
+    /// One corner of one triangle: the site and a triangle around it.
+    struct PointTriangle {
+        int Point = -1;
+        int Triangle = -1;
+        /// From the site to the triangle's centroid, computed once for the sort.
+        Vec2 Direction{0.0f};
+    };
+
+    /// Orders pairs by site, then counter-clockwise by direction from the positive x axis,
+    /// without trigonometry: first by half-plane, then by the sign of the cross product.
+    struct PointTriangleComparer {
+        bool operator()(const PointTriangle& a, const PointTriangle& b) const;
+        /// The direction part alone: is `a` met before `b` turning counter-clockwise from +x?
+        static bool DirectionBefore(const Vec2& a, const Vec2& b);
+    };
+
+    /// The diagram of `points` in a new result.
+    /// @throws std::logic_error "Not implemented for < 3 vertices" for fewer than 3 points.
+    VoronoiDiagram CalculateDiagram(std::span<const Vec2> points);
+
+    /// The diagram of `points` written into `result`, which is cleared first (storage reused).
+    /// @throws std::logic_error as above.
+    void CalculateDiagram(std::span<const Vec2> points, VoronoiDiagram& result);
+
+private:
+    void SortPairs(int siteCount);
+    void SortRun(std::size_t begin, std::size_t end);
+    void AppendSiteEdges(VoronoiDiagram& result, int site, std::size_t begin, std::size_t end) const;
+
+    DelaunayCalculator m_DelCalc;
+    PointTriangleComparer m_Cmp;
+    std::vector<PointTriangle> m_Pts;
+    std::vector<PointTriangle> m_Unsorted;
+    std::vector<PointTriangle> m_Merge;
+    std::vector<Vec2> m_Centroids;
+    std::vector<int> m_RunStart;
+};
+
+}  // namespace forcerun
