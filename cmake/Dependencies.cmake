@@ -16,5 +16,7 @@ endif()
 
 # CGAL is a reference for the fracture geometry's tests and benchmarks only; the game never links it.
 if(FORCERUN_BUILD_TESTS OR FORCERUN_BUILD_BENCH)
+  # Its notice about debug builds concerns CGAL's speed, which only the release benchmark measures.
+  set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
   find_package(CGAL 5 REQUIRED)
 endif()

@@ -2,12 +2,24 @@
 
 namespace forcerun::Geom {
 
+// The closed form of the bisectors' intersection, worked in double precision and rounded once.
+// A nearly flat triangle on the hull has its circumcentre thousands of units out; worked in
+// single precision, that point strays off the bisectors by a good part of a unit, and the cell
+// edges through it cut pieces off the wrong cells. Intersecting the bisectors with a fixed
+// parallel margin also failed outright (NaN) for any triangle a few centimetres across.
 Vec2 CircumcircleCenter(const Vec2& c0, const Vec2& c1, const Vec2& c2) {
-    const Vec2 mid0 = (c0 + c1) * 0.5f;
-    const Vec2 mid1 = (c1 + c2) * 0.5f;
-    const Vec2 dir0(-(c0.y - c1.y), c0.x - c1.x);
-    const Vec2 dir1(-(c1.y - c2.y), c1.x - c2.x);
-    return LineLineIntersection(mid0, dir0, mid1, dir1);
+    const double bx = static_cast<double>(c1.x) - static_cast<double>(c0.x);
+    const double by = static_cast<double>(c1.y) - static_cast<double>(c0.y);
+    const double cx = static_cast<double>(c2.x) - static_cast<double>(c0.x);
+    const double cy = static_cast<double>(c2.y) - static_cast<double>(c0.y);
+    const double d = 2.0 * (bx * cy - by * cx);
+    if (d == 0.0) {
+        return detail::NaN2();
+    }
+    const double bb = bx * bx + by * by;
+    const double cc = cx * cx + cy * cy;
+    return Vec2(static_cast<float>(static_cast<double>(c0.x) + (cy * bb - by * cc) / d),
+                static_cast<float>(static_cast<double>(c0.y) + (bx * cc - cx * bb) / d));
 }
 
 }  // namespace forcerun::Geom

@@ -137,8 +137,12 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::s
         const int tj = m_Pts[begin + (i + 1 == count ? 0 : i + 1)].Triangle;
         bool neighbours = false;
         if (count == 2) {
-            neighbours = !Geom::ToTheLeft(s, m_Centroids[static_cast<std::size_t>(ti)],
-                                          m_Centroids[static_cast<std::size_t>(tj)]);
+            // A hull site with two triangles: the turn from ti to tj across their shared edge is
+            // under half a circle, so it has the site on its left; the turn the other way goes
+            // round through the open outside and has the site on its right. (Taking "left" as the
+            // open side pairs each ray with the wrong triangle and turns the cell inside out.)
+            neighbours = Geom::ToTheLeft(s, m_Centroids[static_cast<std::size_t>(ti)],
+                                         m_Centroids[static_cast<std::size_t>(tj)]);
         } else if (count >= 3) {
             int shared = 0;
             for (int a = 0; a < 3; ++a) {

@@ -1,9 +1,6 @@
 #include "game/gimmicks/geometry/VoronoiClipper.h"
 
 #include "game/gimmicks/geometry/Geom.h"
-#include "game/gimmicks/geometry/VectorExtensions.h"
-
-#include <glm/geometric.hpp>
 
 #include <stdexcept>
 #include <utility>
@@ -12,18 +9,19 @@ namespace forcerun {
 
 namespace {
 
-// Where the outline edge p0 -> p1 crosses the line through a along d (b = a + d), one end lying
-// on its left and the other not.
-Vec2 Crossing(const Vec2& a, const Vec2& d, const Vec2& b, const Vec2& p0, const Vec2& p1) {
-    const Vec2 x = Geom::LineLineIntersection(a, glm::normalize(d), p0, glm::normalize(p1 - p0));
-    if (VectorExtensions::IsReal(x)) {
-        return x;
-    }
-    // The two lines are within a hair of parallel, yet the edge does cross: interpolating by the
-    // sides' cross products stays on the edge, where the intersection would give no point at all
-    // and leave a NaN corner in a piece's mesh.
-    const float s0 = (b.x - a.x) * (p0.y - a.y) - (p0.x - a.x) * (b.y - a.y);
-    const float s1 = (b.x - a.x) * (p1.y - a.y) - (p1.x - a.x) * (b.y - a.y);
+// Which side of the line through a along d the point p lies on: >= 0 on the left, the cell's side.
+// The same test as Geom::ToTheLeft(p, a, a + d), without forming a + d: a Voronoi vertex can lie
+// thousands of units out (the circumcentre of a nearly flat hull triangle), and a + d rounded there
+// turns a ray's short direction by enough to put whole pieces of the outline on the wrong side.
+float Side(const Vec2& p, const Vec2& a, const Vec2& d) {
+    return d.x * (p.y - a.y) - (p.x - a.x) * d.y;
+}
+
+// Where the outline edge p0 -> p1 crosses the line, from the side values of its ends (of opposite
+// sides): the point always lies on the edge. Intersecting the two lines from the far vertex instead
+// lands off the edge, even off the slab, when they are nearly parallel.
+Vec2 Crossing(float s0, float s1, const Vec2& p0, const Vec2& p1) {
+    // The signs differ, so the denominator is never zero and t lies in [0, 1].
     const float t = s0 / (s0 - s1);
     return p0 + t * (p1 - p0);
 }
@@ -39,7 +37,8 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
     const int end = diagram.EndEdgeOfSite(site);
     for (int e = diagram.FirstEdgeBySite[static_cast<std::size_t>(site)]; e < end; ++e) {
         const VoronoiDiagram::Edge& edge = diagram.Edges[static_cast<std::size_t>(e)];
-        const Vec2 a = diagram.Vertices[static_cast<std::size_t>(edge.Vert0)];
+        const Vec2& own = diagram.Sites[static_cast<std::size_t>(site)];
+        Vec2 a = diagram.Vertices[static_cast<std::size_t>(edge.Vert0)];
         Vec2 d;
         switch (edge.Type) {
             case VoronoiDiagram::EdgeType::RayCCW:
@@ -48,28 +47,45 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
             case VoronoiDiagram::EdgeType::RayCW:
                 d = -edge.Direction;
                 break;
-            case VoronoiDiagram::EdgeType::Segment:
-                d = diagram.Vertices[static_cast<std::size_t>(edge.Vert1)] - a;
+            case VoronoiDiagram::EdgeType::Segment: {
+                const Vec2& b = diagram.Vertices[static_cast<std::size_t>(edge.Vert1)];
+                d = b - a;
+                // The same line from the end nearer the site: side tests measured from a vertex
+                // thousands of units out lose a good part of a millimetre to rounding.
+                const Vec2 toA = a - own;
+                const Vec2 toB = b - own;
+                if (toB.x * toB.x + toB.y * toB.y < toA.x * toA.x + toA.y * toA.y) {
+                    a = b;
+                }
                 break;
+            }
             case VoronoiDiagram::EdgeType::Line:
             default:
                 throw std::logic_error("Haven't implemented voronoi halfplanes yet");
         }
-        const Vec2 b = a + d;
+        // A cell always holds its site, so an edge line with the site on its right was walked the
+        // wrong way: that happens when two nearly cocircular triangles put their circumcentres a
+        // hair apart and rounding swaps them, and it would clip the whole cell away.
+        if (Side(own, a, d) < 0.0f) {
+            d = -d;
+        }
 
         m_PointsOut.clear();
         const std::size_t n = m_PointsIn.size();
         for (std::size_t k = 0; k < n; ++k) {
             const Vec2& p0 = m_PointsIn[k];
             const Vec2& p1 = m_PointsIn[k + 1 == n ? 0 : k + 1];
-            const bool in0 = Geom::ToTheLeft(p0, a, b);
-            const bool in1 = Geom::ToTheLeft(p1, a, b);
+            const float s0 = Side(p0, a, d);
+            const float s1 = Side(p1, a, d);
+            // Points on the line count as inside, so outline points on a cell border stay.
+            const bool in0 = s0 >= 0.0f;
+            const bool in1 = s1 >= 0.0f;
             if (in0 && in1) {
                 m_PointsOut.push_back(p1);
             } else if (in0) {
-                m_PointsOut.push_back(Crossing(a, d, b, p0, p1));
+                m_PointsOut.push_back(Crossing(s0, s1, p0, p1));
             } else if (in1) {
-                m_PointsOut.push_back(Crossing(a, d, b, p0, p1));
+                m_PointsOut.push_back(Crossing(s0, s1, p0, p1));
                 m_PointsOut.push_back(p1);
             }
         }
