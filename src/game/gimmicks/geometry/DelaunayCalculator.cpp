@@ -34,6 +34,8 @@ void DelaunayCalculator::CalculateTriangulation(std::span<const Vec2> points, De
         }
     }
     RunBowyerWatson();
+    // Euler's formula bounds the triangles by 2n - 5; one allocation even for a fresh result.
+    result.Triangles.reserve(6 * points.size());
     GenerateResult(result);
     m_Verts = {};
 }
@@ -62,26 +64,48 @@ void DelaunayCalculator::Insert(int point) {
 
 int DelaunayCalculator::FindLeaf(int point) const {
     int current = 0;
+    // Every real point lies inside the root by the height order. While the point is known to lie
+    // inside the current node by a passed test, the children of a split share its edges (as their
+    // P1-P2, in the same direction), so those tests would repeat one already passed and are skipped.
+    bool inside = true;
     for (;;) {
         const TriangleNode& node = m_Triangles[static_cast<std::size_t>(current)];
         if (node.IsLeaf()) {
             return current;
         }
-        if (Contains(m_Triangles[static_cast<std::size_t>(node.C0)], point)) {
+        const bool split = node.C2 >= 0;
+        const auto test = [&](int child) {
+            const TriangleNode& c = m_Triangles[static_cast<std::size_t>(child)];
+            return split && inside ? ContainsWithinParent(c, point) : Contains(c, point);
+        };
+        if (test(node.C0)) {
             current = node.C0;
-        } else if (node.C2 < 0 || Contains(m_Triangles[static_cast<std::size_t>(node.C1)], point)) {
-            // A flipped node has two children that cover it; rounding can make a point near their
-            // shared edge fail both tests, and then the second child is the one left.
+            inside = true;
+        } else if (!split) {
+            // A flipped node has two children that cover it: not in the first means in the second,
+            // which then needs no test of its own. (Rounding can make a point near their shared
+            // edge fail both tests; there is no third child to fall back on.)
             current = node.C1;
+            inside = false;
+        } else if (test(node.C1)) {
+            current = node.C1;
+            inside = true;
         } else {
             current = node.C2;
+            inside = false;
         }
     }
 }
 
 bool DelaunayCalculator::Contains(const TriangleNode& node, int point) const {
-    return LeftOf(point, node.P0, node.P1) && LeftOf(point, node.P1, node.P2) &&
-           LeftOf(point, node.P2, node.P0);
+    // All three edges, as PointInTriangle asks; the edge P1-P2 goes last because in every child it
+    // is an edge of the parent, which the point is already known to lie inside.
+    return LeftOf(point, node.P2, node.P0) && LeftOf(point, node.P0, node.P1) &&
+           LeftOf(point, node.P1, node.P2);
+}
+
+bool DelaunayCalculator::ContainsWithinParent(const TriangleNode& node, int point) const {
+    return LeftOf(point, node.P2, node.P0) && LeftOf(point, node.P0, node.P1);
 }
 
 void DelaunayCalculator::Split(int leaf, int point) {
@@ -248,7 +272,7 @@ bool DelaunayCalculator::Higher(int a, int b) const {
     return pa.y > pb.y || (pa.y == pb.y && pa.x > pb.x);
 }
 
-bool DelaunayCalculator::LeftOf(int p, int a, int b) const {
+bool DelaunayCalculator::LeftOfSymbolic(int p, int a, int b) const {
     if (a == LowestSymbol) {
         return Higher(b, p);
     }

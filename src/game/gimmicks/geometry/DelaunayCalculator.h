@@ -4,6 +4,7 @@
 // bounding triangle, so no coordinate of the input is ever compared with made-up far points.
 
 #include "game/gimmicks/geometry/DelaunayTriangulation.h"
+#include "game/gimmicks/geometry/Geom.h"
 #include "game/gimmicks/geometry/Vec.h"
 
 #include <span>
@@ -58,12 +59,22 @@ private:
     void Insert(int point);
     int FindLeaf(int point) const;
     bool Contains(const TriangleNode& node, int point) const;
+    bool ContainsWithinParent(const TriangleNode& node, int point) const;
     void Split(int leaf, int point);
     void LegalizeAll();
     bool LegalEdge(int k, int i, int j, int l) const;
     void ReplaceNeighbour(int node, int from, int to);
     bool Higher(int a, int b) const;
-    bool LeftOf(int p, int a, int b) const;
+    /// Is p to the left of a -> b (or on it)? Symbolic corners follow the height order.
+    bool LeftOf(int p, int a, int b) const {
+        // Most tests are between real points; the symbolic rules are the exception.
+        if ((p | a | b) >= 0) [[likely]] {
+            const Vec2* v = m_Verts.data();
+            return Geom::ToTheLeft(v[p], v[a], v[b]);
+        }
+        return LeftOfSymbolic(p, a, b);
+    }
+    bool LeftOfSymbolic(int p, int a, int b) const;
     void GenerateResult(DelaunayTriangulation& result) const;
 
     int m_Highest = -1;

@@ -46,7 +46,13 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     const std::vector<Vec2>& verts = result.Triangulation.Vertices;
     const std::vector<int>& tris = result.Triangulation.Triangles;
     const std::size_t triangleCount = tris.size() / 3;
+    // Sized once up front, so a calculator made for one break allocates each list only once.
+    result.Vertices.reserve(triangleCount);
+    result.FirstEdgeBySite.reserve(points.size());
+    result.Edges.reserve(tris.size() + 2);
     m_Centroids.clear();
+    m_Centroids.reserve(triangleCount);
+    m_Unsorted.reserve(tris.size());
     for (std::size_t t = 0; t < triangleCount; ++t) {
         const Vec2& c0 = verts[static_cast<std::size_t>(tris[3 * t])];
         const Vec2& c1 = verts[static_cast<std::size_t>(tris[3 * t + 1])];

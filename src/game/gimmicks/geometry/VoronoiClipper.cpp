@@ -72,11 +72,16 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
 
         m_PointsOut.clear();
         const std::size_t n = m_PointsIn.size();
+        if (n == 0) {
+            continue;  // nothing left to clip; later edges are still checked for their type
+        }
+        // Each point's side once: it ends one outline edge and starts the next.
+        const float first = Side(m_PointsIn[0], a, d);
+        float s0 = first;
         for (std::size_t k = 0; k < n; ++k) {
             const Vec2& p0 = m_PointsIn[k];
             const Vec2& p1 = m_PointsIn[k + 1 == n ? 0 : k + 1];
-            const float s0 = Side(p0, a, d);
-            const float s1 = Side(p1, a, d);
+            const float s1 = k + 1 == n ? first : Side(p1, a, d);
             // Points on the line count as inside, so outline points on a cell border stay.
             const bool in0 = s0 >= 0.0f;
             const bool in1 = s1 >= 0.0f;
@@ -88,6 +93,7 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
                 m_PointsOut.push_back(Crossing(s0, s1, p0, p1));
                 m_PointsOut.push_back(p1);
             }
+            s0 = s1;
         }
         std::swap(m_PointsIn, m_PointsOut);
     }
