@@ -85,23 +85,21 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
 // rounding makes the angular order of degenerate input inconsistent.
 void VoronoiCalculator::SortPairs(int siteCount) {
     const auto sites = static_cast<std::size_t>(siteCount);
+    // Counts, then the end of each site's run; placing the pairs from the back moves every end
+    // down to its run's start and keeps triangle order within a run.
     m_RunStart.assign(sites + 1, 0);
     for (const PointTriangle& pair : m_Unsorted) {
-        ++m_RunStart[static_cast<std::size_t>(pair.Point) + 1];
+        ++m_RunStart[static_cast<std::size_t>(pair.Point)];
     }
-    for (std::size_t s = 0; s < sites; ++s) {
-        m_RunStart[s + 1] += m_RunStart[s];
+    for (std::size_t s = 1; s < sites; ++s) {
+        m_RunStart[s] += m_RunStart[s - 1];
     }
+    m_RunStart[sites] = static_cast<int>(m_Unsorted.size());
     m_Pts.resize(m_Unsorted.size());
-    // m_Merge doubles as the fill cursor per site before it serves the merges.
-    m_Merge.resize(std::max(m_Unsorted.size(), sites));
-    for (std::size_t s = 0; s < sites; ++s) {
-        m_Merge[s].Point = m_RunStart[s];
-    }
-    for (const PointTriangle& pair : m_Unsorted) {
-        int& cursor = m_Merge[static_cast<std::size_t>(pair.Point)].Point;
-        m_Pts[static_cast<std::size_t>(cursor)] = pair;
-        ++cursor;
+    for (auto it = m_Unsorted.rbegin(); it != m_Unsorted.rend(); ++it) {
+        int& slot = m_RunStart[static_cast<std::size_t>(it->Point)];
+        --slot;
+        m_Pts[static_cast<std::size_t>(slot)] = *it;
     }
     for (std::size_t s = 0; s < sites; ++s) {
         SortRun(static_cast<std::size_t>(m_RunStart[s]), static_cast<std::size_t>(m_RunStart[s + 1]));
@@ -120,6 +118,9 @@ void VoronoiCalculator::SortRun(std::size_t begin, std::size_t end) {
             m_Pts[j] = value;
         }
         return;
+    }
+    if (m_Merge.size() < end - begin) {
+        m_Merge.resize(end - begin);
     }
     const std::size_t mid = begin + (end - begin) / 2;
     SortRun(begin, mid);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +54,60 @@ TEST(VoronoiCalculatorTest, ThreePointsGiveOneVertexAndTwoRaysPerSite) {
     EXPECT_EQ(d.Edges[1].Direction, Vec2(0, -4));
 }
 
+// The diagram of `points` against CGAL's triangulation and the conventions of its edges.
+void ExpectSoundDiagram(const std::vector<Vec2>& points, const VoronoiDiagram& d) {
+    const int count = static_cast<int>(points.size());
+    ASSERT_EQ(d.Triangulation.Triangles.size(), 3 * d.Vertices.size());
+    EXPECT_EQ(test::Triples(d.Triangulation.Triangles), test::CgalTriples(points));
+    // Every vertex is its triangle's circumcentre.
+    for (std::size_t t = 0; t < d.Vertices.size(); ++t) {
+        const Vec2& v = d.Vertices[t];
+        ASSERT_TRUE(VectorExtensions::IsReal(v)) << "vertex " << t;
+        const double r0 =
+            test::Distance(v, points[static_cast<std::size_t>(d.Triangulation.Triangles[3 * t])]);
+        for (int k = 1; k < 3; ++k) {
+            const double rk =
+                test::Distance(v, points[static_cast<std::size_t>(d.Triangulation.Triangles[3 * t + k])]);
+            EXPECT_NEAR(rk, r0, 1e-4 * (1.0 + r0)) << "vertex " << t;
+        }
+    }
+    // Edges grouped by site, each with its site strictly on the left, and the runs closed.
+    ASSERT_EQ(d.FirstEdgeBySite.size(), points.size());
+    int rays = 0;
+    for (int s = 0; s < count; ++s) {
+        const int first = d.FirstEdgeBySite[static_cast<std::size_t>(s)];
+        const int end = d.EndEdgeOfSite(s);
+        ASSERT_LT(first, end) << "site " << s;
+        int siteRays = 0;
+        for (int e = first; e < end; ++e) {
+            const VoronoiDiagram::Edge& edge = d.Edges[static_cast<std::size_t>(e)];
+            EXPECT_EQ(edge.Site, s);
+            EXPECT_NE(edge.Type, EdgeType::Line);
+            Vec2 a, dir;
+            EdgeLine(d, edge, a, dir);
+            EXPECT_TRUE(Geom::ToTheLeft(points[static_cast<std::size_t>(s)], a, a + dir)) << "edge " << e;
+            if (edge.Type == EdgeType::Segment) {
+                EXPECT_TRUE(std::isnan(edge.Direction.x) && std::isnan(edge.Direction.y));
+                // Consecutive segments meet: this one ends where the next one starts.
+                const VoronoiDiagram::Edge& next =
+                    d.Edges[static_cast<std::size_t>(e + 1 < end ? e + 1 : first)];
+                if (next.Type == EdgeType::Segment) {
+                    EXPECT_EQ(edge.Vert1, next.Vert0) << "edge " << e;
+                }
+            } else {
+                EXPECT_EQ(edge.Vert1, -1);
+                ++siteRays;
+            }
+        }
+        // A hull site has exactly one pair of rays, an inner site none.
+        EXPECT_TRUE(siteRays == 0 || siteRays == 2) << "site " << s;
+        rays += siteRays;
+    }
+    // Triangles = 2n - 2 - h for h hull points, and every hull site has two rays.
+    const int hull = 2 * count - 2 - static_cast<int>(d.Vertices.size());
+    EXPECT_EQ(rays, 2 * hull);
+}
+
 TEST(VoronoiCalculatorTest, StructureOnRandomSets) {
     VoronoiCalculator calc;
     VoronoiDiagram d;
@@ -61,58 +117,25 @@ TEST(VoronoiCalculatorTest, StructureOnRandomSets) {
             const std::vector<Vec2> points =
                 test::UniformPoints(count, seed + 100u * static_cast<unsigned>(count));
             calc.CalculateDiagram(points, d);
-            ASSERT_EQ(d.Triangulation.Triangles.size(), 3 * d.Vertices.size());
-            EXPECT_EQ(test::Triples(d.Triangulation.Triangles), test::CgalTriples(points));
-            // Every vertex is its triangle's circumcentre.
-            for (std::size_t t = 0; t < d.Vertices.size(); ++t) {
-                const Vec2& v = d.Vertices[t];
-                ASSERT_TRUE(VectorExtensions::IsReal(v)) << "vertex " << t;
-                const double r0 =
-                    test::Distance(v, points[static_cast<std::size_t>(d.Triangulation.Triangles[3 * t])]);
-                for (int k = 1; k < 3; ++k) {
-                    const double rk = test::Distance(
-                        v, points[static_cast<std::size_t>(d.Triangulation.Triangles[3 * t + k])]);
-                    EXPECT_NEAR(rk, r0, 1e-4 * (1.0 + r0)) << "vertex " << t;
-                }
-            }
-            // Edges grouped by site, each with its site strictly on the left, and the runs closed.
-            ASSERT_EQ(d.FirstEdgeBySite.size(), points.size());
-            int rays = 0;
-            for (int s = 0; s < count; ++s) {
-                const int first = d.FirstEdgeBySite[static_cast<std::size_t>(s)];
-                const int end = d.EndEdgeOfSite(s);
-                ASSERT_LT(first, end) << "site " << s;
-                int siteRays = 0;
-                for (int e = first; e < end; ++e) {
-                    const VoronoiDiagram::Edge& edge = d.Edges[static_cast<std::size_t>(e)];
-                    EXPECT_EQ(edge.Site, s);
-                    EXPECT_NE(edge.Type, EdgeType::Line);
-                    Vec2 a, dir;
-                    EdgeLine(d, edge, a, dir);
-                    EXPECT_TRUE(Geom::ToTheLeft(points[static_cast<std::size_t>(s)], a, a + dir))
-                        << "edge " << e;
-                    if (edge.Type == EdgeType::Segment) {
-                        EXPECT_TRUE(std::isnan(edge.Direction.x) && std::isnan(edge.Direction.y));
-                        // Consecutive segments meet: this one ends where the next one starts.
-                        const VoronoiDiagram::Edge& next =
-                            d.Edges[static_cast<std::size_t>(e + 1 < end ? e + 1 : first)];
-                        if (next.Type == EdgeType::Segment) {
-                            EXPECT_EQ(edge.Vert1, next.Vert0) << "edge " << e;
-                        }
-                    } else {
-                        EXPECT_EQ(edge.Vert1, -1);
-                        ++siteRays;
-                    }
-                }
-                // A hull site has exactly one pair of rays, an inner site none.
-                EXPECT_TRUE(siteRays == 0 || siteRays == 2) << "site " << s;
-                rays += siteRays;
-            }
-            // Triangles = 2n - 2 - h for h hull points, and every hull site has two rays.
-            const int hull = 2 * count - 2 - static_cast<int>(d.Vertices.size());
-            EXPECT_EQ(rays, 2 * hull);
+            ExpectSoundDiagram(points, d);
         }
     }
+}
+
+TEST(VoronoiCalculatorTest, SiteOfHighDegreeKeepsItsEdgesInOrder) {
+    // A hub inside a slightly uneven ring: the hub touches every one of the 40 triangles, more than
+    // a short run, so its pairs go through the merging sort.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
+    std::vector<Vec2> points = {{0.3f, -0.2f}};
+    for (int k = 0; k < 40; ++k) {
+        const float angle = static_cast<float>(k) * 2.0f * std::numbers::pi_v<float> / 40.0f;
+        const float radius = 10.0f + jitter(rng);
+        points.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    const VoronoiDiagram d = VoronoiCalculator().CalculateDiagram(points);
+    ExpectSoundDiagram(points, d);
+    ASSERT_EQ(d.EndEdgeOfSite(0) - d.FirstEdgeBySite[0], 40);
 }
 
 TEST(VoronoiCalculatorTest, FewerThanThreePointsFailBeforeTriangulating) {
