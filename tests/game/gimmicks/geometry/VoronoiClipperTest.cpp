@@ -104,6 +104,31 @@ TEST(VoronoiClipperTest, MisuseStopsTheClip) {
     }
 }
 
+TEST(VoronoiClipperTest, DegenerateInputsGiveCellsWithoutFailing) {
+    // Points on one line, all alike, or doubled: flat triangles whose circumcentres are NaN.
+    const std::vector<std::vector<Vec2>> inputs = {
+        {{-0.5f, 0}, {0, 0}, {0.25f, 0}, {0.5f, 0}},
+        {{0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}},
+        {{0, 0}, {0, 0}, {0.3f, 0.1f}, {-0.2f, 0.3f}},
+    };
+    VoronoiCalculator calc;
+    VoronoiClipper clipper;
+    VoronoiDiagram d;
+    std::vector<Vec2> cell;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE("input " + std::to_string(i));
+        ASSERT_NO_THROW(calc.CalculateDiagram(inputs[i], d));
+        EXPECT_TRUE(d.Triangulation.Verify());
+        for (int s = 0; s < static_cast<int>(inputs[i].size()); ++s) {
+            clipper.ClipSite(d, kSlab, s, cell);
+            EXPECT_TRUE(cell.empty() || cell.size() >= 3) << "site " << s;
+            for (const Vec2& p : cell) {
+                EXPECT_TRUE(VectorExtensions::IsReal(p)) << "site " << s;
+            }
+        }
+    }
+}
+
 // Clips every site's cell and checks the cells tile the outline: their areas add up to its area
 // and each cell lies in its site's true Voronoi cell, so no two overlap.
 void ExpectTiling(VoronoiCalculator& calc, VoronoiClipper& clipper, const std::vector<Vec2>& sites,
