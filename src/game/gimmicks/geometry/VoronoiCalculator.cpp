@@ -49,7 +49,8 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     // Sized once up front, so a calculator made for one break allocates each list only once.
     result.Vertices.reserve(triangleCount);
     result.FirstEdgeBySite.reserve(points.size());
-    result.Edges.reserve(tris.size() + 2);
+    // A site has one edge per triangle around it, and one more where its cell opens to the hull.
+    result.Edges.reserve(tris.size() + points.size());
     m_Centroids.clear();
     m_Centroids.reserve(triangleCount);
     m_Unsorted.reserve(tris.size());
