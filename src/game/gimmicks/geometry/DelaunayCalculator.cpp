@@ -100,12 +100,14 @@ int DelaunayCalculator::FindLeaf(int point) const {
 bool DelaunayCalculator::Contains(const TriangleNode& node, int point) const {
     // All three edges, as PointInTriangle asks; the edge P1-P2 goes last because in every child it
     // is an edge of the parent, which the point is already known to lie inside.
-    return LeftOf(point, node.P2, node.P0) && LeftOf(point, node.P0, node.P1) &&
+    // Evaluated without short cuts: where the point lies is close to random, and branching on
+    // each answer costs more than the tests themselves.
+    return LeftOf(point, node.P2, node.P0) & LeftOf(point, node.P0, node.P1) &
            LeftOf(point, node.P1, node.P2);
 }
 
 bool DelaunayCalculator::ContainsWithinParent(const TriangleNode& node, int point) const {
-    return LeftOf(point, node.P2, node.P0) && LeftOf(point, node.P0, node.P1);
+    return LeftOf(point, node.P2, node.P0) & LeftOf(point, node.P0, node.P1);
 }
 
 void DelaunayCalculator::Split(int leaf, int point) {
@@ -184,8 +186,10 @@ void DelaunayCalculator::LegalizeAll() {
         }
         // The neighbour runs (l, j, i) counter-clockwise: across i-l lies the node opposite j,
         // across l-j the node opposite i.
-        const int acrossIL = across[(s + 1) % 3];
-        const int acrossLJ = across[(s + 2) % 3];
+        static constexpr int Next[3] = {1, 2, 0};
+        static constexpr int Prev[3] = {2, 0, 1};
+        const int acrossIL = across[Next[s]];
+        const int acrossLJ = across[Prev[s]];
 
         const int first = static_cast<int>(m_Triangles.size());
         TriangleNode n1;
@@ -224,25 +228,6 @@ void DelaunayCalculator::LegalizeAll() {
     }
 }
 
-bool DelaunayCalculator::LegalEdge(int k, int i, int j, int l) const {
-    if (l < 0) {
-        return true;
-    }
-    // An edge to a symbolic point stays only where flipping it would fold a triangle over: the
-    // flip makes (k, l, j) and (k, i, l), and the one of them with only real corners must not
-    // turn clockwise. Both tests are mirror images; testing l against k->i instead of i->k for a
-    // symbolic j flips exactly the edges that must stay and leaves clockwise triangles behind.
-    if (i < 0) {
-        return LeftOf(l, k, j);
-    }
-    if (j < 0) {
-        return LeftOf(l, i, k);
-    }
-    const auto& v = m_Verts;
-    return !Geom::InsideCircumcircle(v[static_cast<std::size_t>(l)], v[static_cast<std::size_t>(k)],
-                                     v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(j)]);
-}
-
 void DelaunayCalculator::ReplaceNeighbour(int node, int from, int to) {
     if (node < 0) {
         return;
@@ -255,21 +240,6 @@ void DelaunayCalculator::ReplaceNeighbour(int node, int from, int to) {
     } else if (n.A2 == from) {
         n.A2 = to;
     }
-}
-
-bool DelaunayCalculator::Higher(int a, int b) const {
-    if (a == b) {
-        return false;
-    }
-    if (a == HighestSymbol || b == LowestSymbol) {
-        return true;
-    }
-    if (a == LowestSymbol || b == HighestSymbol) {
-        return false;
-    }
-    const Vec2& pa = m_Verts[static_cast<std::size_t>(a)];
-    const Vec2& pb = m_Verts[static_cast<std::size_t>(b)];
-    return pa.y > pb.y || (pa.y == pb.y && pa.x > pb.x);
 }
 
 bool DelaunayCalculator::LeftOfSymbolic(int p, int a, int b) const {

@@ -62,9 +62,41 @@ private:
     bool ContainsWithinParent(const TriangleNode& node, int point) const;
     void Split(int leaf, int point);
     void LegalizeAll();
-    bool LegalEdge(int k, int i, int j, int l) const;
+    /// Whether the edge i-j of the new point k's triangle may stay, l lying across it.
+    bool LegalEdge(int k, int i, int j, int l) const {
+        if (l < 0) {
+            return true;
+        }
+        // An edge to a symbolic point stays only where flipping it would fold a triangle over: the
+        // flip makes (k, l, j) and (k, i, l), and the one of them with only real corners must not
+        // turn clockwise. Both tests are mirror images; testing l against k->i instead of i->k for a
+        // symbolic j flips exactly the edges that must stay and leaves clockwise triangles behind.
+        if (i < 0) {
+            return LeftOf(l, k, j);
+        }
+        if (j < 0) {
+            return LeftOf(l, i, k);
+        }
+        const auto& v = m_Verts;
+        return !Geom::InsideCircumcircle(v[static_cast<std::size_t>(l)], v[static_cast<std::size_t>(k)],
+                                         v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(j)]);
+    }
     void ReplaceNeighbour(int node, int from, int to);
-    bool Higher(int a, int b) const;
+    /// The height order: larger y, or equal y and larger x; -2 above and -1 below every real point.
+    bool Higher(int a, int b) const {
+        if (a == b) {
+            return false;
+        }
+        if (a == HighestSymbol || b == LowestSymbol) {
+            return true;
+        }
+        if (a == LowestSymbol || b == HighestSymbol) {
+            return false;
+        }
+        const Vec2& pa = m_Verts[static_cast<std::size_t>(a)];
+        const Vec2& pb = m_Verts[static_cast<std::size_t>(b)];
+        return pa.y > pb.y || (pa.y == pb.y && pa.x > pb.x);
+    }
     /// Is p to the left of a -> b (or on it)? Symbolic corners follow the height order.
     bool LeftOf(int p, int a, int b) const {
         // Most tests are between real points; the symbolic rules are the exception.
