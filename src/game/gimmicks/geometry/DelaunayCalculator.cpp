@@ -74,9 +74,20 @@ int DelaunayCalculator::FindLeaf(int point) const {
             return current;
         }
         const bool split = node.C2 >= 0;
-        const auto test = [&](int child) {
+        const auto test = [&](int child) -> bool {
             const TriangleNode& c = m_Triangles[static_cast<std::size_t>(child)];
-            return split && inside ? ContainsWithinParent(c, point) : Contains(c, point);
+            if (!inside) {
+                return Contains(c, point);
+            }
+            if (split) {
+                return ContainsWithinParent(c, point);
+            }
+            // The first child of a flip, (k, i, l), shares k->i with the flipped triangle that holds
+            // the new point k and i->l with the one across from it.
+            if (node.P0 == c.P0) {
+                return LeftOf(point, c.P2, c.P0) & LeftOf(point, c.P1, c.P2);
+            }
+            return LeftOf(point, c.P2, c.P0) & LeftOf(point, c.P0, c.P1);
         };
         if (test(node.C0)) {
             current = node.C0;
