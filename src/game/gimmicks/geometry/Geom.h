@@ -89,7 +89,7 @@ inline Vec2 LineLineIntersection(const Vec2& p0, const Vec2& v0, const Vec2& p1,
 }
 
 /// The centre of the circle through c0, c1 and c2: where the perpendicular bisectors of c0c1 and
-/// c1c2 meet; (NaN, NaN) for a triangle whose corners are (nearly) collinear.
+/// c1c2 meet; (NaN, NaN) only for corners exactly on one line. Far out for a nearly flat triangle.
 Vec2 CircumcircleCenter(const Vec2& c0, const Vec2& c1, const Vec2& c2);
 
 /// The mean of the three corners (one third taken in single precision).
