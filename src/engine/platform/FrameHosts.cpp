@@ -108,7 +108,10 @@ void WindowHost::ApplyVSync() {
     const int wanted = Application::VSyncCount();
     if (wanted != m_AppliedVSync) {
         m_AppliedVSync = wanted;
-        m_Window->SetSwapInterval(wanted);
+        m_VSyncMissing = !m_Window->SetSwapInterval(wanted);
+        if (m_VSyncMissing)
+            Log::Info("vertical sync is not available; frames are paced at {} per second instead",
+                      m_Window->RefreshRate());
     }
 }
 
@@ -127,8 +130,8 @@ void WindowHost::EndRender() {
 
 void WindowHost::EndFrame() {
     // With vertical sync the display paces the frames; without it the limiter holds the target.
-    const int rate = Application::TargetFrameRate();
-    if (Application::VSyncCount() > 0 || rate <= 0) {
+    const int rate = m_VSyncMissing ? m_Window->RefreshRate() : Application::TargetFrameRate();
+    if ((Application::VSyncCount() > 0 && !m_VSyncMissing) || rate <= 0) {
         m_NextFrame = {};
         return;
     }

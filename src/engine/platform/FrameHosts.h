@@ -63,6 +63,8 @@ private:
     bool m_Focused = true;  // until told otherwise: a window without a window manager never hears
     bool m_Minimised = false;
     int m_AppliedVSync = -1;
+    // Vertical sync asked for but refused by the driver: the limiter paces at the refresh rate.
+    bool m_VSyncMissing = false;
     std::chrono::steady_clock::time_point m_NextFrame{};
 };
 

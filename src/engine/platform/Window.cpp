@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 namespace engine {
 
 std::unique_ptr<Window> Window::Create(int width, int height, std::string* error) {
@@ -14,6 +16,16 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
             *error = std::move(reason);
         return nullptr;
     };
+#ifdef __linux__
+    // Without either variable there is no display server to reach; asking SDL anyway only makes
+    // its backends print their own complaints.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+#endif
     auto window = std::unique_ptr<Window>(new Window());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(fmt::format("no display ({})", SDL_GetError()));
@@ -70,11 +82,19 @@ void Window::UpdateScreenSize() {
     Screen::SetSize(m_DrawableWidth, m_DrawableHeight, pixelsPerPoint);
 }
 
-void Window::SetSwapInterval(int interval) {
-    if (SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0) != 0 && interval > 0) {
-        Log::Warning("vertical sync is not available here: {}", SDL_GetError());
-        SDL_GL_SetSwapInterval(0);
-    }
+bool Window::SetSwapInterval(int interval) {
+    if (SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0) == 0)
+        return true;
+    SDL_GL_SetSwapInterval(0);
+    return interval <= 0;
+}
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 void Window::Present() {

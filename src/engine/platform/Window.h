@@ -28,8 +28,11 @@ public:
     int DrawableWidth() const { return m_DrawableWidth; }
     int DrawableHeight() const { return m_DrawableHeight; }
 
-    /// 0: off; 1: wait for every refresh; falls back to off where the driver refuses.
-    void SetSwapInterval(int interval);
+    /// 0: off; 1: wait for every refresh. False where the driver refuses vertical sync (it is
+    /// then off).
+    bool SetSwapInterval(int interval);
+    /// The display's refresh rate, or 60 when it does not say.
+    int RefreshRate() const;
     void Present();
 
 private:

@@ -64,6 +64,7 @@ public:
     void SetColor(int id, const Vec4& color) { Set(id, PropertyKind::Color, color); }
     void SetColor(int id, Rgba32 color) { SetColor(id, color.ToVec4()); }
     void SetColor(std::string_view name, const Vec4& color);
+    void SetColor(std::string_view name, Rgba32 color) { SetColor(name, color.ToVec4()); }
     void SetVector(int id, const Vec4& value) { Set(id, PropertyKind::Vector, value); }
     void SetVector(std::string_view name, const Vec4& value);
     void SetFloat(int id, float value) { Set(id, PropertyKind::Float, Vec4(value, 0.0f, 0.0f, 0.0f)); }

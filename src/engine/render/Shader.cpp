@@ -124,7 +124,7 @@ void Shader::Release() {
 std::string Shader::CompleteSource(GLenum stage, ShaderDialect dialect) const {
     std::string header =
         dialect == ShaderDialect::Es300
-            ? "#version 300 es\nprecision highp float;\nprecision highp int;\n#define GL_ES_DIALECT 1\n"
+            ? "#version 300 es\nprecision highp float;\nprecision highp int;\n#define FORCERUN_GLES 1\n"
             : "#version 330 core\n";
     header += stage == GL_VERTEX_SHADER ? "#define VERTEX_STAGE 1\n" : "#define FRAGMENT_STAGE 1\n";
     header += "#line 1\n";

@@ -47,6 +47,9 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     const std::string& Name() const { return m_Name; }
+    /// The sources as written, without the header.
+    const std::string& VertexSource() const { return m_Vertex; }
+    const std::string& FragmentSource() const { return m_Fragment; }
 
     /// The full source as compiled for a dialect (header + body).
     std::string CompleteSource(GLenum stage, ShaderDialect dialect) const;

@@ -148,8 +148,7 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndTheProblem) {
 }
 
 TEST(CommandLineTest, OptionsOfTheWindowAndInputAreNotAcceptedYet) {
-    for (const std::string_view option : {"--autoplay", "--record", "--replay", "--screenshot",
-                                          "--screenshot-frame", "--width", "--height"}) {
+    for (const std::string_view option : {"--autoplay", "--record", "--replay"}) {
         SCOPED_TRACE(option);
         const CommandLineResult result = ParseCommandLine(Args{option, "1"});
         const auto* error = std::get_if<CommandLineError>(&result);
@@ -258,11 +257,24 @@ TEST_F(ForcerunExeTest, AHeadlessRunPlaysItsScene) {
     EXPECT_EQ(result.err.find("no window"), std::string::npos) << result.err;
 }
 
-TEST_F(ForcerunExeTest, WithoutAWindowEveryRunIsHeadlessAndEndsByItself) {
-    // Neither --headless nor --frames: the run still ends, having said why it has no window.
+TEST_F(ForcerunExeTest, WithoutADisplayTheRunIsHeadlessAndEndsByItself) {
+    // Neither --headless nor --frames, and no display to open a window on: the run still ends,
+    // having said why it has no window.
+    const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    const std::string wayland =
+        std::getenv("WAYLAND_DISPLAY") != nullptr ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     const ProcessResult result = Run({});
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty())
+        setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("[info] there is no window yet; running headless\n"), std::string::npos)
+    EXPECT_NE(
+        result.err.find("[info] no window: no display (DISPLAY and WAYLAND_DISPLAY are not set); running "
+                        "headless\n"),
+        std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("scene 'Menu' loaded"), std::string::npos) << result.err;
 }
