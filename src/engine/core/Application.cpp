@@ -124,9 +124,11 @@ void Application::Step(int frames) {
 int Application::Run() {
     if (!Start())
         return 1;
-    // Paused frames do not count: --frames N plays N frames of the game.
+    // In a window, paused frames do not count: --frames N plays N frames of the game. Without
+    // one nothing could ever resume the game, so there they count and the run still ends.
+    const bool windowed = m_Host != nullptr && m_Host->UsesRealTime();
     for (int frame = 0; (m_Settings.frames < 0 || frame < m_Settings.frames) && !m_QuitRequested;) {
-        if (RunFrame())
+        if (RunFrame() || !windowed)
             ++frame;
     }
     return 0;

@@ -8,11 +8,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/PostProcess.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::test {
 namespace {
@@ -148,6 +150,25 @@ TEST_F(RenderScene, DisabledRendererAndHiddenLayerAreNotDrawn) {
     camera.SetCullingMask(0xffffffffu);
     Frame();
     EXPECT_TRUE(Near(PixelAt(box), kLitRed));
+}
+
+TEST_F(RenderScene, ImmediateDrawsLastOneFrameAndParticlesFaceTheCamera) {
+    Camera& camera = MainCamera();
+    // A turned quad: the particle shader ignores the turn and faces the camera anyway.
+    const auto quad = primitives::Quad(Vec2(1.0f));
+    Material particle(Shader::Find("Particle"));
+    particle.SetTransparent(true);
+    particle.SetColor(Rgba32{250, 250, 0, 255});
+    const Mat4 model = glm::translate(Mat4(1.0f), Vec3(-2, 3, 0)) *
+                       glm::mat4_cast(glm::angleAxis(glm::radians(80.0f), Vec3(0, 1, 0)));
+    RenderSystem::Instance().DrawMesh(*quad, particle, model, Vec4(1.0f, 0.5f, 1.0f, 1.0f));
+    Frame();
+    const Vec3 centre = camera.WorldToScreenPoint({-2, 3, 0});
+    EXPECT_TRUE(Near(PixelAt(centre), Rgba32{250, 125, 0, 255}));
+    // Seen edge-on it would be a sliver; as a billboard it is a whole unit wide.
+    EXPECT_TRUE(Near(PixelAt(camera.WorldToScreenPoint({-2.4f, 3, 0})), Rgba32{250, 125, 0, 255}));
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(centre), kClear)) << "gone the frame after";
 }
 
 }  // namespace
