@@ -125,11 +125,11 @@ private:
     std::unique_ptr<Child> m_Server;
 };
 
-TEST(WindowRun, OpensAWindowDrawsAndExitsCleanlyWhenClosed) {
+TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
     const fs::path folder = ScratchFolder("window");
     VirtualDisplay display(folder);
-    if (display.Name().empty())
-        GTEST_SKIP() << "no Xvfb here (scripts/install-deps installs it)";
+    if (display.Name().empty() || !fs::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool here (scripts/install-deps installs them)";
     auto env = kTestAssets;
     env["DISPLAY"] = display.Name();
     env["SDL_VIDEODRIVER"] = "x11";
@@ -138,9 +138,26 @@ TEST(WindowRun, OpensAWindowDrawsAndExitsCleanlyWhenClosed) {
     Child run({FORCERUN_EXE, "--screenshot", png.string(), "--screenshot-frame", "10", "--width", "120",
                "--height", "200"},
               env, folder / "out.txt");
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(2s);
     ASSERT_TRUE(run.IsRunning()) << "a window run goes on until it is closed\n"
                                  << ReadText(folder / "out.txt");
+    // Hidden (as when minimised, or when a phone shows another app) the game pauses; shown and
+    // focused again it resumes.
+    const std::map<std::string, std::string> xenv{{"DISPLAY", display.Name()}};
+    auto xdotool = [&](std::vector<std::string> args, const char* log) {
+        args.insert(args.begin(), {"/usr/bin/xdotool", "search", "--sync", "--name", "^forcerun$"});
+        Child tool(args, xenv, folder / log);
+        EXPECT_EQ(tool.Wait(10s), 0) << ReadText(folder / log);
+        std::this_thread::sleep_for(700ms);
+    };
+    xdotool({"windowunmap", "--sync"}, "unmap.txt");
+    EXPECT_NE(ReadText(folder / "out.txt").find("[info] paused: the window is in the background"),
+              std::string::npos)
+        << ReadText(folder / "out.txt");
+    xdotool({"windowmap", "--sync", "windowfocus", "--sync"}, "map.txt");
+    EXPECT_NE(ReadText(folder / "out.txt").find("[info] resumed"), std::string::npos)
+        << ReadText(folder / "out.txt");
+    std::this_thread::sleep_for(1s);
     // SDL turns the terminate signal into its quit event, the same one a window manager's close
     // button sends.
     run.Signal(SIGTERM);
