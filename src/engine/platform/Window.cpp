@@ -39,8 +39,6 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
 #ifndef NDEBUG
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
 #endif
-    // Phones are touch screens: let SDL report fingers, and keep its mouse events separate.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 
     window->m_Window = SDL_CreateWindow(
         "forcerun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
