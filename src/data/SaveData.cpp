@@ -97,8 +97,8 @@ SaveData SaveData::FromJson(std::string_view text) {
         for (const nlohmann::json& element : *it) {
             // A whole entry or nothing: half an entry would invent clears of some stage.
             StageData entry;
-            if (element.is_object() && engine::ReadJson(entry, element, "savedata.json", nullptr,
-                                                        engine::UnknownKeys::Ignore))
+            if (element.is_object() &&
+                engine::ReadJson(entry, element, "savedata.json", nullptr, engine::UnknownKeys::Ignore))
                 data.stage_data->push_back(entry);
         }
     }

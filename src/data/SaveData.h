@@ -25,8 +25,8 @@ struct SaveData {
         friend bool operator==(const StageData&, const StageData&) = default;
     };
 
-    int stage_id = 0;           // below 2 means stage 1
-    int stage_clear_count = 0;  // saturates at the int maximum
+    int stage_id = 0;                                  // below 2 means stage 1
+    int stage_clear_count = 0;                         // saturates at the int maximum
     std::optional<std::vector<StageData>> stage_data;  // absent until the first win
     bool once = false;
     bool isFirstClear = false;
