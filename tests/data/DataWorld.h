@@ -2,6 +2,7 @@
 // A running application over a scratch folder: the test scenes, the data tables a case writes
 // and a persistent data folder of its own, all removed afterwards.
 
+#include "data/SaveData.h"
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 
@@ -9,7 +10,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+
+namespace forcerun {
+/// Records print as their file text in test failures.
+inline void PrintTo(const SaveData& data, std::ostream* os) {
+    *os << data.ToJson();
+}
+}  // namespace forcerun
 
 namespace forcerun::test {
 
