@@ -192,6 +192,9 @@ TEST(TableFailureTest, ABrokenOrMissingTableLogsOneErrorAndNeverLoads) {
         {"fraction for an int",
          R"({ "Elements": [ { "Level": 1, "RequireExp": 2.5 } ] })",
          {"Elements[0].RequireExp"}},
+        {"number too large",
+         R"({ "Elements": [ { "Level": 1, "RequireExp": 1e999 } ] })",
+         {"DataTable/ExpTable: invalid JSON: number overflow"}},
         {"not an object", "[1, 2]", {"DataTable/ExpTable", "expected an object"}},
         {"elements not a list", R"({ "Elements": { "Level": 1 } })", {"Elements", "expected an array"}},
     };
