@@ -34,9 +34,8 @@ protected:
         world = std::make_unique<DataWorld>(std::map<std::string, std::string>{
             {"TimeTable", ShippedTable("TimeTable")}, {"ExpTable", ShippedTable("ExpTable")}});
         engine::LogCapture log;
-        for (auto* loader :
-             {static_cast<void*>(TimeTable::Instance()), static_cast<void*>(ExpTable::Instance())})
-            ASSERT_NE(loader, nullptr);
+        ASSERT_NE(TimeTable::Instance(), nullptr);
+        ASSERT_NE(ExpTable::Instance(), nullptr);
         TimeTable::Instance()->Init();
         ExpTable::Instance()->Init();
         TimeTable::Instance()->LoadTable();

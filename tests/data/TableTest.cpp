@@ -112,6 +112,12 @@ TEST(TimeTableTest, LoadsFrameByFrameThroughTheSceneComponent) {
     EXPECT_EQ(stage1->Objects[0].LaneIndex, 14);
     EXPECT_EQ(table->GetData(2), &table->GetTable().Elements[0]);
     EXPECT_EQ(table->GetData(3), nullptr);
+
+    engine::LoadScene("Other");
+    world.App().Step();
+    EXPECT_EQ(world.App().GetWorld().ActiveScene().Name(), "Other");
+    EXPECT_EQ(TimeTable::Instance(), table) << "the loaded table outlives the scene";
+    EXPECT_EQ(table->GetData(1), stage1);
 }
 
 TEST(TimeTableTest, NothingHappensBeforeInitOrBeforeALoadIsAsked) {
