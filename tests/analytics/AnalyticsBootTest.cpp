@@ -328,6 +328,17 @@ TEST_F(AnalyticsBootTest, LaunchAfterStartUpActivatesAtOnceAndLateCallbacksFindN
     EXPECT_THAT(OutboxEvents(), ElementsAre("game_analytics/initialize"));
 }
 
+TEST_F(AnalyticsBootTest, TheSocialServiceRecordsAValueToSumOnlyWhenGivenOne) {
+    Start();
+    m_App->Step(2);
+    Social()->LogAppEvent("purchase", 2.5, {{"item", "gate"}});
+    const auto lines = OutboxLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2]["value_to_sum"], 2.5);
+    EXPECT_EQ(lines[2]["parameters"].dump(), R"({"item":"gate"})");
+    EXPECT_FALSE(lines[1].contains("value_to_sum"));
+}
+
 TEST_F(AnalyticsBootTest, HiddenGameStandsStillUntilShownAgain) {
     Start();
     m_App->Step(2);
