@@ -18,8 +18,8 @@ public:
     virtual void OnTrackingAuthorized() = 0;
 };
 
-// Keyed on the general component type: the slot only keeps a second copy from starting the
-// service again; nothing reads it.
+// Keyed on the general component type: nothing reads its slot, but a second copy in the loaded
+// scenes still destroys its own object when it is created.
 class GameStatsInitialize : public SingletonComponent<engine::Component>,
                             public ITrackingAuthorizationListener {
 public:
