@@ -37,6 +37,10 @@ struct AppSettings {
     /// First scene, by name or index; empty: scene list entry 0.
     std::string initialScene;
     LogLevel logLevel = LogLevel::Info;
+    /// Input recording written as the run goes (--record); empty: none.
+    std::filesystem::path recordFile;
+    /// Input recording played back instead of live input (--replay); empty: none.
+    std::filesystem::path replayFile;
 };
 
 enum class FramePhase { Input, Physics, Render, EndOfFrame };

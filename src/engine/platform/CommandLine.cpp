@@ -143,12 +143,39 @@ Problem ApplyLogLevel(std::string_view value, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
+Problem ApplyRecord(std::string_view value, ParsedCommandLine& out) {
+    if (value.empty())
+        return "needs a file, not an empty value";
+    out.settings.recordFile = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+Problem ApplyReplay(std::string_view value, ParsedCommandLine& out) {
+    // The file itself is read and checked at start-up, where its errors can name its lines.
+    if (value.empty())
+        return "needs a file, not an empty value";
+    out.settings.replayFile = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+/// Recording over the file being replayed would truncate it before a frame of it is read.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const auto canonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    if (ec)
+        return a == b;
+    const auto canonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+    if (ec)
+        return a == b;
+    return canonicalA == canonicalB;
+}
+
 // The one list of options: the parser and the usage text both read it, so they cannot drift.
-const std::array<Option, 8>& Options() {
+const std::array<Option, 10>& Options() {
     static const std::string kFramesHelp =
         fmt::format("stop after N frames; a headless run without it stops after {} ({} s at 1/60 s)",
                     kDefaultHeadlessFrames, kDefaultHeadlessFrames / 60);
-    static const std::array<Option, 8> kOptions = {{
+    static const std::array<Option, 10> kOptions = {{
         {"--help", "-h", "", "show this text and exit", &ApplyHelp},
         {"--data-dir", "", "DIR",
          "keep saves and settings in DIR (default: FORCERUN_DATA_DIR, then the user's data folder)",
@@ -163,6 +190,10 @@ const std::array<Option, 8>& Options() {
          "seed the random numbers, 0 to 18446744073709551615 (default: a new seed each run)", &ApplySeed},
         {"--log-level", "", "LEVEL", "lowest level logged: info, warning, error or off (default: info)",
          &ApplyLogLevel},
+        {"--record", "", "FILE", "write each frame's touches and mouse to FILE, one JSON line a frame",
+         &ApplyRecord},
+        {"--replay", "", "FILE", "play the touches and mouse of a --record file instead of live input",
+         &ApplyReplay},
     }};
     return kOptions;
 }
@@ -214,6 +245,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
         if (Problem problem = option->apply(value, out))
             return Error(name, *problem);
     }
+    if (!out.settings.recordFile.empty() && !out.settings.replayFile.empty() &&
+        SameFile(out.settings.recordFile, out.settings.replayFile))
+        return Error("--record", fmt::format("{} is the file being replayed; recording would overwrite it",
+                                             Quoted(out.settings.recordFile.string())));
     return out;
 }
 
