@@ -6,6 +6,22 @@
 
 namespace forcerun {
 
+namespace {
+
+// Both tables load alike: the load starts on entry unless the table is already loaded, and is
+// polled on every call. True once the table is loaded.
+template <class TTable>
+bool StepTableLoad(TTable& table, bool isEntry) {
+    if (isEntry && !table.IsLoaded()) {
+        table.Init();
+        table.LoadTable();
+    }
+    table.ManagedUpdate();
+    return table.IsLoaded();
+}
+
+}  // namespace
+
 void AppInitializer::Init() {
     if (m_IsInitialized)
         return;
@@ -42,26 +58,14 @@ int AppInitializer::SaveDataLoadState() {
 
 int AppInitializer::TimeTableLoadState() {
     TimeTable* table = TimeTable::Instance();
-    if (table == nullptr)
+    if (table == nullptr || !StepTableLoad(*table, m_StateManager->IsChangedState()))
         return TimeTableLoad;
-    if (m_StateManager->IsChangedState() && !table->IsLoaded()) {
-        table->Init();
-        table->LoadTable();
-    }
-    table->ManagedUpdate();
-    return table->IsLoaded() ? ExpTableLoad : TimeTableLoad;
+    return ExpTableLoad;
 }
 
 int AppInitializer::ExpTableLoadState() {
     ExpTable* table = ExpTable::Instance();
-    if (table == nullptr)
-        return ExpTableLoad;
-    if (m_StateManager->IsChangedState() && !table->IsLoaded()) {
-        table->Init();
-        table->LoadTable();
-    }
-    table->ManagedUpdate();
-    if (!table->IsLoaded())
+    if (table == nullptr || !StepTableLoad(*table, m_StateManager->IsChangedState()))
         return ExpTableLoad;
     m_IsInitialized = true;
     return None;
