@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/InputSystem.h"
 
 #include <fmt/format.h>
 
@@ -81,6 +82,9 @@ bool Application::Start() {
     if (m_Started)
         return true;
     m_Started = true;
+    // Input first, so that a bad replay stops the run before anything loads.
+    if (!AttachInputSystem(*this))
+        return false;
     if (!m_World->LoadSceneList())
         return false;
 

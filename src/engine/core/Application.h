@@ -38,6 +38,10 @@ struct AppSettings {
     /// First scene, by name or index; empty: scene list entry 0.
     std::string initialScene;
     LogLevel logLevel = LogLevel::Info;
+    /// Input recording written as the run goes (--record); empty: none.
+    std::filesystem::path recordFile;
+    /// Input recording played back instead of live input (--replay); empty: none.
+    std::filesystem::path replayFile;
     /// The window's size in pixels (and a headless screenshot's): a phone held upright.
     int width = 540;
     int height = 960;

@@ -144,6 +144,33 @@ Problem ApplyLogLevel(std::string_view value, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
+Problem ApplyRecord(std::string_view value, ParsedCommandLine& out) {
+    if (value.empty())
+        return "needs a file, not an empty value";
+    out.settings.recordFile = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+Problem ApplyReplay(std::string_view value, ParsedCommandLine& out) {
+    // The file itself is read and checked at start-up, where its errors can name its lines.
+    if (value.empty())
+        return "needs a file, not an empty value";
+    out.settings.replayFile = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+/// Recording over the file being replayed would truncate it before a frame of it is read.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const auto canonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    if (ec)
+        return a == b;
+    const auto canonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+    if (ec)
+        return a == b;
+    return canonicalA == canonicalB;
+}
+
 // Window and screenshot sizes: a GL framebuffer of more than this on a side is refused by most
 // drivers anyway, and a clear message beats a failed context.
 constexpr int kMaxScreenSide = 16384;
@@ -206,6 +233,10 @@ std::span<const Option> Options() {
          "seed the random numbers, 0 to 18446744073709551615 (default: a new seed each run)", &ApplySeed},
         {"--log-level", "", "LEVEL", "lowest level logged: info, warning, error or off (default: info)",
          &ApplyLogLevel},
+        {"--record", "", "FILE", "write each frame's touches and mouse to FILE, one JSON line a frame",
+         &ApplyRecord},
+        {"--replay", "", "FILE", "play the touches and mouse of a --record file instead of live input",
+         &ApplyReplay},
         {"--width", "", "N", "window width in pixels (default 540)", &ApplyWidth},
         {"--height", "", "N", "window height in pixels (default 960)", &ApplyHeight},
         {"--screenshot", "", "FILE",
@@ -265,6 +296,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
         if (Problem problem = option->apply(value, out))
             return Error(name, *problem);
     }
+    if (!out.settings.recordFile.empty() && !out.settings.replayFile.empty() &&
+        SameFile(out.settings.recordFile, out.settings.replayFile))
+        return Error("--record", fmt::format("{} is the file being replayed; recording would overwrite it",
+                                             Quoted(out.settings.recordFile.string())));
     return out;
 }
 
