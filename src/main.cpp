@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameHosts.h"
+#include "engine/platform/Screen.h"
 
 #include <fmt/format.h>
 
@@ -51,6 +52,8 @@ int RunGame(int argc, char** argv) {
         }
     }
     if (settings.headless) {
+        // Cameras, input and UI read the screen's size; a headless run has the size it was given.
+        engine::Screen::SetSize(settings.width, settings.height);
         if (screenshot) {
             std::string reason;
             auto offscreen = engine::OffscreenHost::Create(
