@@ -3,11 +3,14 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/FrameHosts.h"
+#include "engine/platform/Screen.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -28,16 +31,63 @@ int RunGame(int argc, char** argv) {
     engine::AppSettings settings = parsed.settings;
     // Set before anything is logged, so --log-level covers the lines below too.
     engine::Log::SetLevel(settings.logLevel);
-    if (!settings.headless) {
-        engine::Log::Info("there is no window yet; running headless");
-        settings.headless = true;
+    const bool screenshot = !settings.screenshotPath.empty();
+    if (screenshot && settings.frames >= 0 && settings.frames < settings.screenshotFrame) {
+        fmt::print(stderr, "forcerun: --screenshot-frame: frame {} comes after the last frame ({})\n\n{}",
+                   settings.screenshotFrame, settings.frames, engine::Usage());
+        return 2;
     }
-    // Nobody can close a run without a window, so it must end by itself.
-    if (settings.frames < 0)
-        settings.frames = engine::kDefaultHeadlessFrames;
 
-    engine::Application app(std::move(settings));
-    return app.Run();
+    std::unique_ptr<engine::IFrameHost> host;
+    const engine::ScreenshotRequest* shot = nullptr;
+    if (!settings.headless) {
+        std::string reason;
+        auto window = engine::WindowHost::Create(settings, &reason);
+        if (window) {
+            shot = &window->Screenshot();
+            host = std::move(window);
+        } else {
+            engine::Log::Info("no window: {}; running headless", reason);
+            settings.headless = true;
+        }
+    }
+    if (settings.headless) {
+        // Cameras, input and UI read the screen's size; a headless run has the size it was given.
+        engine::Screen::SetSize(settings.width, settings.height);
+        if (screenshot) {
+            std::string reason;
+            auto offscreen = engine::OffscreenHost::Create(
+                settings.width, settings.height, settings.screenshotPath, settings.screenshotFrame, &reason);
+            if (!offscreen) {
+                engine::Log::Error("no offscreen context for the screenshot: {}", reason);
+                return 1;
+            }
+            shot = &offscreen->Screenshot();
+            host = std::move(offscreen);
+            // A headless screenshot run has done its job once the frame is written.
+            if (settings.frames < 0)
+                settings.frames = settings.screenshotFrame;
+        }
+        // Nobody can close a run without a window, so it must end by itself.
+        if (settings.frames < 0)
+            settings.frames = engine::kDefaultHeadlessFrames;
+    }
+
+    int status = 0;
+    {
+        engine::Application app(std::move(settings));
+        app.SetFrameHost(host.get());
+        status = app.Run();
+    }
+    if (status == 0 && shot != nullptr) {
+        if (shot->GetState() == engine::ScreenshotRequest::State::Failed)
+            return 1;
+        if (shot->GetState() == engine::ScreenshotRequest::State::Waiting) {
+            engine::Log::Error("the run ended before the screenshot frame");
+            return 1;
+        }
+    }
+    return status;
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/InputSystem.h"
 
 #include <fmt/format.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 
@@ -79,6 +82,9 @@ bool Application::Start() {
     if (m_Started)
         return true;
     m_Started = true;
+    // Input first, so that a bad replay stops the run before anything loads.
+    if (!AttachInputSystem(*this))
+        return false;
     if (!m_World->LoadSceneList())
         return false;
 
@@ -122,16 +128,53 @@ void Application::Step(int frames) {
 int Application::Run() {
     if (!Start())
         return 1;
-    for (int frame = 0; (m_Settings.frames < 0 || frame < m_Settings.frames) && !m_QuitRequested; ++frame)
-        RunFrame();
+    // In a window, paused frames do not count: --frames N plays N frames of the game. Without
+    // one nothing could ever resume the game, so there they count and the run still ends.
+    const bool windowed = m_Host != nullptr && m_Host->UsesRealTime();
+    for (int frame = 0; (m_Settings.frames < 0 || frame < m_Settings.frames) && !m_QuitRequested;) {
+        if (RunFrame() || !windowed)
+            ++frame;
+    }
     return 0;
 }
 
-void Application::RunFrame() {
+void Application::SetPaused(bool paused) {
+    if (paused == m_Paused)
+        return;
+    m_Paused = paused;
+    // The next frame starts its clock afresh, so the pause never shows up as one long frame.
+    m_LastFrameTicks = 0;
+    Log::Info(paused ? "paused: the window is in the background" : "resumed");
+    m_OnPauseChanged.Invoke(paused);
+}
+
+float Application::NextDeltaTime() {
+    if (m_Host == nullptr || !m_Host->UsesRealTime())
+        return m_Settings.fixedDeltaTime;
+    const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::int64_t last = m_LastFrameTicks;
+    m_LastFrameTicks = now;
+    if (last == 0)
+        return m_Settings.fixedDeltaTime;
+    const float seconds =
+        std::chrono::duration<float>(std::chrono::steady_clock::duration(now - last)).count();
+    // A stall (a debugger, a slow disk) advances the game by a tenth of a second at most, so
+    // nothing jumps through walls when it comes back.
+    return std::clamp(seconds, 0.0f, 0.1f);
+}
+
+bool Application::RunFrame() {
+    if (m_Paused) {
+        if (m_Host != nullptr)
+            m_Host->WaitWhilePaused();
+        return false;
+    }
     // 1. time and input; text requests made in earlier frames complete now
-    Time::BeginFrame(m_Settings.fixedDeltaTime);
+    Time::BeginFrame(NextDeltaTime());
     m_World->Coroutines().MarkFrameStart();
     m_World->Resources().Poll();
+    if (m_Host != nullptr)
+        m_Host->BeginFrame();
     RunPhase(FramePhase::Input);
     // 2. physics, whose reports arrive between frames
     RunPhase(FramePhase::Physics);
@@ -140,12 +183,17 @@ void Application::RunFrame() {
     m_World->RunUpdatePhase();
     m_World->RunCoroutinePhase();
     m_World->RunLateUpdatePhase();
-    // 7. rendering
-    if (!m_Settings.headless)
+    // 7. rendering, when there is a window or a screenshot to draw
+    if (m_Host != nullptr && m_Host->BeginRender()) {
         RunPhase(FramePhase::Render);
+        m_Host->EndRender();
+    }
     // 8. destroys, then a scene switch
     m_World->RunEndOfFramePhase();
     RunPhase(FramePhase::EndOfFrame);
+    if (m_Host != nullptr)
+        m_Host->EndFrame();
+    return true;
 }
 
 void Application::RunPhase(FramePhase phase) {

@@ -9,6 +9,7 @@
 // Later subsystems (input, physics, rendering, audio) attach to their phase with AddPhaseHandler.
 
 #include "engine/core/Concat.h"
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -37,6 +38,35 @@ struct AppSettings {
     /// First scene, by name or index; empty: scene list entry 0.
     std::string initialScene;
     LogLevel logLevel = LogLevel::Info;
+    /// Input recording written as the run goes (--record); empty: none.
+    std::filesystem::path recordFile;
+    /// Input recording played back instead of live input (--replay); empty: none.
+    std::filesystem::path replayFile;
+    /// The window's size in pixels (and a headless screenshot's): a phone held upright.
+    int width = 540;
+    int height = 960;
+    /// Where the frame `screenshotFrame` (counted from 1) is written as PNG; empty: none.
+    std::filesystem::path screenshotPath;
+    int screenshotFrame = 1;
+};
+
+/// What runs around the game's phases when there is something to draw to: the window, or the
+/// offscreen target of a headless screenshot. Plain headless runs have none.
+class IFrameHost {
+public:
+    virtual ~IFrameHost() = default;
+    /// Start of the input phase, before any input handler: the window pumps its events here.
+    virtual void BeginFrame() = 0;
+    /// Rendering phase: draws the cameras; false skips the phase this frame.
+    virtual bool BeginRender() = 0;
+    /// After the render-phase handlers: screenshots and presenting.
+    virtual void EndRender() = 0;
+    /// After the end of the frame: the frame limiter.
+    virtual void EndFrame() = 0;
+    /// Called instead of a frame while the game is paused: waits briefly for events.
+    virtual void WaitWhilePaused() = 0;
+    /// Frames advance by the real time they took (a window) rather than the fixed delta.
+    virtual bool UsesRealTime() const = 0;
 };
 
 enum class FramePhase { Input, Physics, Render, EndOfFrame };
@@ -56,12 +86,24 @@ public:
 
     /// Reads the scene list and loads the first scene. False when there is nothing to run.
     bool Start();
-    /// Runs `frames` frames (tests drive the game this way).
+    /// Runs `frames` frames (tests drive the game this way); while paused each step only waits.
     void Step(int frames = 1);
     /// Start() and the frames of the settings (or until Quit); returns the process exit status.
     int Run();
     void Quit() { m_QuitRequested = true; }
     bool IsQuitRequested() const { return m_QuitRequested; }
+
+    /// The window or offscreen target (not owned; nullptr: none). Set before Start.
+    void SetFrameHost(IFrameHost* host) { m_Host = host; }
+    IFrameHost* FrameHost() const { return m_Host; }
+
+    /// A paused game runs no frames: no updates, no physics, no drawing; the window keeps
+    /// reading its events so it can resume. The game's own time scale is left alone, and the
+    /// time spent paused never reaches a frame's delta. Raised with the new state on changes
+    /// (audio pauses its sources here).
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_Paused; }
+    Event<bool>& OnPauseChanged() { return m_OnPauseChanged; }
 
     World& GetWorld() { return *m_World; }
     const AppSettings& Settings() const { return m_Settings; }
@@ -80,8 +122,10 @@ public:
     static std::filesystem::path DefaultAssetsRoot();
 
 private:
-    void RunFrame();
+    /// False when the game is paused and no frame ran.
+    bool RunFrame();
     void RunPhase(FramePhase phase);
+    float NextDeltaTime();
 
     AppSettings m_Settings;
     std::unique_ptr<World> m_World;
@@ -90,6 +134,11 @@ private:
     bool m_QuitRequested = false;
     int m_TargetFrameRate = -1;
     int m_VSyncCount = 1;
+    IFrameHost* m_Host = nullptr;
+    bool m_Paused = false;
+    Event<bool> m_OnPauseChanged;
+    // Real-time frames: when the last one began; zero before the first and after a pause.
+    std::int64_t m_LastFrameTicks = 0;
 };
 
 }  // namespace engine

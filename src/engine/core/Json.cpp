@@ -31,6 +31,17 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
             *error = fmt::format("{}:{}:{}: invalid JSON: {}", file, line, column, what);
         }
         return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // Well-formed text the parser still refuses, such as a number too large for a double
+        // ("1e999"); it gives no position.
+        if (error != nullptr) {
+            std::string what = e.what();
+            if (auto close = what.find("] ");
+                what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+                what = what.substr(close + 2);
+            *error = fmt::format("{}: invalid JSON: {}", file, what);
+        }
+        return std::nullopt;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
 
 namespace engine {
@@ -143,12 +144,81 @@ Problem ApplyLogLevel(std::string_view value, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
+Problem ApplyRecord(std::string_view value, ParsedCommandLine& out) {
+    if (value.empty())
+        return "needs a file, not an empty value";
+    out.settings.recordFile = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+Problem ApplyReplay(std::string_view value, ParsedCommandLine& out) {
+    // The file itself is read and checked at start-up, where its errors can name its lines.
+    if (value.empty())
+        return "needs a file, not an empty value";
+    out.settings.replayFile = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+/// Recording over the file being replayed would truncate it before a frame of it is read.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const auto canonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    if (ec)
+        return a == b;
+    const auto canonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+    if (ec)
+        return a == b;
+    return canonicalA == canonicalB;
+}
+
+// Window and screenshot sizes: a GL framebuffer of more than this on a side is refused by most
+// drivers anyway, and a clear message beats a failed context.
+constexpr int kMaxScreenSide = 16384;
+
+Problem ApplySide(std::string_view value, int& out) {
+    bool tooLarge = false;
+    const auto pixels = ParseWhole<int>(value, &tooLarge);
+    if (!pixels && !tooLarge)
+        return fmt::format("{} is not a whole number of pixels", Quoted(value));
+    if (tooLarge || *pixels < 1 || *pixels > kMaxScreenSide)
+        return fmt::format("{} is not from 1 to {} pixels", Quoted(value), kMaxScreenSide);
+    out = *pixels;
+    return std::nullopt;
+}
+
+Problem ApplyWidth(std::string_view value, ParsedCommandLine& out) {
+    return ApplySide(value, out.settings.width);
+}
+
+Problem ApplyHeight(std::string_view value, ParsedCommandLine& out) {
+    return ApplySide(value, out.settings.height);
+}
+
+Problem ApplyScreenshot(std::string_view value, ParsedCommandLine& out) {
+    if (value.empty())
+        return "needs a file name, not an empty value";
+    out.settings.screenshotPath = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+Problem ApplyScreenshotFrame(std::string_view value, ParsedCommandLine& out) {
+    bool tooLarge = false;
+    const auto frame = ParseWhole<int>(value, &tooLarge);
+    if (tooLarge)
+        return fmt::format("{} is too large (at most {})", Quoted(value), std::numeric_limits<int>::max());
+    if (!frame || *frame < 1)
+        return fmt::format("{} is not a frame number from 1 up", Quoted(value));
+    out.settings.screenshotFrame = *frame;
+    return std::nullopt;
+}
+
 // The one list of options: the parser and the usage text both read it, so they cannot drift.
-const std::array<Option, 8>& Options() {
+// A span, so that adding an option touches only its own line.
+std::span<const Option> Options() {
     static const std::string kFramesHelp =
         fmt::format("stop after N frames; a headless run without it stops after {} ({} s at 1/60 s)",
                     kDefaultHeadlessFrames, kDefaultHeadlessFrames / 60);
-    static const std::array<Option, 8> kOptions = {{
+    static const auto kOptions = std::to_array<Option>({
         {"--help", "-h", "", "show this text and exit", &ApplyHelp},
         {"--data-dir", "", "DIR",
          "keep saves and settings in DIR (default: FORCERUN_DATA_DIR, then the user's data folder)",
@@ -163,7 +233,19 @@ const std::array<Option, 8>& Options() {
          "seed the random numbers, 0 to 18446744073709551615 (default: a new seed each run)", &ApplySeed},
         {"--log-level", "", "LEVEL", "lowest level logged: info, warning, error or off (default: info)",
          &ApplyLogLevel},
-    }};
+        {"--record", "", "FILE", "write each frame's touches and mouse to FILE, one JSON line a frame",
+         &ApplyRecord},
+        {"--replay", "", "FILE", "play the touches and mouse of a --record file instead of live input",
+         &ApplyReplay},
+        {"--width", "", "N", "window width in pixels (default 540)", &ApplyWidth},
+        {"--height", "", "N", "window height in pixels (default 960)", &ApplyHeight},
+        {"--screenshot", "", "FILE",
+         "write frame --screenshot-frame as a PNG file; a headless run then draws offscreen, and ends after "
+         "that frame unless --frames is given",
+         &ApplyScreenshot},
+        {"--screenshot-frame", "", "N", "the frame --screenshot writes, counted from 1 (default 1)",
+         &ApplyScreenshotFrame},
+    });
     return kOptions;
 }
 
@@ -182,7 +264,7 @@ CommandLineError Error(std::string_view subject, std::string_view problem) {
 
 CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
     ParsedCommandLine out;
-    // Until a window exists the caller makes every run headless; the parser only records the ask.
+    // The parser only records the ask; the caller falls back to headless when there is no display.
     out.settings.headless = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -214,6 +296,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
         if (Problem problem = option->apply(value, out))
             return Error(name, *problem);
     }
+    if (!out.settings.recordFile.empty() && !out.settings.replayFile.empty() &&
+        SameFile(out.settings.recordFile, out.settings.replayFile))
+        return Error("--record", fmt::format("{} is the file being replayed; recording would overwrite it",
+                                             Quoted(out.settings.recordFile.string())));
     return out;
 }
 

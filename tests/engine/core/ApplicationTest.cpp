@@ -118,5 +118,76 @@ TEST_F(ApplicationTest, PhaseHandlersRunInFrameOrder) {
                                        "update", "second:OnLateUpdate", "end"));
 }
 
+// A window stand-in: notes where the frame calls it, and can pause the game from its event pump
+// as a window losing focus does.
+struct NotingHost final : IFrameHost {
+    bool drawThisFrame = true;
+    bool pauseOnNextPump = false;
+    int waits = 0;
+    void BeginFrame() override {
+        Journal().push_back("host:events");
+        if (pauseOnNextPump)
+            Application::Current()->SetPaused(true);
+    }
+    bool BeginRender() override {
+        Journal().push_back("host:draw");
+        return drawThisFrame;
+    }
+    void EndRender() override { Journal().push_back("host:present"); }
+    void EndFrame() override { Journal().push_back("host:limit"); }
+    void WaitWhilePaused() override { ++waits; }
+    bool UsesRealTime() const override { return false; }
+};
+
+TEST_F(ApplicationTest, FrameHostPumpsBeforeInputHandlersDrawsAroundRenderHandlersAndLimitsLast) {
+    Application app(TestSettings("Second"));
+    NotingHost host;
+    app.SetFrameHost(&host);
+    ASSERT_TRUE(app.Start());
+    app.Step();
+    Journal().clear();
+    app.AddPhaseHandler(FramePhase::Input, [] { Journal().push_back("input"); });
+    app.AddPhaseHandler(FramePhase::Render, [] { Journal().push_back("render"); });
+    app.AddPhaseHandler(FramePhase::EndOfFrame, [] { Journal().push_back("end"); });
+    app.Step();
+    EXPECT_THAT(Journal(), ElementsAre("host:events", "input", "second:OnUpdate", "second:OnLateUpdate",
+                                       "host:draw", "render", "host:present", "end", "host:limit"));
+    // A host with nothing to draw this frame skips the render phase.
+    host.drawThisFrame = false;
+    Journal().clear();
+    app.Step();
+    EXPECT_THAT(Journal(), ElementsAre("host:events", "input", "second:OnUpdate", "second:OnLateUpdate",
+                                       "host:draw", "end", "host:limit"));
+}
+
+TEST_F(ApplicationTest, PausedGameRunsNoFramesKeepsItsTimeScaleAndResumes) {
+    Application app(TestSettings("Second"));
+    NotingHost host;
+    app.SetFrameHost(&host);
+    ASSERT_TRUE(app.Start());
+    std::vector<bool> changes;
+    app.OnPauseChanged().Add([&changes](bool paused) { changes.push_back(paused); });
+    Time::SetTimeScale(0.5f);
+    app.Step();
+    const int frames = Time::FrameCount();
+
+    host.pauseOnNextPump = true;
+    app.Step();  // the frame that hears of the focus loss still finishes
+    host.pauseOnNextPump = false;
+    Journal().clear();
+    app.Step(3);
+    EXPECT_TRUE(app.IsPaused());
+    EXPECT_TRUE(Journal().empty()) << "no updates, no drawing while paused";
+    EXPECT_EQ(host.waits, 3);
+    EXPECT_EQ(Time::FrameCount(), frames + 1);
+    EXPECT_EQ(Time::TimeScale(), 0.5f) << "the game's own time scale is left alone";
+
+    app.SetPaused(false);
+    app.Step();
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "second:OnUpdate"), 1);
+    EXPECT_THAT(changes, ElementsAre(true, false));
+    Time::SetTimeScale(1.0f);
+}
+
 }  // namespace
 }  // namespace engine::test

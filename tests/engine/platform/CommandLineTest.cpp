@@ -148,8 +148,7 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndTheProblem) {
 }
 
 TEST(CommandLineTest, OptionsOfTheWindowAndInputAreNotAcceptedYet) {
-    for (const std::string_view option : {"--autoplay", "--record", "--replay", "--screenshot",
-                                          "--screenshot-frame", "--width", "--height"}) {
+    for (const std::string_view option : {"--autoplay"}) {
         SCOPED_TRACE(option);
         const CommandLineResult result = ParseCommandLine(Args{option, "1"});
         const auto* error = std::get_if<CommandLineError>(&result);
@@ -157,6 +156,37 @@ TEST(CommandLineTest, OptionsOfTheWindowAndInputAreNotAcceptedYet) {
         EXPECT_EQ(error->message, "forcerun: " + std::string(option) + ": unknown option (see --help)");
         EXPECT_EQ(Usage().find(option), std::string::npos);
     }
+}
+
+TEST(CommandLineTest, RecordAndReplayTakeAFileEach) {
+    const CommandLineResult result =
+        ParseCommandLine(Args{"--record", "out/run 1.jsonl", "--replay=in.jsonl"});
+    const auto* parsed = std::get_if<ParsedCommandLine>(&result);
+    ASSERT_NE(parsed, nullptr) << std::get<CommandLineError>(result).message;
+    EXPECT_EQ(parsed->settings.recordFile, fs::path("out/run 1.jsonl"));
+    EXPECT_EQ(parsed->settings.replayFile, fs::path("in.jsonl"));
+
+    struct Case {
+        Args args;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {{"--record"}, "forcerun: --record: missing value FILE"},
+        {{"--replay="}, "forcerun: --replay: needs a file, not an empty value"},
+        {{"--record="}, "forcerun: --record: needs a file, not an empty value"},
+        // Recording over the replayed file would truncate it before it is read.
+        {{"--replay", "run.jsonl", "--record", "./run.jsonl"},
+         "forcerun: --record: './run.jsonl' is the file being replayed; recording would overwrite it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const CommandLineResult bad = ParseCommandLine(c.args);
+        const auto* error = std::get_if<CommandLineError>(&bad);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, c.message);
+    }
+    for (const std::string_view entry : {"\n  --record FILE ", "\n  --replay FILE "})
+        EXPECT_NE(Usage().find(entry), std::string::npos) << entry;
 }
 
 TEST(CommandLineTest, ArgvSkipsTheProgramName) {
@@ -258,11 +288,24 @@ TEST_F(ForcerunExeTest, AHeadlessRunPlaysItsScene) {
     EXPECT_EQ(result.err.find("no window"), std::string::npos) << result.err;
 }
 
-TEST_F(ForcerunExeTest, WithoutAWindowEveryRunIsHeadlessAndEndsByItself) {
-    // Neither --headless nor --frames: the run still ends, having said why it has no window.
+TEST_F(ForcerunExeTest, WithoutADisplayTheRunIsHeadlessAndEndsByItself) {
+    // Neither --headless nor --frames, and no display to open a window on: the run still ends,
+    // having said why it has no window.
+    const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    const std::string wayland =
+        std::getenv("WAYLAND_DISPLAY") != nullptr ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     const ProcessResult result = Run({});
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty())
+        setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("[info] there is no window yet; running headless\n"), std::string::npos)
+    EXPECT_NE(
+        result.err.find("[info] no window: no display (DISPLAY and WAYLAND_DISPLAY are not set); running "
+                        "headless\n"),
+        std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("scene 'Menu' loaded"), std::string::npos) << result.err;
 }
@@ -277,6 +320,28 @@ TEST_F(ForcerunExeTest, AnUnknownSceneFailsTheRunWithOne) {
     const ProcessResult result = Run({"--headless", "--frames", "1", "--scene", "Nowhere"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("no scene named 'Nowhere'"), std::string::npos) << result.err;
+}
+
+TEST_F(ForcerunExeTest, ARecordedRunReplaysAndABadReplayFailsTheRun) {
+    const std::string recording = (m_Dir / "run.jsonl").string();
+    ProcessResult result = Run({"--headless", "--frames", "3", "--record", recording});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile(recording),
+              "{\"frame\":1,\"touches\":[],\"mouse\":{\"x\":0.0,\"y\":0.0,\"button\":\"None\"}}\n"
+              "{\"frame\":2,\"touches\":[],\"mouse\":{\"x\":0.0,\"y\":0.0,\"button\":\"None\"}}\n"
+              "{\"frame\":3,\"touches\":[],\"mouse\":{\"x\":0.0,\"y\":0.0,\"button\":\"None\"}}\n");
+
+    result = Run({"--headless", "--frames", "4", "--replay", recording});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("ended after 3 frames"), std::string::npos) << result.err;
+
+    const std::string bad = (m_Dir / "bad.jsonl").string();
+    std::ofstream(bad) << "{\"frame\":1}\n";
+    result = Run({"--headless", "--frames", "4", "--replay", bad});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("[error] Cannot replay input: " + bad + ":1: the frame has no \"touches\"\n"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace

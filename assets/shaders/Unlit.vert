@@ -1,0 +1,19 @@
+// Unlit surfaces: texture times colour, no light.
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in mat4 a_Model;
+layout(location = 8) in vec4 a_Tint;
+
+uniform mat4 _ViewProj;
+uniform vec4 _MainTexTiling;
+
+out vec2 v_Uv;
+out vec4 v_Color;
+
+void main() {
+    vec2 repeats = mix(vec2(1.0), _MainTexTiling.xy, step(vec2(1e-6), abs(_MainTexTiling.xy)));
+    v_Uv = a_Uv * repeats + _MainTexTiling.zw;
+    v_Color = a_Color * a_Tint;
+    gl_Position = _ViewProj * (a_Model * vec4(a_Position, 1.0));
+}

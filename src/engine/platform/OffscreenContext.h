@@ -1,0 +1,35 @@
+#pragma once
+// A GL context with no window and no display, through Mesa's EGL (surfaceless platform, or a
+// small pbuffer where that is missing). Headless screenshots, render tests and the render
+// benchmark draw into framebuffers of their own in it.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+enum class OffscreenApi {
+    Desktop33,  // OpenGL 3.3 core, what the game renders with
+    Es30,       // OpenGL ES 3.0, to check that shaders build for phones too
+};
+
+class OffscreenContext {
+public:
+    /// Made current at once; nullptr with the reason in `error` when EGL cannot give one.
+    static std::unique_ptr<OffscreenContext> Create(OffscreenApi api, std::string* error);
+    ~OffscreenContext();
+    OffscreenContext(const OffscreenContext&) = delete;
+    OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+    OffscreenApi Api() const { return m_Api; }
+
+private:
+    OffscreenContext() = default;
+
+    OffscreenApi m_Api = OffscreenApi::Desktop33;
+    void* m_Display = nullptr;
+    void* m_Context = nullptr;
+    void* m_Surface = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/platform/Window.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Gl.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Create(int width, int height, std::string* error) {
+    auto fail = [error](std::string reason) -> std::unique_ptr<Window> {
+        if (error != nullptr)
+            *error = std::move(reason);
+        return nullptr;
+    };
+#ifdef __linux__
+    // Without either variable there is no display server to reach; asking SDL anyway only makes
+    // its backends print their own complaints.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+#endif
+    auto window = std::unique_ptr<Window>(new Window());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(fmt::format("no display ({})", SDL_GetError()));
+    window->m_SdlVideo = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#ifndef NDEBUG
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+#endif
+
+    window->m_Window = SDL_CreateWindow(
+        "forcerun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (window->m_Window == nullptr)
+        return fail(fmt::format("cannot open a window ({})", SDL_GetError()));
+    window->m_Context = SDL_GL_CreateContext(window->m_Window);
+    if (window->m_Context == nullptr)
+        return fail(fmt::format("no OpenGL 3.3 core context ({})", SDL_GetError()));
+    SDL_GL_MakeCurrent(window->m_Window, window->m_Context);
+    gl::OnContextCreated();
+    // Some drivers leave an error behind from context creation; it is not ours.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    Log::Info("window {}x{}, {} on {}", width, height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    window->UpdateScreenSize();
+    return window;
+}
+
+Window::~Window() {
+    if (m_Context != nullptr) {
+        gl::OnContextDestroyed();
+        SDL_GL_DeleteContext(m_Context);
+    }
+    if (m_Window != nullptr)
+        SDL_DestroyWindow(m_Window);
+    if (m_SdlVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::UpdateScreenSize() {
+    int points = 0;
+    int pointsHigh = 0;
+    SDL_GetWindowSize(m_Window, &points, &pointsHigh);
+    SDL_GL_GetDrawableSize(m_Window, &m_DrawableWidth, &m_DrawableHeight);
+    const float pixelsPerPoint =
+        points > 0 ? static_cast<float>(m_DrawableWidth) / static_cast<float>(points) : 1.0f;
+    Screen::SetSize(m_DrawableWidth, m_DrawableHeight, pixelsPerPoint);
+}
+
+bool Window::SetSwapInterval(int interval) {
+    if (SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0) == 0)
+        return true;
+    SDL_GL_SetSwapInterval(0);
+    return interval <= 0;
+}
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(m_Window);
+}
+
+}  // namespace engine

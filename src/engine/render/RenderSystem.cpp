@@ -1,0 +1,415 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Per instance: the model matrix (16 floats) and the tint (4).
+constexpr std::size_t kInstanceFloats = 20;
+constexpr GLsizei kInstanceStride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+
+struct FrameIds {
+    int viewProj = Shader::PropertyToID("_ViewProj");
+    int cameraPosition = Shader::PropertyToID("_CameraPosition");
+    int cameraRight = Shader::PropertyToID("_CameraRight");
+    int cameraUp = Shader::PropertyToID("_CameraUp");
+    int lightDirection = Shader::PropertyToID("_LightDirection");
+    int lightColor = Shader::PropertyToID("_LightColor");
+    int ambientColor = Shader::PropertyToID("_AmbientColor");
+    int screenSize = Shader::PropertyToID("_ScreenSize");
+};
+
+const FrameIds& Ids() {
+    static const FrameIds ids;
+    return ids;
+}
+
+struct Frustum {
+    std::array<Vec4, 6> planes;
+
+    explicit Frustum(const Mat4& m) {
+        const auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    }
+
+    bool Intersects(const Bounds& b) const {
+        for (const Vec4& p : planes) {
+            const Vec3 n(p);
+            if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0.0f)
+                return false;
+        }
+        return true;
+    }
+};
+
+template <class T>
+void Remove(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+        list.erase(it);
+}
+
+}  // namespace
+
+struct RenderSystem::Item {
+    Mesh* mesh;
+    Material* material;
+    Shader* shader;
+    Texture* texture;
+    Mat4 model;
+    Vec4 tint;
+    float depth;
+    int sortingOrder;
+    bool mirrored;        // a negative scale turns the winding round
+    std::uint32_t order;  // keeps sorting stable without stable_sort's buffer
+
+    bool SameBatch(const Item& o) const {
+        return mesh == o.mesh && material == o.material && texture == o.texture && mirrored == o.mirrored;
+    }
+};
+
+RenderSystem& RenderSystem::Instance() {
+    static RenderSystem system;
+    return system;
+}
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::AddCamera(Camera& camera) {
+    m_Cameras.push_back(&camera);
+}
+void RenderSystem::RemoveCamera(Camera& camera) {
+    Remove(m_Cameras, &camera);
+}
+void RenderSystem::AddLight(Light& light) {
+    m_Lights.push_back(&light);
+}
+void RenderSystem::RemoveLight(Light& light) {
+    Remove(m_Lights, &light);
+}
+void RenderSystem::AddRenderer(Renderer& renderer) {
+    m_Renderers.push_back(&renderer);
+}
+void RenderSystem::RemoveRenderer(Renderer& renderer) {
+    Remove(m_Renderers, &renderer);
+}
+void RenderSystem::AddVolume(PostProcessVolume& volume) {
+    m_Volumes.push_back(&volume);
+}
+void RenderSystem::RemoveVolume(PostProcessVolume& volume) {
+    Remove(m_Volumes, &volume);
+}
+
+void RenderSystem::DrawMesh(Mesh& mesh, Material& material, const Mat4& model, const Vec4& tint, int layer) {
+    m_Immediate.push_back({&mesh, &material, model, tint, layer});
+}
+
+void RenderSystem::EnsureBuffers() {
+    if (gl::IsLive(m_Generation))
+        return;
+    m_InstanceBuffer = 0;
+    m_EmptyVao = 0;
+    glGenBuffers(1, &m_InstanceBuffer);
+    glGenVertexArrays(1, &m_EmptyVao);
+    m_Generation = gl::Generation();
+}
+
+void RenderSystem::RenderFrame(GLuint framebuffer, int width, int height) {
+    m_Stats = RenderStats{};
+    if (!gl::IsLive(gl::Generation()) || width <= 0 || height <= 0) {
+        m_Immediate.clear();
+        return;
+    }
+    EnsureBuffers();
+
+    const float aberration = PostProcessVolume::ChromaticAberrationIntensity();
+    const bool post = aberration > 0.0f && m_PostTarget.Ensure(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, post ? m_PostTarget.Framebuffer() : framebuffer);
+
+    // A frame without cameras is black rather than last frame's leftovers.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    for (Camera* camera : Camera::AllCameras())
+        RenderCamera(*camera, width, height);
+    m_Immediate.clear();
+
+    if (post)
+        PostProcess(framebuffer, width, height, aberration);
+    glBindVertexArray(0);
+    gl::CheckErrors("rendering a frame");
+}
+
+void RenderSystem::RenderCamera(Camera& camera, int width, int height) {
+    const Rect rect = camera.PixelRect(width, height);
+    const auto x = static_cast<GLint>(std::lround(rect.x));
+    const auto y = static_cast<GLint>(std::lround(rect.y));
+    const auto w = static_cast<GLsizei>(std::lround(rect.x + rect.width)) - x;
+    const auto h = static_cast<GLsizei>(std::lround(rect.y + rect.height)) - y;
+    if (w <= 0 || h <= 0)
+        return;
+    ++m_Stats.cameras;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (camera.ClearFlags()) {
+        case CameraClearFlags::SolidColor: {
+            const Vec4 c = camera.BackgroundColor().ToVec4();
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    const Mat4 viewProj =
+        camera.ProjectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * camera.ViewMatrix();
+    const Frustum frustum(viewProj);
+    const Vec3 cameraPos = camera.GetTransform().Position();
+    const Vec3 forward = camera.GetTransform().Forward();
+    const std::uint32_t mask = camera.CullingMask();
+
+    m_Opaque.clear();
+    m_Transparent.clear();
+    std::uint32_t order = 0;
+    auto add = [&](const DrawRequest& req, const Bounds& bounds) {
+        if (!frustum.Intersects(bounds)) {
+            ++m_Stats.culled;
+            return;
+        }
+        Shader* shader = req.material->GetShader().get();
+        if (shader == nullptr)
+            return;
+        Item item{req.mesh,
+                  req.material,
+                  shader,
+                  req.texture,
+                  req.model,
+                  req.tint,
+                  glm::dot(bounds.center - cameraPos, forward),
+                  req.sortingOrder,
+                  glm::determinant(glm::mat3(req.model)) < 0.0f,
+                  order++};
+        (req.material->IsTransparent() ? m_Transparent : m_Opaque).push_back(item);
+    };
+    DrawRequest req;
+    for (Renderer* renderer : m_Renderers) {
+        const int layer = renderer->GetSceneObject().Layer();
+        if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0)
+            continue;
+        if (!renderer->GetDrawRequest(req) || req.mesh == nullptr || req.material == nullptr)
+            continue;
+        add(req, renderer->WorldBounds());
+    }
+    for (const Immediate& im : m_Immediate) {
+        if (im.layer < 0 || im.layer > 31 || (mask & (1u << im.layer)) == 0)
+            continue;
+        req.mesh = im.mesh;
+        req.material = im.material;
+        req.texture = nullptr;
+        req.model = im.model;
+        req.tint = im.tint;
+        req.sortingOrder = 0;
+        add(req, im.mesh->LocalBounds().Transformed(im.model));
+    }
+
+    std::sort(m_Opaque.begin(), m_Opaque.end(), [](const Item& a, const Item& b) {
+        if (a.shader != b.shader)
+            return a.shader < b.shader;
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        if (a.mirrored != b.mirrored)
+            return b.mirrored;
+        return a.order < b.order;
+    });
+    std::sort(m_Transparent.begin(), m_Transparent.end(), [](const Item& a, const Item& b) {
+        if (a.sortingOrder != b.sortingOrder)
+            return a.sortingOrder < b.sortingOrder;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.order < b.order;
+    });
+
+    DrawItems(m_Opaque, false, viewProj, cameraPos, camera, w, h);
+    DrawItems(m_Transparent, true, viewProj, cameraPos, camera, w, h);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderSystem::SetFrameUniforms(Shader& shader, const Mat4& viewProj, const Vec3& cameraPos,
+                                    const Camera& camera, int width, int height) {
+    const FrameIds& ids = Ids();
+    const Light* light = Light::Main();
+    auto set4 = [&shader](int id, const Vec4& v) {
+        const GLint location = shader.Location(id);
+        if (location >= 0)
+            glUniform4f(location, v.x, v.y, v.z, v.w);
+    };
+    if (const GLint location = shader.Location(ids.viewProj); location >= 0)
+        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(viewProj));
+    set4(ids.cameraPosition, Vec4(cameraPos, 1.0f));
+    set4(ids.cameraRight, Vec4(camera.GetTransform().Right(), 0.0f));
+    set4(ids.cameraUp, Vec4(camera.GetTransform().Up(), 0.0f));
+    if (light != nullptr) {
+        set4(ids.lightDirection, Vec4(-glm::normalize(light->Direction()), 0.0f));
+        set4(ids.lightColor, Vec4(Vec3(light->Color().ToVec4()) * light->Intensity(), 1.0f));
+        set4(ids.ambientColor, light->AmbientColor().ToVec4());
+    } else {
+        set4(ids.lightDirection, Vec4(0.0f, 1.0f, 0.0f, 0.0f));
+        set4(ids.lightColor, Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        set4(ids.ambientColor, Vec4(1.0f));
+    }
+    set4(ids.screenSize, Vec4(static_cast<float>(width), static_cast<float>(height),
+                              1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)));
+}
+
+void RenderSystem::DrawItems(std::vector<Item>& items, bool transparent, const Mat4& viewProj,
+                             const Vec3& cameraPos, const Camera& camera, int width, int height) {
+    if (items.empty())
+        return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
+    // All instances of this pass in one upload; each batch points its attributes into it.
+    m_InstanceData.resize(items.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        float* out = &m_InstanceData[i * kInstanceFloats];
+        std::copy_n(glm::value_ptr(items[i].model), 16, out);
+        std::copy_n(glm::value_ptr(items[i].tint), 4, out + 16);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceData.size() * sizeof(float)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_InstanceData.size() * sizeof(float)),
+                    m_InstanceData.data());
+
+    Shader* currentShader = nullptr;
+    const Material* currentMaterial = nullptr;
+    int cull = -1;
+    for (std::size_t start = 0; start < items.size();) {
+        std::size_t end = start + 1;
+        while (end < items.size() && items[end].SameBatch(items[start]))
+            ++end;
+        const Item& first = items[start];
+
+        if (first.shader != currentShader) {
+            currentShader = first.shader;
+            currentMaterial = nullptr;
+            if (!currentShader->Use()) {
+                start = end;
+                currentShader = nullptr;
+                continue;
+            }
+            SetFrameUniforms(*currentShader, viewProj, cameraPos, camera, width, height);
+        }
+        if (first.material != currentMaterial) {
+            currentMaterial = first.material;
+            first.material->Apply(*currentShader);
+            const int wantCull = first.material->IsDoubleSided() ? 0 : 1;
+            if (wantCull != cull) {
+                cull = wantCull;
+                if (cull == 1)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+        }
+        if (first.texture != nullptr) {
+            first.texture->Bind(0);
+            currentMaterial = nullptr;  // the next batch puts the material's own texture back
+        }
+        // Front faces wind clockwise in the left-handed frame, the other way round when mirrored.
+        glFrontFace(first.mirrored ? GL_CCW : GL_CW);
+        if (!first.mesh->Bind()) {
+            start = end;
+            continue;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+        const std::size_t base = start * kInstanceFloats * sizeof(float);
+        for (GLuint column = 0; column < 4; ++column) {
+            const GLuint location = kAttribInstanceModel + column;
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+            glVertexAttribDivisor(location, 1);
+        }
+        glEnableVertexAttribArray(kAttribInstanceTint);
+        glVertexAttribPointer(kAttribInstanceTint, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<const void*>(base + 16 * sizeof(float)));
+        glVertexAttribDivisor(kAttribInstanceTint, 1);
+
+        const auto count = static_cast<GLsizei>(end - start);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(first.mesh->Indices().size()),
+                                GL_UNSIGNED_INT, nullptr, count);
+        ++m_Stats.drawCalls;
+        m_Stats.drawn += count;
+        m_Stats.triangles += count * static_cast<int>(first.mesh->TriangleCount());
+        start = end;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+}
+
+void RenderSystem::PostProcess(GLuint framebuffer, int width, int height, float intensity) {
+    static const std::shared_ptr<Shader> shader = Shader::Find("ChromaticAberration");
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    if (!shader || !shader->Use())
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_PostTarget.ColorTexture());
+    if (const GLint location = shader->Location(Material::MainTexId()); location >= 0)
+        glUniform1i(location, 0);
+    if (const GLint location = shader->Location(Material::IntensityId()); location >= 0)
+        glUniform1f(location, intensity);
+    if (const GLint location = shader->Location(Ids().screenSize); location >= 0)
+        glUniform4f(location, static_cast<float>(width), static_cast<float>(height),
+                    1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    // One triangle over the whole screen, made in the vertex shader from gl_VertexID.
+    glBindVertexArray(m_EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_Stats.drawCalls;
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// The renderer: draws every enabled camera, lowest depth first, into a framebuffer.
+//
+// Per camera: renderers on layers the camera sees are culled against its frustum; opaque draws
+// go first, sorted by shader, material, mesh and texture so that equal neighbours become one
+// instanced draw call; transparent draws follow, by sorting order and then back to front (equal
+// neighbours still share a call). Lighting is one directional light plus ambient (Light.h).
+// Post-processing (PostProcess.h) draws the cameras into an offscreen target first and then
+// over the framebuffer through its effect.
+
+#include "engine/core/Math.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTarget.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class Material;
+class PostProcessVolume;
+class Renderer;
+class Shader;
+class Texture;
+struct DrawRequest;
+
+struct RenderStats {
+    int cameras = 0;
+    /// Draw calls issued (instanced draws count once).
+    int drawCalls = 0;
+    /// Objects drawn, summed over cameras.
+    int drawn = 0;
+    /// Objects skipped because they lay outside a camera's view.
+    int culled = 0;
+    int triangles = 0;
+};
+
+class RenderSystem {
+public:
+    static RenderSystem& Instance();
+
+    // Registration, from the components' enable and disable hooks.
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    void AddLight(Light& light);
+    void RemoveLight(Light& light);
+    void AddRenderer(Renderer& renderer);
+    void RemoveRenderer(Renderer& renderer);
+    void AddVolume(PostProcessVolume& volume);
+    void RemoveVolume(PostProcessVolume& volume);
+    const std::vector<Camera*>& Cameras() const { return m_Cameras; }
+    const std::vector<Light*>& Lights() const { return m_Lights; }
+    const std::vector<Renderer*>& Renderers() const { return m_Renderers; }
+    const std::vector<PostProcessVolume*>& Volumes() const { return m_Volumes; }
+
+    /// Draws `mesh` in the next frame only, as if a renderer on `layer` held it (particles, tools).
+    void DrawMesh(Mesh& mesh, Material& material, const Mat4& model, const Vec4& tint = Vec4(1.0f),
+                  int layer = 0);
+
+    /// Draws a whole frame into `framebuffer` (0: the window's) of this size. Needs a live context.
+    void RenderFrame(GLuint framebuffer, int width, int height);
+    const RenderStats& LastFrameStats() const { return m_Stats; }
+
+private:
+    RenderSystem();
+    ~RenderSystem();
+
+    struct Item;
+    struct Batch;
+    void RenderCamera(Camera& camera, int width, int height);
+    void DrawItems(std::vector<Item>& items, bool transparent, const Mat4& viewProj, const Vec3& cameraPos,
+                   const Camera& camera, int width, int height);
+    void SetFrameUniforms(Shader& shader, const Mat4& viewProj, const Vec3& cameraPos, const Camera& camera,
+                          int width, int height);
+    void PostProcess(GLuint framebuffer, int width, int height, float intensity);
+    void EnsureBuffers();
+
+    std::vector<Camera*> m_Cameras;
+    std::vector<Light*> m_Lights;
+    std::vector<Renderer*> m_Renderers;
+    std::vector<PostProcessVolume*> m_Volumes;
+
+    struct Immediate {
+        Mesh* mesh;
+        Material* material;
+        Mat4 model;
+        Vec4 tint;
+        int layer;
+    };
+    std::vector<Immediate> m_Immediate;
+
+    RenderStats m_Stats;
+    std::vector<Item> m_Opaque;
+    std::vector<Item> m_Transparent;
+    std::vector<float> m_InstanceData;
+    GLuint m_InstanceBuffer = 0;
+    GLuint m_EmptyVao = 0;
+    std::uint32_t m_Generation = 0;
+    RenderTarget m_PostTarget;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/render/RenderTarget.h"
+
+#include <fmt/format.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+
+RenderTarget::~RenderTarget() {
+    Release();
+}
+
+void RenderTarget::Release() {
+    if (gl::IsLive(m_Generation)) {
+        glDeleteFramebuffers(1, &m_Fbo);
+        glDeleteTextures(1, &m_Color);
+        glDeleteRenderbuffers(1, &m_Depth);
+    }
+    m_Fbo = m_Color = m_Depth = 0;
+    m_Width = m_Height = 0;
+    m_Generation = 0;
+}
+
+bool RenderTarget::Ensure(int width, int height) {
+    if (m_Fbo != 0 && gl::IsLive(m_Generation) && width == m_Width && height == m_Height)
+        return true;
+    Release();
+    if (width <= 0 || height <= 0 || gl::Generation() == 0)
+        return false;
+    m_Generation = gl::Generation();
+    m_Width = width;
+    m_Height = height;
+    glGenTextures(1, &m_Color);
+    glBindTexture(GL_TEXTURE_2D, m_Color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &m_Depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &m_Fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::CheckErrors("creating a render target");
+    if (!complete)
+        Release();
+    return complete;
+}
+
+std::vector<Rgba32> ReadPixels(GLuint framebuffer, int width, int height) {
+    std::vector<Rgba32> pixels(static_cast<std::size_t>(std::max(width, 0)) *
+                               static_cast<std::size_t>(std::max(height, 0)));
+    if (pixels.empty())
+        return pixels;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (framebuffer == 0)
+        glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::CheckErrors("reading pixels");
+    return pixels;
+}
+
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<Rgba32>& pixels,
+              std::string* error) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        if (error != nullptr)
+            *error = fmt::format("{}: no image to write", file.string());
+        return false;
+    }
+    // Files start with the top row; pixels read from GL start with the bottom one.
+    std::vector<Rgba32> rows(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    rows.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * width);
+    // Screenshots are opaque: the window shows no alpha, so neither does the file.
+    for (Rgba32& p : rows)
+        p.a = 255;
+    errno = 0;
+    if (stbi_write_png(file.c_str(), width, height, 4, rows.data(), width * 4) == 0) {
+        if (error != nullptr)
+            *error = fmt::format("{}: cannot write the PNG file{}", file.string(),
+                                 errno != 0 ? fmt::format(" ({})", std::strerror(errno)) : std::string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

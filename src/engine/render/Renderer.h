@@ -1,0 +1,80 @@
+#pragma once
+// Renderers draw a mesh with a material where their object is. The material field names a shared
+// material asset; GetMaterial() gives the renderer its own copy on first use (later changes touch
+// only this renderer), while GetSharedMaterial() and changes to it reach every renderer that
+// shares it.
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <memory>
+
+namespace engine {
+
+class Texture;
+
+/// What a renderer hands the render system for one frame.
+struct DrawRequest {
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    /// Drawn instead of the material's _MainTex (sprites); nullptr keeps the material's.
+    Texture* texture = nullptr;
+    Mat4 model{1.0f};
+    /// Multiplies the material colour per draw (sprite colours), without a material copy.
+    Vec4 tint{1.0f};
+    /// Transparent draws with equal distance go by this order, lowest first.
+    int sortingOrder = 0;
+};
+
+class Renderer : public Component {
+public:
+    const std::shared_ptr<Material>& GetSharedMaterial() const { return m_Material; }
+    /// Drops the renderer's own copy, if any, and shares `material`.
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    /// The renderer's own copy of its material, made from the shared one on first call.
+    Material& GetMaterial();
+    bool HasOwnMaterial() const { return m_OwnMaterial; }
+    /// The material drawn with (own copy or shared), or nullptr.
+    Material* ActiveMaterial() const { return m_Material.get(); }
+
+    int SortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int order) { m_SortingOrder = order; }
+
+    /// False when there is nothing to draw this frame.
+    virtual bool GetDrawRequest(DrawRequest& out) = 0;
+    /// World-space box around what is drawn, for culling.
+    virtual Bounds WorldBounds() = 0;
+
+    void VisitFields(FieldVisitor& v) override;
+
+protected:
+    /// A default material for renderers left without one (sprites); nullptr draws nothing.
+    virtual std::shared_ptr<Material> DefaultMaterial() const { return nullptr; }
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    std::shared_ptr<Material> m_Material;
+    bool m_OwnMaterial = false;
+    int m_SortingOrder = 0;
+};
+
+class MeshFilter : public Component {
+public:
+    const std::shared_ptr<Mesh>& GetMesh() const { return m_Mesh; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { m_Mesh = std::move(mesh); }
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    std::shared_ptr<Mesh> m_Mesh;
+};
+
+/// Draws the mesh of the MeshFilter on the same object.
+class MeshRenderer : public Renderer {
+public:
+    bool GetDrawRequest(DrawRequest& out) override;
+    Bounds WorldBounds() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// The forcerun executable itself: a headless screenshot of the test scene, and a window run
+// under a virtual X display that is closed after a few seconds.
+
+#include "ProcessSupport.h"
+
+#include "engine/core/Math.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <csignal>
+#include <memory>
+#include <thread>
+
+namespace engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba32> pixels;  // rows from the top, as in the file
+
+    Rgba32 At(int x, int yFromBottom) const {
+        return pixels[static_cast<std::size_t>((height - 1 - yFromBottom) * width + x)];
+    }
+};
+
+Image LoadPng(const fs::path& file) {
+    Image image;
+    int channels = 0;
+    stbi_uc* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+    if (data == nullptr)
+        return image;
+    image.pixels.assign(reinterpret_cast<Rgba32*>(data),
+                        reinterpret_cast<Rgba32*>(data) + image.width * image.height);
+    stbi_image_free(data);
+    return image;
+}
+
+bool Near(Rgba32 a, Rgba32 b) {
+    return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+const std::map<std::string, std::string> kTestAssets = {{"FORCERUN_ASSETS_DIR", FORCERUN_TEST_ASSETS_DIR}};
+
+TEST(ScreenshotCommand, HeadlessRunWritesTheFrameAsPngWithNoDisplay) {
+    const fs::path folder = ScratchFolder("shot");
+    const fs::path png = folder / "frame.png";
+    auto env = kTestAssets;
+    env["DISPLAY"] = "";
+    env["WAYLAND_DISPLAY"] = "";
+    Child run({FORCERUN_EXE, "--headless", "--screenshot", png.string(), "--screenshot-frame", "3", "--width",
+               "120", "--height", "200"},
+              env, folder / "out.txt");
+    ASSERT_EQ(run.Wait(60s), 0) << ReadText(folder / "out.txt");
+    const std::string out = ReadText(folder / "out.txt");
+    EXPECT_NE(out.find("screenshot of frame 3 written to " + png.string()), std::string::npos) << out;
+    EXPECT_EQ(out.find("GL error"), std::string::npos) << out;
+
+    const Image image = LoadPng(png);
+    ASSERT_EQ(image.width, 120);
+    ASSERT_EQ(image.height, 200);
+    EXPECT_TRUE(Near(image.At(0, 0), Rgba32{10, 20, 30, 255})) << "clear colour in the corner";
+    EXPECT_TRUE(Near(image.At(60, 100), Rgba32{140, 70, 35, 255})) << "the lit box in the middle";
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+TEST(ScreenshotCommand, UnwritableFileOrAFrameAfterTheLastFails) {
+    const fs::path folder = ScratchFolder("badshot");
+    {
+        Child run({FORCERUN_EXE, "--headless", "--screenshot", (folder / "missing" / "x.png").string(),
+                   "--width", "32", "--height", "32"},
+                  kTestAssets, folder / "out.txt");
+        EXPECT_EQ(run.Wait(60s), 1);
+        EXPECT_NE(ReadText(folder / "out.txt").find("cannot write the PNG file"), std::string::npos)
+            << ReadText(folder / "out.txt");
+    }
+    {
+        Child run({FORCERUN_EXE, "--headless", "--screenshot", (folder / "x.png").string(),
+                   "--screenshot-frame", "9", "--frames", "3"},
+                  kTestAssets, folder / "out2.txt");
+        EXPECT_EQ(run.Wait(60s), 2);
+        EXPECT_NE(ReadText(folder / "out2.txt").find("comes after the last frame"), std::string::npos);
+    }
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+/// Xvfb on a display number nobody uses; skipped where Xvfb is not installed.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const fs::path& folder) {
+        if (!fs::exists("/usr/bin/Xvfb"))
+            return;
+        for (int n = 91; n < 120; ++n) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            m_Name = ":" + std::to_string(n);
+            m_Server =
+                std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", m_Name, "-screen", "0",
+                                                                 "720x1280x24", "-nolisten", "tcp"},
+                                        std::map<std::string, std::string>{}, folder / "xvfb.txt");
+            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+                std::this_thread::sleep_for(50ms);
+            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                m_Name.clear();
+            return;
+        }
+    }
+    ~VirtualDisplay() {
+        if (m_Server) {
+            m_Server->Signal(SIGTERM);
+            m_Server->Wait(5s);
+        }
+    }
+    const std::string& Name() const { return m_Name; }
+
+private:
+    std::string m_Name;
+    std::unique_ptr<Child> m_Server;
+};
+
+TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
+    const fs::path folder = ScratchFolder("window");
+    VirtualDisplay display(folder);
+    if (display.Name().empty() || !fs::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool here (scripts/install-deps installs them)";
+    auto env = kTestAssets;
+    env["DISPLAY"] = display.Name();
+    env["SDL_VIDEODRIVER"] = "x11";
+    env["WAYLAND_DISPLAY"] = "";
+    const fs::path png = folder / "window.png";
+    Child run({FORCERUN_EXE, "--screenshot", png.string(), "--screenshot-frame", "10", "--width", "120",
+               "--height", "200"},
+              env, folder / "out.txt");
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(run.IsRunning()) << "a window run goes on until it is closed\n"
+                                 << ReadText(folder / "out.txt");
+    // Hidden (as when minimised, or when a phone shows another app) the game pauses; shown and
+    // focused again it resumes.
+    const std::map<std::string, std::string> xenv{{"DISPLAY", display.Name()}};
+    auto xdotool = [&](std::vector<std::string> args, const char* log) {
+        args.insert(args.begin(), {"/usr/bin/xdotool", "search", "--sync", "--name", "^forcerun$"});
+        Child tool(args, xenv, folder / log);
+        EXPECT_EQ(tool.Wait(10s), 0) << ReadText(folder / log);
+        std::this_thread::sleep_for(700ms);
+    };
+    xdotool({"windowunmap", "--sync"}, "unmap.txt");
+    EXPECT_NE(ReadText(folder / "out.txt").find("[info] paused: the window is in the background"),
+              std::string::npos)
+        << ReadText(folder / "out.txt");
+    xdotool({"windowmap", "--sync", "windowfocus", "--sync"}, "map.txt");
+    EXPECT_NE(ReadText(folder / "out.txt").find("[info] resumed"), std::string::npos)
+        << ReadText(folder / "out.txt");
+    std::this_thread::sleep_for(1s);
+    // SDL turns the terminate signal into its quit event, the same one a window manager's close
+    // button sends.
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(20s), 0);
+    const std::string out = ReadText(folder / "out.txt");
+    EXPECT_NE(out.find("window 120x200"), std::string::npos) << out;
+    EXPECT_EQ(out.find("running headless"), std::string::npos) << out;
+    EXPECT_EQ(out.find("GL error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+
+    const Image image = LoadPng(png);
+    ASSERT_EQ(image.width, 120) << out;
+    EXPECT_TRUE(Near(image.At(0, 0), Rgba32{10, 20, 30, 255}));
+    EXPECT_TRUE(Near(image.At(60, 100), Rgba32{140, 70, 35, 255}));
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,175 @@
+// The test scene (assets/scenes/RenderTest.json), drawn offscreen and read back pixel by pixel:
+// a camera at z = -10 with a dark blue clear colour, a light at 60 degrees to the boxes' front
+// faces (so diffuse 0.5) with ambient 0.2, two boxes sharing one red material, a box far off
+// screen, a tinted sprite and two half-transparent glass quads, the red one in front.
+
+#include "RenderTestSupport.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/PostProcess.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine::test {
+namespace {
+
+constexpr Rgba32 kClear{10, 20, 30, 255};
+// (200, 100, 50) × (ambient 0.2 + light 1 × cos 60°).
+constexpr Rgba32 kLitRed{140, 70, 35, 255};
+
+Camera& MainCamera() {
+    Camera* camera = Camera::Main();
+    if (camera == nullptr)
+        throw std::runtime_error("no main camera");
+    return *camera;
+}
+
+TEST_F(RenderScene, PixelsShowClearColourLitBoxSpriteAndGlassInDepthOrder) {
+    Frame();
+    Camera& camera = MainCamera();
+    EXPECT_TRUE(Near(Pixel(0, 0), kClear)) << "bottom-left corner";
+    EXPECT_TRUE(Near(Pixel(kWidth - 1, kHeight - 1), kClear)) << "top-right corner";
+    EXPECT_TRUE(Near(PixelAt(camera.WorldToScreenPoint({0, 0, -1})), kLitRed)) << "box centre";
+    // Texture (0, 200, 100) tinted by (1, 128/255, 1).
+    EXPECT_TRUE(Near(PixelAt(camera.WorldToScreenPoint({-2, -3, 0})), Rgba32{0, 100, 100, 255})) << "sprite";
+    // Blue glass over the clear colour, then red glass over that: back to front. The other
+    // order would give (66, 5, 135).
+    EXPECT_TRUE(Near(PixelAt(camera.WorldToScreenPoint({2, -3, 0})), Rgba32{130, 5, 71, 255})) << "glass";
+
+    const RenderStats& stats = RenderSystem::Instance().LastFrameStats();
+    EXPECT_EQ(stats.cameras, 1);
+    EXPECT_EQ(stats.culled, 1) << "the far box lies outside the view";
+    EXPECT_EQ(stats.drawn, 5);
+    // Both boxes share mesh and material: one instanced call; sprite and glass one call each.
+    EXPECT_EQ(stats.drawCalls, 4);
+}
+
+TEST_F(RenderScene, WorldToScreenPointLandsOnThePixelWhereThePointIsDrawn) {
+    Frame();
+    Camera& camera = MainCamera();
+    // The corners of the box's front face: just inside each is box, just outside is clear colour.
+    struct Corner {
+        Vec3 world;
+        Vec2 inward;
+    };
+    const Corner corners[] = {{{1, 1, -1}, {-1, -1}}, {{-1, -1, -1}, {1, 1}}, {{1, -1, -1}, {-1, 1}}};
+    for (const Corner& c : corners) {
+        const Vec3 s = camera.WorldToScreenPoint(c.world);
+        SCOPED_TRACE(testing::Message() << "corner (" << c.world.x << ", " << c.world.y << ") at (" << s.x
+                                        << ", " << s.y << ")");
+        EXPECT_NEAR(s.z, 9.0f, 1e-4f) << "depth in front of the camera";
+        EXPECT_TRUE(Near(PixelAt(s + Vec3(c.inward * 1.5f, 0.0f)), kLitRed));
+        EXPECT_TRUE(Near(PixelAt(s - Vec3(c.inward * 1.5f, 0.0f)), kClear));
+    }
+}
+
+TEST_F(RenderScene, OwnMaterialCopyChangesOneRendererSharedMaterialChangesAllWhoShareIt) {
+    Frame();
+    Camera& camera = MainCamera();
+    const Vec3 box = camera.WorldToScreenPoint({0, 0, -1});
+    const Vec3 twin = camera.WorldToScreenPoint({0, 3.5f, -1});
+    auto& boxRenderer = *Find("Box").GetComponent<MeshRenderer>();
+    auto& twinRenderer = *Find("TwinBox").GetComponent<MeshRenderer>();
+    const auto shared = boxRenderer.GetSharedMaterial();
+    ASSERT_EQ(shared, twinRenderer.GetSharedMaterial());
+
+    boxRenderer.GetMaterial().SetColor(Shader::PropertyToID("_Color"), Rgba32{0, 200, 0, 255});
+    EXPECT_TRUE(boxRenderer.HasOwnMaterial());
+    EXPECT_NE(boxRenderer.GetSharedMaterial(), shared);
+    EXPECT_EQ(&boxRenderer.GetMaterial(), boxRenderer.GetSharedMaterial().get()) << "the copy is made once";
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(box), Rgba32{0, 140, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(twin), kLitRed)) << "the twin keeps the shared material";
+    EXPECT_EQ(RenderSystem::Instance().LastFrameStats().drawCalls, 5) << "two materials: two calls";
+
+    shared->SetColor("_Color", Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(twin), Rgba32{0, 0, 179, 255}));
+    EXPECT_TRUE(Near(PixelAt(box), Rgba32{0, 140, 0, 255})) << "the copy is not the shared material";
+}
+
+TEST_F(RenderScene, BackgroundColourAndViewportComeFromTheCamera) {
+    Camera& camera = MainCamera();
+    camera.SetBackgroundColor(Rgba32{200, 10, 90, 255});
+    camera.SetViewport(Rect{0.5f, 0.0f, 0.5f, 1.0f});
+    Frame();
+    EXPECT_TRUE(Near(Pixel(kWidth - 1, 0), Rgba32{200, 10, 90, 255}));
+    EXPECT_TRUE(Near(Pixel(0, 0), Rgba32{0, 0, 0, 255})) << "outside the viewport nothing is drawn";
+    // Points convert through the viewport too: the box centre is in the right half's middle.
+    const Vec3 centre = camera.WorldToScreenPoint({0, 0, -1});
+    EXPECT_NEAR(centre.x, kWidth * 0.75f, 1e-3f);
+    EXPECT_TRUE(Near(PixelAt(centre), kLitRed));
+}
+
+TEST_F(RenderScene, ChromaticAberrationAtZeroDrawsNothingExtraAndAboveZeroShiftsRedAndBlue) {
+    Frame();
+    const std::vector<Rgba32> plain = m_Host->LastFrame();
+    const int plainCalls = RenderSystem::Instance().LastFrameStats().drawCalls;
+
+    auto* volume = Find("Volume").GetComponent<PostProcessVolume>();
+    ChromaticAberration* effect = volume->Profile()->TryGetChromaticAberration();
+    ASSERT_NE(effect, nullptr);
+    effect->SetIntensity(0.0f);
+    Frame();
+    EXPECT_EQ(RenderSystem::Instance().LastFrameStats().drawCalls, plainCalls);
+    EXPECT_EQ(m_Host->LastFrame(), plain);
+
+    effect->SetIntensity(1.0f);
+    Frame();
+    EXPECT_EQ(RenderSystem::Instance().LastFrameStats().drawCalls, plainCalls + 1);
+    const std::vector<Rgba32>& fringed = m_Host->LastFrame();
+    int changed = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(fringed[i].g, plain[i].g) << "green stays in place, pixel " << i;
+        changed += fringed[i].r != plain[i].r || fringed[i].b != plain[i].b ? 1 : 0;
+    }
+    EXPECT_GT(changed, 50) << "edges away from the centre get colour fringes";
+    EXPECT_TRUE(Near(Pixel(0, 0), kClear)) << "flat areas stay as they were";
+
+    effect->SetIntensity(7.0f);
+    EXPECT_EQ(effect->Intensity(), 1.0f);
+}
+
+TEST_F(RenderScene, DisabledRendererAndHiddenLayerAreNotDrawn) {
+    Camera& camera = MainCamera();
+    const Vec3 box = camera.WorldToScreenPoint({0, 0, -1});
+    Find("Box").GetComponent<MeshRenderer>()->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(box), kClear));
+    Find("Box").GetComponent<MeshRenderer>()->SetEnabled(true);
+    Find("Box").SetLayer(5);
+    camera.SetCullingMask(~(1u << 5));
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(box), kClear));
+    camera.SetCullingMask(0xffffffffu);
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(box), kLitRed));
+}
+
+TEST_F(RenderScene, ImmediateDrawsLastOneFrameAndParticlesFaceTheCamera) {
+    Camera& camera = MainCamera();
+    // A turned quad: the particle shader ignores the turn and faces the camera anyway.
+    const auto quad = primitives::Quad(Vec2(1.0f));
+    Material particle(Shader::Find("Particle"));
+    particle.SetTransparent(true);
+    particle.SetColor(Rgba32{250, 250, 0, 255});
+    const Mat4 model = glm::translate(Mat4(1.0f), Vec3(-2, 3, 0)) *
+                       glm::mat4_cast(glm::angleAxis(glm::radians(80.0f), Vec3(0, 1, 0)));
+    RenderSystem::Instance().DrawMesh(*quad, particle, model, Vec4(1.0f, 0.5f, 1.0f, 1.0f));
+    Frame();
+    const Vec3 centre = camera.WorldToScreenPoint({-2, 3, 0});
+    EXPECT_TRUE(Near(PixelAt(centre), Rgba32{250, 125, 0, 255}));
+    // Seen edge-on it would be a sliver; as a billboard it is a whole unit wide.
+    EXPECT_TRUE(Near(PixelAt(camera.WorldToScreenPoint({-2.4f, 3, 0})), Rgba32{250, 125, 0, 255}));
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(centre), kClear)) << "gone the frame after";
+}
+
+}  // namespace
+}  // namespace engine::test
