@@ -128,8 +128,9 @@ private:
 TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
     const fs::path folder = ScratchFolder("window");
     VirtualDisplay display(folder);
-    if (display.Name().empty() || !fs::exists("/usr/bin/xdotool"))
-        GTEST_SKIP() << "no Xvfb or xdotool here (scripts/install-deps installs them)";
+    // `make test` installs both; their absence is a broken set-up, not a reason to pass.
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    ASSERT_TRUE(fs::exists("/usr/bin/xdotool")) << "no xdotool (scripts/install-deps installs it)";
     auto env = kTestAssets;
     env["DISPLAY"] = display.Name();
     env["SDL_VIDEODRIVER"] = "x11";
