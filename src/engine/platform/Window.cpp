@@ -74,7 +74,12 @@ void Window::UpdateScreenSize() {
     int points = 0;
     int pointsHigh = 0;
     SDL_GetWindowSize(m_Window, &points, &pointsHigh);
+    const int oldWidth = m_DrawableWidth;
+    const int oldHeight = m_DrawableHeight;
     SDL_GL_GetDrawableSize(m_Window, &m_DrawableWidth, &m_DrawableHeight);
+    // SDL reports one resize as several events; only a real change is worth a line.
+    if (oldWidth != 0 && (m_DrawableWidth != oldWidth || m_DrawableHeight != oldHeight))
+        Log::Info("window resized to {}x{} pixels", m_DrawableWidth, m_DrawableHeight);
     const float pixelsPerPoint =
         points > 0 ? static_cast<float>(m_DrawableWidth) / static_cast<float>(points) : 1.0f;
     Screen::SetSize(m_DrawableWidth, m_DrawableHeight, pixelsPerPoint);

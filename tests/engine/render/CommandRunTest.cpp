@@ -158,6 +158,10 @@ TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
     xdotool({"windowmap", "--sync", "windowfocus", "--sync"}, "map.txt");
     EXPECT_NE(ReadText(folder / "out.txt").find("[info] resumed"), std::string::npos)
         << ReadText(folder / "out.txt");
+    // A resized window renders at its new size in pixels.
+    xdotool({"windowsize", "--sync", "160", "240"}, "size.txt");
+    EXPECT_NE(ReadText(folder / "out.txt").find("[info] window resized to 160x240 pixels"), std::string::npos)
+        << ReadText(folder / "out.txt");
     std::this_thread::sleep_for(1s);
     // SDL turns the terminate signal into its quit event, the same one a window manager's close
     // button sends.
