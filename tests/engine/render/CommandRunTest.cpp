@@ -135,6 +135,9 @@ TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
     env["DISPLAY"] = display.Name();
     env["SDL_VIDEODRIVER"] = "x11";
     env["WAYLAND_DISPLAY"] = "";
+    // In sanitizer builds the X11 client, D-Bus and the GL driver leave allocations at exit that
+    // are theirs, not the game's (the in-process render tests keep leak checking on).
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
     const fs::path png = folder / "window.png";
     Child run({FORCERUN_EXE, "--screenshot", png.string(), "--screenshot-frame", "10", "--width", "120",
                "--height", "200"},
