@@ -18,6 +18,8 @@ void SaveDataManager::LoadSaveData() {
     m_IsLoading = true;
     forcerun::SaveData loaded;
     try {
+        // Saves cut short by a crash leave their temporaries; the file itself is whole.
+        engine::Files::RemoveStaleTemporaries(GetSavePath());
         if (const std::optional<std::string> text = engine::Files::ReadAllText(GetSavePath()))
             loaded = forcerun::SaveData::FromJson(*text);
     } catch (const std::exception& e) {

@@ -102,6 +102,10 @@ TEST(SaveCrashTest, AKilledSaveLeavesTheOldRecordOrTheNewOneNeverAMix) {
         ASSERT_TRUE(text == textA || text == textB) << text;
         manager->LoadSaveData();
         ASSERT_TRUE(manager->SaveData() == RecordA() || manager->SaveData() == RecordB());
+        for (const auto& entry :
+             std::filesystem::directory_iterator(SaveDataManager::GetSavePath().parent_path()))
+            ASSERT_EQ(entry.path().filename().string().find("savedata.json.tmp-"), std::string::npos)
+                << "the load clears what the killed save left";
         (text == textA ? seenA : seenB) += 1;
     }
     std::cout << "[ killed  ] " << kKills << " saving children (delays up to " << maxDelayUs

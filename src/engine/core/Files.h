@@ -29,4 +29,8 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::s
 bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view contents,
                         std::string* error = nullptr);
 
+/// Removes the temporaries WriteAllTextAtomic left beside `path` when a writer died mid-write
+/// (their process no longer runs). Returns how many went; files it cannot remove stay, silently.
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& path);
+
 }  // namespace engine::Files

@@ -176,6 +176,37 @@ TEST_F(FilesTest, WriteFailingMidwayLeavesTheOldFile) {
     EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"settings.json"});
 }
 
+TEST_F(FilesTest, OnlyTemporariesOfDeadWritersAreRemoved) {
+    // A pid that is surely gone: a child that has exited and been reaped.
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const fs::path target = m_Dir / "save.json";
+    const std::string live = std::to_string(::getpid());
+    const std::string gone = std::to_string(dead);
+    const std::vector<std::string> kept = {"save.json",
+                                           "save.json.tmp-" + live + "-0",
+                                           "save.json.tmp-1-0",
+                                           "save.json.tmp-" + gone,
+                                           "save.json.tmp-" + gone + "-x",
+                                           "other.json.tmp-" + gone + "-0"};
+    for (const auto& name : kept)
+        ASSERT_TRUE(Files::WriteAllTextAtomic(m_Dir / name, "x"));
+    ASSERT_TRUE(Files::WriteAllTextAtomic(m_Dir / ("save.json.tmp-" + gone + "-3"), "cut"));
+    ASSERT_TRUE(Files::WriteAllTextAtomic(m_Dir / ("save.json.tmp-" + gone + "-12"), "cut"));
+
+    EXPECT_EQ(Files::RemoveStaleTemporaries(target), 2u);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_Dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected) << "live writers (this one, pid 1), odd names and other files stay";
+}
+
 TEST_F(FilesTest, KilledWritersLeaveOneWholeVersion) {
     const std::string versions[] = {Pattern(200 * 1024, 13), Pattern(200 * 1024, 17)};
     const fs::path target = m_Dir / "save.json";
