@@ -10,7 +10,7 @@
 
 namespace forcerun {
 
-class AppInitializer {
+class AppInitializer : public Singleton<AppInitializer> {
 public:
     enum State : int { None = 0, SaveDataLoad = 1, TimeTableLoad = 2, ExpTableLoad = 3 };
 

@@ -11,7 +11,7 @@ BootStateManager::BootStateManager()
 }
 
 int BootStateManager::InitState() {
-    AppInitializer& initializer = Singleton<AppInitializer>::Instance();
+    AppInitializer& initializer = AppInitializer::Instance();
     if (m_StateManager.IsChangedState())
         initializer.Init();
     initializer.Update();

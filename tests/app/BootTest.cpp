@@ -33,7 +33,7 @@ using ::testing::Not;
 class BootTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Singleton<AppInitializer>::ResetInstanceForTesting();
+        AppInitializer::ResetInstanceForTesting();
         std::string pattern = (fs::temp_directory_path() / "forcerun-boot-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_DataDir = pattern;
@@ -73,13 +73,13 @@ TEST_F(BootTest, LoadsSaveThenTimeTableThenExpTableAndSwitchesInTheFrameTheLastC
     app.Step();  // the time table completes and the experience table is requested
     EXPECT_TRUE(TimeTable::Instance()->IsLoaded());
     EXPECT_FALSE(ExpTable::Instance()->IsLoaded());
-    EXPECT_FALSE(Singleton<AppInitializer>::Instance().IsInitialized());
+    EXPECT_FALSE(AppInitializer::Instance().IsInitialized());
     EXPECT_EQ(ActiveScene(app), "Boot");
 
     engine::LogCapture log;
     app.Step();  // the experience table completes; the switch happens at the end of this frame
     EXPECT_TRUE(ExpTable::Instance()->IsLoaded());
-    EXPECT_TRUE(Singleton<AppInitializer>::Instance().IsInitialized());
+    EXPECT_TRUE(AppInitializer::Instance().IsInitialized());
     EXPECT_EQ(ActiveScene(app), "MainGame");
     EXPECT_THAT(log.Texts(LogLevel::Info), Contains("scene 'MainGame' loaded"));
 
@@ -106,14 +106,14 @@ TEST_F(BootTest, StartedInTheMainGameSceneTheStartupHookStillRuns) {
     EXPECT_NE(Startup::Instance(), nullptr);
     EXPECT_NE(SaveDataManager::Instance(), nullptr);
     EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
-    EXPECT_FALSE(Singleton<AppInitializer>::Instance().IsInitialized()) << "the main game's flow runs it";
+    EXPECT_FALSE(AppInitializer::Instance().IsInitialized()) << "the main game's flow runs it";
 }
 
 TEST_F(BootTest, InitAfterInitialisationDoesNothing) {
     engine::Application app(Settings());
     ASSERT_TRUE(app.Start());
     app.Step(3);
-    AppInitializer& initializer = Singleton<AppInitializer>::Instance();
+    AppInitializer& initializer = AppInitializer::Instance();
     ASSERT_TRUE(initializer.IsInitialized());
     SaveDataManager::Instance()->SaveData().stage_id = 7;
     initializer.Init();
