@@ -218,6 +218,23 @@ std::vector<std::string> Hostile() {
             "{\"stage_id\":1" + std::string(20000, ' ') + "}"};
 }
 
+// The hostile inputs, then `count` made from the seeds: scrambled, mutated, and one in ten
+// plain random bytes.
+std::vector<std::string> FuzzInputs(const std::vector<std::string>& seeds, int count, unsigned randomSeed) {
+    Mutator mutator(randomSeed);
+    std::vector<std::string> inputs = Hostile();
+    for (int i = 0; i < count; ++i) {
+        const std::string& seed = seeds[static_cast<std::size_t>(i) % seeds.size()];
+        if (i % 10 == 9)
+            inputs.push_back(mutator.RandomBytes(mutator.Pick(0, 64)));
+        else if (i % 2 == 0)
+            inputs.push_back(mutator.Scramble(seed));
+        else
+            inputs.push_back(mutator.Mutate(seed));
+    }
+    return inputs;
+}
+
 TEST(FuzzTest, TheSaveLoaderTakesAnyBytes) {
     SaveData full;
     full.WriteStageClear(1, 30);
@@ -227,17 +244,7 @@ TEST(FuzzTest, TheSaveLoaderTakesAnyBytes) {
     const std::vector<std::string> seeds = {
         SaveData{}.ToJson(), full.ToJson(),
         R"({ "stage_data": [ { "stageId": 1 } ], "extra": {"a": [1, 2]} })"};
-    Mutator mutator(1);
-    std::vector<std::string> inputs = Hostile();
-    for (int i = 0; i < 6000; ++i) {
-        const std::string& seed = seeds[static_cast<std::size_t>(i) % seeds.size()];
-        if (i % 10 == 9)
-            inputs.push_back(mutator.RandomBytes(mutator.Pick(0, 64)));
-        else if (i % 2 == 0)
-            inputs.push_back(mutator.Scramble(seed));
-        else
-            inputs.push_back(mutator.Mutate(seed));
-    }
+    const std::vector<std::string> inputs = FuzzInputs(seeds, 6000, 1);
     int notFresh = 0;
     for (const std::string& input : inputs) {
         const SaveData read = SaveData::FromJson(input);
@@ -264,17 +271,7 @@ template <class TTable>
 void FuzzTableParser(const char* name, const std::vector<std::string>& seeds, unsigned randomSeed) {
     SCOPED_TRACE(name);
     const std::string file = std::string("DataTable/") + name;
-    Mutator mutator(randomSeed);
-    std::vector<std::string> inputs = Hostile();
-    for (int i = 0; i < 2000; ++i) {
-        const std::string& seed = seeds[static_cast<std::size_t>(i) % seeds.size()];
-        if (i % 10 == 9)
-            inputs.push_back(mutator.RandomBytes(mutator.Pick(0, 64)));
-        else if (i % 2 == 0)
-            inputs.push_back(mutator.Scramble(seed));
-        else
-            inputs.push_back(mutator.Mutate(seed));
-    }
+    const std::vector<std::string> inputs = FuzzInputs(seeds, 2000, randomSeed);
     int accepted = 0;
     for (const std::string& input : inputs) {
         TTable table;
