@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
-#include <exception>
 #include <mutex>
 #include <system_error>
 
@@ -22,6 +22,11 @@ namespace engine::Files {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Where a file and its temporaries live; a bare name lives in the working folder.
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
 
 struct OverrideState {
     std::mutex mutex;
@@ -153,7 +158,7 @@ bool WriteAtomic(const fs::path& path, std::string_view contents, std::string* e
         Report(error, verb, path, "", "the path names no file");
         return false;
     }
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(path);
     const std::string baseName = path.filename().string();
 
     // The pid keeps processes apart, the counter keeps threads and calls apart; O_EXCL turns
@@ -299,10 +304,16 @@ bool WriteAllTextAtomic(const fs::path& path, std::string_view contents, std::st
     }
 }
 
+namespace {
+bool IsProcessGone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+}  // namespace
+
 std::size_t RemoveStaleTemporaries(const fs::path& path) {
     if (!path.has_filename())
         return 0;
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(path);
     const std::string prefix = path.filename().string() + ".tmp-";
     std::size_t removed = 0;
     std::error_code ec;
@@ -311,21 +322,17 @@ std::size_t RemoveStaleTemporaries(const fs::path& path) {
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
         // "<name>.tmp-<pid>-<counter>", as WriteAllTextAtomic names them.
-        const std::string rest = name.substr(prefix.size());
-        const auto dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() ||
-            rest.find_first_not_of("0123456789-") != std::string::npos ||
-            rest.find('-', dash + 1) != std::string::npos)
-            continue;
+        const char* const last = name.data() + name.size();
         long pid = 0;
-        try {
-            pid = std::stol(rest.substr(0, dash));
-        } catch (const std::exception&) {
+        unsigned long counter = 0;
+        const auto [afterPid, pidError] = std::from_chars(name.data() + prefix.size(), last, pid);
+        if (pidError != std::errc() || afterPid == last || *afterPid != '-')
             continue;
-        }
+        const auto [afterCounter, counterError] = std::from_chars(afterPid + 1, last, counter);
+        if (counterError != std::errc() || afterCounter != last)
+            continue;
         // A live writer (this process included) may still rename its temporary into place.
-        if (pid <= 0 || pid == static_cast<long>(::getpid()) ||
-            !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+        if (pid <= 0 || pid == static_cast<long>(::getpid()) || !IsProcessGone(static_cast<pid_t>(pid)))
             continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError))
