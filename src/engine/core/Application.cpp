@@ -178,17 +178,19 @@ bool Application::RunFrame() {
     RunPhase(FramePhase::Input);
     // 2. physics, whose reports arrive between frames
     RunPhase(FramePhase::Physics);
-    // 3-6. start, update, coroutines, late update
+    // 3-5. start, update, coroutines
     m_World->RunStartPhase();
     m_World->RunUpdatePhase();
     m_World->RunCoroutinePhase();
+    // 6. animators and particles, then 7. the late updates (cameras follow what was posed)
+    RunPhase(FramePhase::Animation);
     m_World->RunLateUpdatePhase();
-    // 7. rendering, when there is a window or a screenshot to draw
+    // 8. rendering, when there is a window or a screenshot to draw
     if (m_Host != nullptr && m_Host->BeginRender()) {
         RunPhase(FramePhase::Render);
         m_Host->EndRender();
     }
-    // 8. destroys, then a scene switch
+    // 9. destroys, then a scene switch
     m_World->RunEndOfFramePhase();
     RunPhase(FramePhase::EndOfFrame);
     if (m_Host != nullptr)

@@ -3,10 +3,14 @@
 //   1. time and input are read (and finished text requests complete)
 //   2. the physics step runs and delivers trigger and contact reports
 //   3. OnStart for components that have not started
-//   4. OnUpdate   5. coroutines resume   6. OnLateUpdate
-//   7. rendering (skipped when headless)
-//   8. end of frame: pending destroys, then a pending scene load
-// Later subsystems (input, physics, rendering, audio) attach to their phase with AddPhaseHandler.
+//   4. OnUpdate   5. coroutines resume
+//   6. animation: animators and particle systems advance, after what the updates asked of them
+//      and before the late updates, so a following camera sees this frame's poses
+//   7. OnLateUpdate
+//   8. rendering (skipped when headless)
+//   9. end of frame: pending destroys, then a pending scene load
+// Later subsystems (input, physics, animation, rendering, audio) attach to their phase with
+// AddPhaseHandler.
 
 #include "engine/core/Concat.h"
 #include "engine/core/Event.h"
@@ -69,7 +73,7 @@ public:
     virtual bool UsesRealTime() const = 0;
 };
 
-enum class FramePhase { Input, Physics, Render, EndOfFrame };
+enum class FramePhase { Input, Physics, Animation, Render, EndOfFrame };
 
 class Application {
 public:

@@ -111,11 +111,13 @@ TEST_F(ApplicationTest, PhaseHandlersRunInFrameOrder) {
     app.AddPhaseHandler(FramePhase::Physics, [] { Journal().push_back("physics"); });
     app.AddPhaseHandler(FramePhase::Input, [] { Journal().push_back("input"); });
     app.AddPhaseHandler(FramePhase::Render, [] { Journal().push_back("render"); });
+    app.AddPhaseHandler(FramePhase::Animation, [] { Journal().push_back("animation"); });
     app.Step(2);
     // Headless: no rendering. The updater starts in the first frame.
-    EXPECT_THAT(Journal(), ElementsAre("input", "physics", "second:OnStart", "second:OnUpdate", "update",
-                                       "second:OnLateUpdate", "end", "input", "physics", "second:OnUpdate",
-                                       "update", "second:OnLateUpdate", "end"));
+    EXPECT_THAT(Journal(),
+                ElementsAre("input", "physics", "second:OnStart", "second:OnUpdate", "update", "animation",
+                            "second:OnLateUpdate", "end", "input", "physics", "second:OnUpdate", "update",
+                            "animation", "second:OnLateUpdate", "end"));
 }
 
 // A window stand-in: notes where the frame calls it, and can pause the game from its event pump
