@@ -74,6 +74,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     m_TrackBindings.clear();
     m_Next = {};
     m_HasOutput = false;
+    m_Warned.clear();
 }
 
 std::string Animator::Describe() const {
@@ -293,7 +294,8 @@ void Animator::Advance(float deltaTime) {
     m_Current.time += deltaTime * StateSpeed(m_Current.state);
     if (IsInTransition()) {
         m_Next.time += deltaTime * StateSpeed(m_Next.state);
-        m_FadeElapsed += deltaTime * std::max(m_Speed, 0.0f);
+        // Fades run on in seconds whichever way the states play.
+        m_FadeElapsed += deltaTime * std::abs(m_Speed);
         if (m_FadeElapsed + kFadeTolerance >= m_FadeDuration) {
             m_Current = m_Next;
             m_Next = {};
