@@ -319,5 +319,44 @@ TEST_F(AnimatorTest, BrokenControllersAndClipsNameTheFileAndTheFault) {
     }
 }
 
+// The runner models' controller as shipped: the states and parameter the player and the boss ask
+// for, on a model whose pivots are laid out as the clips expect.
+TEST(RunnerControllerTest, HasTheGamesStatesAndGoesBackToRunningAfterARebellion) {
+    AppSettings settings;
+    settings.assetsRoot = Application::DefaultAssetsRoot();
+    Application app(settings);
+    LogCapture log;
+    auto controller = Assets::Load<AnimatorController>("animations/Runner");
+    ASSERT_TRUE(controller);
+
+    SceneObject* model = SceneObject::Create("Runner");
+    SceneObject* body = SceneObject::Create("Body", model);
+    for (const char* limb : {"Head", "ArmL", "ArmR"})
+        SceneObject::Create(limb, body);
+    SceneObject::Create("LegL", model);
+    SceneObject::Create("LegR", model);
+    auto* animator = model->AddComponent<Animator>();
+    animator->SetController(controller);
+
+    for (const char* state : {"Idle", "Run", "Kick", "Rebellion", "Fall", "Win"})
+        EXPECT_TRUE(animator->HasState(Animator::StringToHash(state))) << state;
+    animator->SetFloat(Animator::StringToHash("Speed"), 0.5f);
+    EXPECT_EQ(animator->GetFloat(Animator::StringToHash("Speed")), 0.5f);
+    EXPECT_EQ(animator->CurrentStateHash(), Animator::StringToHash("Idle"));
+
+    const float dt = 1.0f / 60.0f;
+    animator->CrossFadeInFixedTime(Animator::StringToHash("Rebellion"), 0.1f);
+    for (int frame = 0; frame < 60; ++frame)  // 0.8 s of Rebellion and most of the fade out
+        animator->Advance(dt);
+    EXPECT_EQ(animator->CurrentStateHash(), Animator::StringToHash("Run"));
+    EXPECT_FALSE(animator->IsInTransition());
+
+    animator->CrossFadeInFixedTime(Animator::StringToHash("Fall"), 0.1f);
+    for (int frame = 0; frame < 180; ++frame)
+        animator->Advance(dt);
+    EXPECT_EQ(animator->CurrentStateHash(), Animator::StringToHash("Fall")) << "a fall stays down";
+    EXPECT_THAT(log.Texts(LogLevel::Warning), ::testing::IsEmpty()) << "every clip finds its nodes";
+}
+
 }  // namespace
 }  // namespace engine::test
