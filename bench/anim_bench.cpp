@@ -47,19 +47,16 @@ void BM_AnimatorsRunning(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorsRunning)->Arg(40)->Arg(200);
 
-// A frame in the middle of a cross-fade: two states sampled and blended per animator.
+// A frame in the middle of a cross-fade: two live states sampled and blended per animator. The
+// fade is long enough to last the whole measurement.
 void BM_AnimatorsCrossFading(benchmark::State& state) {
     Runners runners(static_cast<int>(state.range(0)));
-    const std::int32_t states[] = {Animator::StringToHash("Kick"), Animator::StringToHash("Run")};
-    int frame = 0;
-    for (auto _ : state) {
-        // A fresh 0.1 s fade every fifth frame keeps every measured frame inside one.
-        if (frame++ % 5 == 0) {
-            for (Animator* animator : runners.animators)
-                animator->CrossFadeInFixedTime(states[(frame / 5) % 2], 0.1f);
-        }
+    for (Animator* animator : runners.animators)
+        animator->CrossFadeInFixedTime(Animator::StringToHash("Kick"), 1.0e6f);
+    for (auto _ : state)
         AnimationSystem::Instance().Advance(1.0f / 60.0f);
-    }
+    if (!runners.animators.front()->IsInTransition())
+        state.SkipWithError("the fade ended during the measurement");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AnimatorsCrossFading)->Arg(40)->Arg(200);
