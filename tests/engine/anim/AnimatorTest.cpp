@@ -320,7 +320,9 @@ TEST_F(AnimatorTest, BrokenControllersAndClipsNameTheFileAndTheFault) {
 }
 
 // The runner models' controller as shipped: the states and parameter the player and the boss ask
-// for, on a model whose pivots are laid out as the clips expect.
+// for, on a model laid out as its clips expect: Body (with Head, ArmL, ArmR below it), LegL and
+// LegR under the animated object, each a pivot at its joint with no rest rotation and the meshes
+// hanging below it. The clips key rotations only, so models of any proportions share them.
 TEST(RunnerControllerTest, HasTheGamesStatesAndGoesBackToRunningAfterARebellion) {
     AppSettings settings;
     settings.assetsRoot = Application::DefaultAssetsRoot();
