@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -85,6 +86,7 @@ bool Application::Start() {
     // Input first, so that a bad replay stops the run before anything loads.
     if (!AttachInputSystem(*this))
         return false;
+    AttachAudioSystem(*this);
     if (!m_World->LoadSceneList())
         return false;
 
