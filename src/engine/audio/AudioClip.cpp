@@ -188,12 +188,8 @@ ALuint AudioClip::BufferOn(AudioSystem& system) {
 }
 
 void AudioClip::ReleaseBuffer() {
-    if (m_BufferOwner == nullptr)
-        return;
-    m_BufferOwner->ForgetClip(*this);
-    alDeleteBuffers(1, &m_Buffer);
-    m_Buffer = 0;
-    m_BufferOwner = nullptr;
+    if (m_BufferOwner != nullptr)
+        m_BufferOwner->DeleteBuffer(*this);
 }
 
 }  // namespace engine

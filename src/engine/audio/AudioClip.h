@@ -54,7 +54,7 @@ public:
 private:
     friend class AudioSystem;
     static std::shared_ptr<AudioClip> LoadFromResource(std::string_view resourcePath, std::string* error);
-    /// Frees the device buffer; the system calls it when it closes before the clip goes.
+    /// Frees the buffer on the device that holds it, if any.
     void ReleaseBuffer();
 
     int m_Frequency;

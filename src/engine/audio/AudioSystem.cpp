@@ -24,6 +24,25 @@ std::vector<AudioSystem*>& LiveSystems() {
     return systems;
 }
 
+// Calls into OpenAL act on the current context. Normally that is the newest system's, but a
+// voice or buffer of an older one (two applications alive at once) is released in its own.
+class ContextScope {
+public:
+    explicit ContextScope(ALCcontext* context) : m_Previous(alcGetCurrentContext()) {
+        if (context != m_Previous)
+            alcMakeContextCurrent(context);
+    }
+    ~ContextScope() {
+        if (alcGetCurrentContext() != m_Previous)
+            alcMakeContextCurrent(m_Previous);
+    }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    ALCcontext* m_Previous;
+};
+
 // A stall is clamped by the frame loop already; this only bounds the scratch buffer.
 constexpr double kMaxMixSeconds = 0.25;
 }  // namespace
@@ -166,6 +185,7 @@ ALuint AudioSystem::AcquireVoice() {
 void AudioSystem::ReleaseVoice(ALuint voice) {
     if (voice == 0 || m_Context == nullptr)
         return;
+    const ContextScope scope(m_Context);
     alSourceStop(voice);
     alSourcei(voice, AL_BUFFER, 0);
     std::erase(m_PausedVoices, voice);
@@ -189,8 +209,12 @@ void AudioSystem::TrackClip(AudioClip& clip) {
     m_Clips.push_back(&clip);
 }
 
-void AudioSystem::ForgetClip(AudioClip& clip) {
+void AudioSystem::DeleteBuffer(AudioClip& clip) {
     std::erase(m_Clips, &clip);
+    const ContextScope scope(m_Context);
+    alDeleteBuffers(1, &clip.m_Buffer);
+    clip.m_Buffer = 0;
+    clip.m_BufferOwner = nullptr;
 }
 
 void AudioSystem::SyncListener() {

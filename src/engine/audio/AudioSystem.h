@@ -83,7 +83,8 @@ public:
     /// The object goes once its AudioSource stops sounding.
     void AddTemporary(SceneObject& object);
     void TrackClip(AudioClip& clip);
-    void ForgetClip(AudioClip& clip);
+    /// Frees the clip's buffer on this device.
+    void DeleteBuffer(AudioClip& clip);
 
 private:
     void OpenLoopback();

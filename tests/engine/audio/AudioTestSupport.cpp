@@ -56,7 +56,8 @@ std::shared_ptr<AudioClip> MakeClip(const WavSpec& spec) {
 
 std::shared_ptr<AudioClip> ClipOfLength(float seconds, float level) {
     WavSpec spec;
-    spec.frames = static_cast<std::size_t>(std::lround(seconds * 8000.0f));
+    spec.frequency = 12000;  // 200 sample frames to each 1/60 s, so frame counts come out whole
+    spec.frames = static_cast<std::size_t>(std::lround(seconds * 12000.0f));
     spec.level = level;
     return MakeClip(spec);
 }

@@ -27,7 +27,7 @@ struct WavSpec {
 /// A whole WAV file: RIFF header, fmt chunk, data chunk.
 std::string MakeWav(const WavSpec& spec);
 std::shared_ptr<AudioClip> MakeClip(const WavSpec& spec);
-/// A mono 16-bit clip of `seconds` at 8 kHz and a steady `level`.
+/// A mono 16-bit clip of `seconds` at 12 kHz and a steady `level`.
 std::shared_ptr<AudioClip> ClipOfLength(float seconds, float level = 0.5f);
 
 /// Mean absolute level of the last frame's mix, per channel.
