@@ -162,6 +162,7 @@ AudioSystem* AudioSystem::Current() {
 ALuint AudioSystem::AcquireVoice() {
     if (m_Context == nullptr)
         return 0;
+    const ContextScope scope(m_Context);
     ALuint voice = 0;
     if (!m_FreeVoices.empty()) {
         voice = m_FreeVoices.back();
@@ -244,6 +245,7 @@ void AudioSystem::EndFrame(float unscaledDelta) {
         m_Temporaries.clear();
         return;
     }
+    const ContextScope scope(m_Context);
     alListenerf(AL_GAIN, m_Mixer.MasterGain());
     SyncListener();
     for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
@@ -277,6 +279,7 @@ void AudioSystem::SetPaused(bool paused) {
     if (paused == m_Paused || m_Context == nullptr)
         return;
     m_Paused = paused;
+    const ContextScope scope(m_Context);
     if (paused) {
         // Only what sounds now is held, so it is exactly that which resumes.
         m_PausedVoices.clear();
