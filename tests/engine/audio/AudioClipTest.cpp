@@ -92,6 +92,17 @@ TEST(AudioClipTest, BrokenAndUnsupportedFilesAreRefusedWithTheReason) {
     }
 }
 
+TEST(AudioClipTest, AFileCutShortAnywhereIsRefusedOrReadNeverOverrun) {
+    std::string wav = MakeWav({8000, 2, 16, 20});
+    wav.insert(12, std::string("LIST\x05\0\0\0abcde\0", 14));
+    for (std::size_t size = 0; size < wav.size(); ++size) {
+        std::string error;
+        auto clip = AudioClip::FromWav(std::string_view(wav).substr(0, size), &error);
+        EXPECT_EQ(clip == nullptr, !error.empty()) << size << " bytes";
+        EXPECT_TRUE(clip == nullptr) << size << " bytes: a cut data chunk is an error, not a shorter clip";
+    }
+}
+
 TEST(AudioClipTest, LoadsByPathOnceAndNamesTheFileOfABadOne) {
     AppSettings settings;
     settings.assetsRoot = FORCERUN_TEST_ASSETS_DIR;
