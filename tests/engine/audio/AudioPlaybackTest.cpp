@@ -45,6 +45,7 @@ TEST_F(AudioPlaybackTest, HeadlessRunsMixSilentlyEveryFrameAndSaySoOnce) {
         m_App->Step();
         // 48000 frames a second, stereo: 800 sample frames for each 1/60 s.
         ASSERT_EQ(Audio().LastMix().size(), 1600u);
+        ASSERT_GT(LastMixLevel().Sum(), 0.0f) << "frame " << i << " mixed nothing";
     }
     EXPECT_TRUE(Audio().IsSilent());
     EXPECT_TRUE(Audio().IsAvailable());
