@@ -20,24 +20,24 @@ void PutU32(std::string& out, std::uint32_t v) {
 }
 }  // namespace
 
-std::string MakeWav(const WavSpec& spec) {
-    const int block = spec.channels * spec.bits / 8;
+std::string MakeWav(const WavLayout& layout) {
+    const int block = layout.channels * layout.bits / 8;
     std::string data;
-    for (std::size_t i = 0; i < spec.frames * static_cast<std::size_t>(spec.channels); ++i) {
-        if (spec.bits == 8)
-            data.push_back(static_cast<char>(128 + std::lround(spec.level * 127.0f)));
+    for (std::size_t i = 0; i < layout.frames * static_cast<std::size_t>(layout.channels); ++i) {
+        if (layout.bits == 8)
+            data.push_back(static_cast<char>(128 + std::lround(layout.level * 127.0f)));
         else
-            PutU16(data,
-                   static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(spec.level * 32767.0f))));
+            PutU16(data, static_cast<std::uint16_t>(
+                             static_cast<std::int16_t>(std::lround(layout.level * 32767.0f))));
     }
     std::string body = "WAVEfmt ";
     PutU32(body, 16);
-    PutU16(body, spec.formatTag);
-    PutU16(body, static_cast<std::uint32_t>(spec.channels));
-    PutU32(body, static_cast<std::uint32_t>(spec.frequency));
-    PutU32(body, static_cast<std::uint32_t>(spec.frequency * block));
+    PutU16(body, layout.formatTag);
+    PutU16(body, static_cast<std::uint32_t>(layout.channels));
+    PutU32(body, static_cast<std::uint32_t>(layout.frequency));
+    PutU32(body, static_cast<std::uint32_t>(layout.frequency * block));
     PutU16(body, static_cast<std::uint32_t>(block));
-    PutU16(body, static_cast<std::uint32_t>(spec.bits));
+    PutU16(body, static_cast<std::uint32_t>(layout.bits));
     body += "data";
     PutU32(body, static_cast<std::uint32_t>(data.size()));
     body += data;
@@ -46,20 +46,20 @@ std::string MakeWav(const WavSpec& spec) {
     return file + body;
 }
 
-std::shared_ptr<AudioClip> MakeClip(const WavSpec& spec) {
+std::shared_ptr<AudioClip> MakeClip(const WavLayout& layout) {
     std::string error;
-    auto clip = AudioClip::FromWav(MakeWav(spec), &error);
+    auto clip = AudioClip::FromWav(MakeWav(layout), &error);
     if (!clip)
         throw std::runtime_error(error);
     return clip;
 }
 
 std::shared_ptr<AudioClip> ClipOfLength(float seconds, float level) {
-    WavSpec spec;
-    spec.frequency = 12000;  // 200 sample frames to each 1/60 s, so frame counts come out whole
-    spec.frames = static_cast<std::size_t>(std::lround(seconds * 12000.0f));
-    spec.level = level;
-    return MakeClip(spec);
+    WavLayout layout;
+    layout.frequency = 12000;  // 200 sample frames to each 1/60 s, so frame counts come out whole
+    layout.frames = static_cast<std::size_t>(std::lround(seconds * 12000.0f));
+    layout.level = level;
+    return MakeClip(layout);
 }
 
 MixLevel LastMixLevel() {

@@ -14,7 +14,7 @@
 
 namespace engine::test {
 
-struct WavSpec {
+struct WavLayout {
     int frequency = 8000;
     int channels = 1;
     int bits = 16;
@@ -25,8 +25,8 @@ struct WavSpec {
 };
 
 /// A whole WAV file: RIFF header, fmt chunk, data chunk.
-std::string MakeWav(const WavSpec& spec);
-std::shared_ptr<AudioClip> MakeClip(const WavSpec& spec);
+std::string MakeWav(const WavLayout& layout);
+std::shared_ptr<AudioClip> MakeClip(const WavLayout& layout);
 /// A mono 16-bit clip of `seconds` at 12 kHz and a steady `level`.
 std::shared_ptr<AudioClip> ClipOfLength(float seconds, float level = 0.5f);
 
