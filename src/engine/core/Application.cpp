@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -87,6 +88,7 @@ bool Application::Start() {
     if (!AttachInputSystem(*this))
         return false;
     AttachAnimationSystem(*this);
+    AttachAudioSystem(*this);
     if (!m_World->LoadSceneList())
         return false;
 
