@@ -4,9 +4,10 @@
 // Per camera: renderers on layers the camera sees are culled against its frustum; opaque draws
 // go first, sorted by shader, material, mesh and texture so that equal neighbours become one
 // instanced draw call; transparent draws follow, by sorting order and then back to front (equal
-// neighbours still share a call). Lighting is one directional light plus ambient (Light.h).
-// Post-processing (PostProcess.h) draws the cameras into an offscreen target first and then
-// over the framebuffer through its effect.
+// neighbours still share a call). Particle systems add one camera-facing quad per live particle to
+// the transparent draws, blended as their material says (alpha or additive). Lighting is one directional
+// light plus ambient (Light.h). Post-processing (PostProcess.h) draws the cameras into an offscreen target
+// first and then over the framebuffer through its effect.
 
 #include "engine/core/Math.h"
 #include "engine/render/Gl.h"
@@ -21,6 +22,7 @@ namespace engine {
 class Camera;
 class Light;
 class Material;
+class ParticleSystem;
 class PostProcessVolume;
 class Renderer;
 class Shader;
@@ -51,10 +53,14 @@ public:
     void RemoveRenderer(Renderer& renderer);
     void AddVolume(PostProcessVolume& volume);
     void RemoveVolume(PostProcessVolume& volume);
+    void AddParticleSystem(ParticleSystem& system);
+    void RemoveParticleSystem(ParticleSystem& system);
     const std::vector<Camera*>& Cameras() const { return m_Cameras; }
     const std::vector<Light*>& Lights() const { return m_Lights; }
     const std::vector<Renderer*>& Renderers() const { return m_Renderers; }
     const std::vector<PostProcessVolume*>& Volumes() const { return m_Volumes; }
+    /// Enabled systems on active objects, in order of enabling (also what the simulation steps).
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return m_ParticleSystems; }
 
     /// Draws `mesh` in the next frame only, as if a renderer on `layer` held it (particles, tools).
     void DrawMesh(Mesh& mesh, Material& material, const Mat4& model, const Vec4& tint = Vec4(1.0f),
@@ -82,6 +88,8 @@ private:
     std::vector<Light*> m_Lights;
     std::vector<Renderer*> m_Renderers;
     std::vector<PostProcessVolume*> m_Volumes;
+    std::vector<ParticleSystem*> m_ParticleSystems;
+    std::shared_ptr<Mesh> m_Billboard;
 
     struct Immediate {
         Mesh* mesh;
