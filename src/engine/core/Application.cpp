@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 
 #include <fmt/format.h>
 
@@ -86,7 +86,7 @@ bool Application::Start() {
     // Input first, so that a bad replay stops the run before anything loads.
     if (!AttachInputSystem(*this))
         return false;
-    AttachParticleSimulation(*this);
+    AttachRenderPhases(*this);
     if (!m_World->LoadSceneList())
         return false;
 

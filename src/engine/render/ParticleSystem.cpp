@@ -1,9 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
@@ -394,10 +392,6 @@ ParticleSystem::Particle ParticleSystem::MakeParticle(const Live& live, const Ma
 
 ParticleSystem::Particle ParticleSystem::GetParticle(std::size_t index) const {
     return MakeParticle(m_Particles.at(index), GetTransform().LocalToWorldMatrix());
-}
-
-void AttachParticleSimulation(Application& app) {
-    app.AddPhaseHandler(FramePhase::Animation, [] { ParticleSystem::SimulateAll(Time::DeltaTime()); });
 }
 
 }  // namespace engine

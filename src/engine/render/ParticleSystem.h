@@ -8,7 +8,8 @@
 // deactivating or destroying its object, or telling the components on its object that
 // implement IParticleSystemStopped (pooled effects use this to return to their pool).
 //
-// Particles advance in the animation phase (FramePhase::Animation), headless too; the render
+// Particles advance by the scaled frame delta in the animation phase (FramePhase::Animation, see
+// AttachRenderPhases), headless too; the render
 // system draws the live ones per camera, on their object's layer, with the system's material
 // (a soft additive glow when none is set).
 //
@@ -32,7 +33,6 @@
 
 namespace engine {
 
-class Application;
 class Material;
 
 /// Implemented by components that want to hear that a particle system on their object stopped
@@ -263,8 +263,5 @@ struct EnumNames<ParticleSystem::StopAction> {
         {ParticleSystem::StopAction::Callback, "Callback"},
     }};
 };
-
-/// Advances the particle systems in the application's animation phase.
-void AttachParticleSimulation(Application& app);
 
 }  // namespace engine

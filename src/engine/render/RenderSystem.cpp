@@ -1,6 +1,8 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -451,6 +453,11 @@ void RenderSystem::PostProcess(GLuint framebuffer, int width, int height, float 
     glBindVertexArray(m_EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++m_Stats.drawCalls;
+}
+
+void AttachRenderPhases(Application& app) {
+    app.AddPhaseHandler(FramePhase::Animation, [] { ParticleSystem::SimulateAll(Time::DeltaTime()); });
+    app.AddPhaseHandler(FramePhase::EndOfFrame, [] { RenderSystem::Instance().DiscardOneFrameDraws(); });
 }
 
 }  // namespace engine

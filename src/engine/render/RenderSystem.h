@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class Application;
 class Camera;
 class Light;
 class Material;
@@ -62,9 +63,12 @@ public:
     /// Enabled systems on active objects, in order of enabling (also what the simulation steps).
     const std::vector<ParticleSystem*>& ParticleSystems() const { return m_ParticleSystems; }
 
-    /// Draws `mesh` in the next frame only, as if a renderer on `layer` held it (particles, tools).
+    /// Draws `mesh` in the next frame only, as if a renderer on `layer` held it (tools).
     void DrawMesh(Mesh& mesh, Material& material, const Mat4& model, const Vec4& tint = Vec4(1.0f),
                   int layer = 0);
+    /// Drops the DrawMesh requests of a frame that was not drawn (headless, or the frames of a
+    /// screenshot run before its frame), so they never pile up. The end of every frame calls it.
+    void DiscardOneFrameDraws() { m_Immediate.clear(); }
 
     /// Draws a whole frame into `framebuffer` (0: the window's) of this size. Needs a live context.
     void RenderFrame(GLuint framebuffer, int width, int height);
@@ -109,5 +113,9 @@ private:
     std::uint32_t m_Generation = 0;
     RenderTarget m_PostTarget;
 };
+
+/// The render side of the frame: particle systems advance in the animation phase (drawn or not),
+/// and one-frame draws are dropped at the end of every frame.
+void AttachRenderPhases(Application& app);
 
 }  // namespace engine

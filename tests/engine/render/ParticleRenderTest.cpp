@@ -8,9 +8,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 namespace engine::test {
@@ -115,6 +118,27 @@ TEST_F(ParticleRender, DefaultGlowIsSoftAndParticlesHonourLayersAndLeaveWithThei
     glow.Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
     m_App->Step();
     EXPECT_TRUE(Near(At({0, -2, 0}), kClear)) << "cleared particles are not drawn";
+}
+
+TEST_F(ParticleRender, OneFrameDrawsOfFramesThatWereNotDrawnDoNotPileUp) {
+    const auto quad = primitives::Quad(Vec2(1.0f));
+    Material glow(Shader::Find("Particle"));
+    glow.SetBlendMode(BlendMode::Additive);
+    glow.SetColor(Rgba32{100, 100, 100, 255});
+    const Mat4 model = glm::translate(Mat4(1.0f), Vec3(0, 2, 0));
+    // Frames that draw nothing (as a screenshot run's frames before its own) still use up the
+    // requests made for them.
+    m_Host->SetRenderEveryFrame(false);
+    for (int i = 0; i < 3; ++i) {
+        RenderSystem::Instance().DrawMesh(*quad, glow, model);
+        m_App->Step();
+    }
+    m_Host->SetRenderEveryFrame(true);
+    m_App->Step();
+    EXPECT_TRUE(Near(At({0, 2, 0}), kClear)) << "requests of undrawn frames are gone";
+    RenderSystem::Instance().DrawMesh(*quad, glow, model);
+    m_App->Step();
+    EXPECT_TRUE(Near(At({0, 2, 0}), Rgba32{110, 120, 130, 255})) << "drawn once, additively";
 }
 
 TEST(ParticleMaterials, BlendModeComesFromJsonAndMustAgreeWithTransparent) {
