@@ -9,9 +9,9 @@
 // implement IParticleSystemStopped (pooled effects use this to return to their pool).
 //
 // Particles advance by the scaled frame delta in the animation phase (FramePhase::Animation, see
-// AttachRenderPhases), headless too; the render
-// system draws the live ones per camera, on their object's layer, with the system's material
-// (a soft additive glow when none is set).
+// AttachRenderPhases), headless too; the render system draws the live ones per camera, on their
+// object's layer, with the system's material (a soft additive glow when none is set). Sizes are
+// world units whatever the object's scale.
 //
 // JSON form (a component in a scene or template):
 //   { "type": "ParticleSystem", "m_Duration": 1, "m_Looping": false, "m_StartLifetime": 1,

@@ -2,6 +2,7 @@
 // stop reports, reactivation, simulation space and the designer fields from a scene file.
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -176,6 +177,26 @@ TEST_F(ParticleTest, ReactivatedEffectPlaysFromTheStartAndReportsAgain) {
     EXPECT_EQ(system.ParticleCount(), 20u) << "the old particles went with the deactivation";
     ASSERT_GT(system.ParticleCount(), 0u);
     EXPECT_NEAR(system.GetParticle(0).age, 1.0f / 60.0f, 1e-5f);
+}
+
+TEST_F(ParticleTest, AFailingListenerIsLoggedAndTheOthersStillHear) {
+    class Throwing : public Component, public IParticleSystemStopped {
+    public:
+        void OnParticleSystemStopped() override { throw std::runtime_error("boom"); }
+    };
+    SceneObject* object = SceneObject::Create("Effect");
+    auto* system = object->AddComponent<ParticleSystem>();
+    system->SetStopAction(ParticleSystem::StopAction::Callback);
+    object->AddComponent<Throwing>();  // ahead of the counting listener
+    auto* listener = object->AddComponent<StopListener>();
+    LogCapture log;
+    system->Stop(true, Stop::StopEmittingAndClear);
+    EXPECT_EQ(listener->Reports(), 1);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("OnParticleSystemStopped"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("'Effect'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("boom"), std::string::npos) << errors[0];
 }
 
 TEST_F(ParticleTest, StopActionsDisableOrDestroyTheObjectOrLeaveItAlone) {
