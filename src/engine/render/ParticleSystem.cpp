@@ -149,9 +149,11 @@ void ParticleSystem::ForEachSystem(bool withChildren, Fn&& fn) {
         fn(*this);
         return;
     }
-    // Collected first: a stop report may deactivate or add systems while we go.
-    for (ParticleSystem* system : GetComponentsInChildren<ParticleSystem>())
-        fn(*system);
+    // Collected first: a stop report may deactivate or add systems while we go. Deepest first, so
+    // a system that waits for the ones below it (FinishIfDone) finds them done in the same call.
+    const std::vector<ParticleSystem*> systems = GetComponentsInChildren<ParticleSystem>();
+    for (auto it = systems.rbegin(); it != systems.rend(); ++it)
+        fn(**it);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -213,11 +215,49 @@ void ParticleSystem::ClearOwn() {
     FinishIfDone();
 }
 
+bool ParticleSystem::OthersInTreeAlive() const {
+    // No allocation: this runs every frame while a finished system waits for those below it.
+    const auto visit = [this](const SceneObject& object, const auto& self) -> bool {
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            const auto* other = dynamic_cast<const ParticleSystem*>(&object.GetComponentAt(i));
+            if (other != nullptr && other != this && other->m_Registered &&
+                (other->m_Emitting || !other->m_Particles.empty()))
+                return true;
+        }
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+            if (object.Child(i).ActiveInHierarchy() && self(object.Child(i), self))
+                return true;
+        }
+        return false;
+    };
+    return visit(GetSceneObject(), visit);
+}
+
 void ParticleSystem::FinishIfDone() {
     if (!m_StopPending || m_Emitting || !m_Particles.empty())
         return;
+    // An effect is its whole tree: sparks below a flash still fly when the flash is gone, and
+    // the effect's report must wait for them.
+    if (OthersInTreeAlive())
+        return;
     m_StopPending = false;
     m_Playing = false;
+    RunStopAction();
+    NotifyAncestors();
+}
+
+void ParticleSystem::NotifyAncestors() {
+    // Systems above that waited for this one may be done now (a stop action that deactivated the
+    // tree left them reset, and then there is nothing to do).
+    for (SceneObject* object = GetSceneObject().Parent(); object != nullptr; object = object->Parent()) {
+        for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
+            if (auto* above = dynamic_cast<ParticleSystem*>(&object->GetComponentAt(i)); above != nullptr)
+                above->FinishIfDone();
+        }
+    }
+}
+
+void ParticleSystem::RunStopAction() {
     switch (m_StopAction) {
         case StopAction::None:
             break;

@@ -4,9 +4,10 @@
 // A system plays when its object becomes active (unless m_PlayOnEnable is off), always from the
 // start of its duration. Over the duration it emits its bursts and m_RateOverTime particles a
 // second; without m_Looping it stops emitting at the end. Once nothing is alive and nothing more
-// will be emitted the system has stopped and runs its stop action once per play: nothing,
-// deactivating or destroying its object, or telling the components on its object that
-// implement IParticleSystemStopped (pooled effects use this to return to their pool).
+// will be emitted, by it and by the systems below it, the system has stopped and runs its stop
+// action once per play: nothing, deactivating or destroying its object, or telling the components
+// on its object that implement IParticleSystemStopped (pooled effects use this to return to
+// their pool).
 //
 // Particles advance by the scaled frame delta in the animation phase (FramePhase::Animation, see
 // AttachRenderPhases), headless too; the render system draws the live ones per camera, on their
@@ -201,8 +202,12 @@ private:
     void Simulate(float dt);
     void EmitSegment(float from, float to, float endAge, const Step& step);
     void Emit(int count, float age, const Step& step);
-    /// Reports the stop and runs the stop action, once per play.
+    /// Reports the stop and runs the stop action, once per play, when this system and every
+    /// system below it have nothing left to show.
     void FinishIfDone();
+    bool OthersInTreeAlive() const;
+    void NotifyAncestors();
+    void RunStopAction();
     void ResetPlayback();
     Particle MakeParticle(const Live& live, const Mat4& localToWorld) const;
     template <class Fn>

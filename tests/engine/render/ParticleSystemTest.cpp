@@ -122,22 +122,43 @@ TEST_F(ParticleTest, StoppingWithClearReportsAtOnceWithoutClearAfterTheParticles
     EXPECT_FALSE(played.IsAlive());
 }
 
+TEST_F(ParticleTest, AParentReportsOnlyOnceTheSystemsBelowItAreDone) {
+    // A flash of 1 s with sparks of 2 s below it: the effect is over when the sparks are.
+    ParticleSystem& flash = Make();
+    ParticleSystem& sparks =
+        Make([](ParticleSystem& s) { s.SetStartLifetime(2.0f); }, &flash.GetSceneObject());
+    m_App->Step(90);
+    EXPECT_EQ(flash.ParticleCount(), 0u);
+    EXPECT_EQ(Listener(flash).Reports(), 0) << "the sparks still fly";
+    EXPECT_TRUE(flash.IsAlive());
+    m_App->Step(60);
+    ASSERT_EQ(Listener(sparks).Reports(), 1);
+    ASSERT_EQ(Listener(flash).Reports(), 1);
+    EXPECT_EQ(Listener(flash).m_Frames[0], Listener(sparks).m_Frames[0])
+        << "in the frame the last spark went";
+}
+
 TEST_F(ParticleTest, StopWithChildrenReachesTheSystemsBelowAndEachReportsToItsOwnObject) {
     ParticleSystem& parent = Make([](ParticleSystem& s) { s.SetLooping(true); });
     ParticleSystem& child = Make([](ParticleSystem& s) { s.SetLooping(true); }, &parent.GetSceneObject());
     m_App->Step(5);
 
     parent.Stop(false, Stop::StopEmittingAndClear);
-    EXPECT_EQ(Listener(parent).Reports(), 1);
+    EXPECT_EQ(parent.ParticleCount(), 0u);
     EXPECT_TRUE(child.IsPlaying()) << "without children the child goes on";
     EXPECT_TRUE(parent.IsPlaying()) << "asked with children, the child still plays";
     EXPECT_FALSE(parent.IsPlaying(false));
+    EXPECT_EQ(Listener(parent).Reports(), 0) << "waits for the child";
+    child.Stop(false, Stop::StopEmittingAndClear);
+    EXPECT_EQ(Listener(child).Reports(), 1);
+    EXPECT_EQ(Listener(parent).Reports(), 1) << "at once with the child's";
 
     parent.Play();
+    EXPECT_TRUE(child.IsPlaying(false)) << "Play reaches the children too";
     m_App->Step();
     parent.Stop(true, Stop::StopEmittingAndClear);
     EXPECT_EQ(Listener(parent).Reports(), 2);
-    EXPECT_EQ(Listener(child).Reports(), 1);
+    EXPECT_EQ(Listener(child).Reports(), 2);
     EXPECT_FALSE(parent.IsAlive());
 }
 
