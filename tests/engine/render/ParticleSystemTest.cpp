@@ -220,6 +220,28 @@ TEST_F(ParticleTest, AFailingListenerIsLoggedAndTheOthersStillHear) {
     EXPECT_NE(errors[0].find("boom"), std::string::npos) << errors[0];
 }
 
+TEST_F(ParticleTest, ACopyOfAPlayingEffectHasItsSettingsButPlaysOnItsOwn) {
+    ParticleSystem& original = Make([](ParticleSystem& s) {
+        s.SetDuration(0.5f);
+        s.SetStartLifetime(0.5f);
+    });
+    m_App->Step(10);
+    SceneObject* copyObject = Instantiate(original.GetSceneObject());
+    ASSERT_NE(copyObject, nullptr);
+    auto* copy = copyObject->GetComponent<ParticleSystem>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ParticleCount(), 0u) << "live particles are not copied";
+    EXPECT_EQ(copy->StartLifetime(), 0.5f);
+    EXPECT_EQ(copy->GetStopAction(), ParticleSystem::StopAction::Callback);
+    m_App->Step();
+    EXPECT_EQ(copy->ParticleCount(), 20u) << "its own burst, from the start";
+    m_App->Step(25);
+    EXPECT_EQ(Listener(original).Reports(), 1);
+    EXPECT_EQ(Listener(*copy).Reports(), 0) << "started 11 frames later";
+    m_App->Step(10);
+    EXPECT_EQ(Listener(*copy).Reports(), 1);
+}
+
 TEST_F(ParticleTest, StopActionsDisableOrDestroyTheObjectOrLeaveItAlone) {
     using Action = ParticleSystem::StopAction;
     struct Case {
