@@ -2,6 +2,10 @@
 // drawn offscreen and waited for (glFinish), so the time is the whole frame's. Reported: frames per
 // second, draw calls, objects drawn. The ungrouped variant gives every box its own material copy,
 // which is what grouping by material and mesh saves.
+//
+// Particles: 20 looping effects of 100 live particles each (2,000 in all), stepped at 60 frames
+// per second without drawing (the per-frame cost every run pays, headless too), and drawn as
+// billboards in the same offscreen frame (additive, one instanced call per effect).
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/OffscreenContext.h"
@@ -9,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
@@ -112,8 +117,82 @@ void BM_Render2000LitBoxesUngrouped(benchmark::State& state) {
     RenderBoxes(state, true);
 }
 
+// Each effect emits 50 a second for 2 s lifetimes: 100 alive once warm, spraying a cone upwards
+// under gravity.
+void AddEffects(int count) {
+    for (int i = 0; i < count; ++i) {
+        SceneObject* o = SceneObject::Create("Effect");
+        o->GetTransform().SetPosition(
+            {static_cast<float>(i % 5 - 2) * 4.0f, 0.0f, static_cast<float>(i / 5) * 6.0f});
+        o->GetTransform().SetEulerAngles({-90.0f, 0.0f, 0.0f});
+        auto* system = o->AddComponent<ParticleSystem>();
+        system->SetLooping(true);
+        system->SetStartLifetime(2.0f);
+        system->SetRateOverTime(50.0f);
+        system->SetStartSpeed(3.0f);
+        system->SetStartSize(0.4f);
+        system->SetGravityModifier(0.3f);
+        system->SetSimulationSpace(ParticleSystem::SimulationSpace::World);
+        system->SetMaxParticles(100);
+    }
+    for (int frame = 0; frame < 150; ++frame)  // warm: every pool full
+        ParticleSystem::SimulateAll(1.0f / 60.0f);
+}
+
+void BM_Simulate2000Particles(benchmark::State& state) {
+    AppSettings settings;
+    settings.headless = true;
+    settings.assetsRoot = FORCERUN_BENCH_ASSETS_DIR;
+    settings.logLevel = LogLevel::Error;
+    settings.seed = 1;
+    Application app(settings);
+    AddEffects(20);
+    for (auto _ : state)
+        ParticleSystem::SimulateAll(1.0f / 60.0f);
+    std::size_t live = 0;
+    for (ParticleSystem* system : RenderSystem::Instance().ParticleSystems())
+        live += system->ParticleCount();
+    state.counters["particles"] = static_cast<double>(live);
+}
+
+void BM_Render2000Particles(benchmark::State& state) {
+    std::string error;
+    auto context = OffscreenContext::Create(OffscreenApi::Desktop33, &error);
+    RenderTarget target;
+    if (!context || !target.Ensure(kWidth, kHeight)) {
+        state.SkipWithError(context ? "no render target" : error.c_str());
+        return;
+    }
+    AppSettings settings;
+    settings.headless = true;
+    settings.assetsRoot = FORCERUN_BENCH_ASSETS_DIR;
+    settings.logLevel = LogLevel::Error;
+    settings.seed = 1;
+    Application app(settings);
+    SceneObject* camera = SceneObject::Create("Camera");
+    camera->GetTransform().SetPosition({0.0f, 6.0f, -20.0f});
+    camera->GetTransform().SetEulerAngles({10.0f, 0.0f, 0.0f});
+    camera->AddComponent<Camera>()->SetFarClipPlane(300.0f);
+    AddEffects(20);
+    RenderSystem& renderer = RenderSystem::Instance();
+    renderer.RenderFrame(target.Framebuffer(), kWidth, kHeight);
+    glFinish();
+    for (auto _ : state) {
+        renderer.RenderFrame(target.Framebuffer(), kWidth, kHeight);
+        glFinish();
+    }
+    const RenderStats& stats = renderer.LastFrameStats();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["drawn"] = stats.drawn;
+    state.counters["gl_errors"] = gl::ErrorCount();
+}
+
 BENCHMARK(BM_Render2000LitBoxes8Materials)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_Render2000LitBoxesUngrouped)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Simulate2000Particles)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Render2000Particles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

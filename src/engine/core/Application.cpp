@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 
 #include <fmt/format.h>
 
@@ -89,6 +90,7 @@ bool Application::Start() {
         return false;
     AttachAnimationSystem(*this);
     AttachAudioSystem(*this);
+    AttachRenderPhases(*this);
     if (!m_World->LoadSceneList())
         return false;
 

@@ -39,12 +39,19 @@ Material::Material(std::shared_ptr<Shader> shader) : m_Shader(std::move(shader))
 Material::Material(const Material& other)
     : Asset(),
       m_Shader(other.m_Shader),
-      m_Transparent(other.m_Transparent),
+      m_Blend(other.m_Blend),
       m_DoubleSided(other.m_DoubleSided),
       m_Properties(other.m_Properties) {
 }
 
 Material::~Material() = default;
+
+void Material::SetTransparent(bool transparent) {
+    if (!transparent)
+        m_Blend = BlendMode::Opaque;
+    else if (m_Blend == BlendMode::Opaque)
+        m_Blend = BlendMode::Alpha;
+}
 
 const Material::Property* Material::Find(int id) const {
     auto it = std::lower_bound(m_Properties.begin(), m_Properties.end(), id,
@@ -146,12 +153,13 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
         if (!j.is_object())
             ctx.Fail("a material must be an object");
         for (const auto& [key, value] : j.items()) {
-            static constexpr std::string_view kKeys[] = {"shader",  "transparent", "doubleSided", "colors",
-                                                         "vectors", "floats",      "textures"};
+            static constexpr std::string_view kKeys[] = {"shader", "transparent", "blend",  "doubleSided",
+                                                         "colors", "vectors",     "floats", "textures"};
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
                 ctx.PushField(key);
                 ctx.Fail(
-                    "unknown key (shader, transparent, doubleSided, colors, vectors, floats or textures)");
+                    "unknown key (shader, transparent, blend, doubleSided, colors, vectors, floats or "
+                    "textures)");
             }
         }
         std::string shaderName = "Lit";
@@ -166,7 +174,19 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
         auto material = std::make_shared<Material>(shader);
         if (j.contains("transparent")) {
             ctx.PushField("transparent");
-            FieldTypeOf<bool>().read(&material->m_Transparent, j["transparent"], ctx);
+            bool transparent = false;
+            FieldTypeOf<bool>().read(&transparent, j["transparent"], ctx);
+            material->SetTransparent(transparent);
+            ctx.PopField();
+        }
+        if (j.contains("blend")) {
+            ctx.PushField("blend");
+            BlendMode blend = BlendMode::Opaque;
+            FieldTypeOf<BlendMode>().read(&blend, j["blend"], ctx);
+            // A file that says both must not contradict itself: which one was meant is a guess.
+            if (j.contains("transparent") && material->IsTransparent() != (blend != BlendMode::Opaque))
+                ctx.Fail("disagrees with \"transparent\"");
+            material->SetBlendMode(blend);
             ctx.PopField();
         }
         if (j.contains("doubleSided")) {

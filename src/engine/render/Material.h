@@ -5,18 +5,22 @@
 // values takes its own copy (Renderer::GetMaterial).
 //
 // JSON form ("materials/Course.json"):
-//   { "shader": "Lit", "transparent": false, "doubleSided": false,
+//   { "shader": "Lit", "transparent": false, "blend": "Opaque", "doubleSided": false,
 //     "colors":   { "_Color": [255, 255, 255, 255], "_BackgroundColor": "#203040" },
 //     "vectors":  { "_MainTexTiling": [1, 1, 0, 0] },
 //     "floats":   { "_FogStart": 20, "_FogEnd": 80 },
 //     "textures": { "_MainTex": "textures/Course.png" } }
 // Colours are 0..255 (or "#RRGGBB(AA)"); vectors take 2 to 4 numbers, the rest read as 0.
+// "blend" is "Opaque", "Alpha" or "Additive"; "transparent": true alone means "Alpha". Both keys
+// may be given when they agree.
 
 #include "engine/core/Assets.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +30,25 @@ namespace engine {
 
 class Shader;
 class Texture;
+
+/// How a material's colour meets what is already drawn. Alpha and Additive are both drawn in the
+/// blended pass, after the opaque geometry and without depth writes.
+enum class BlendMode {
+    Opaque,
+    /// colour × alpha over the rest × (1 − alpha): glass, sprites, smoke.
+    Alpha,
+    /// colour × alpha added to what is there: glows, sparks, fire.
+    Additive,
+};
+
+template <>
+struct EnumNames<BlendMode> {
+    static constexpr std::array<EnumEntry<BlendMode>, 3> Entries{{
+        {BlendMode::Opaque, "Opaque"},
+        {BlendMode::Alpha, "Alpha"},
+        {BlendMode::Additive, "Additive"},
+    }};
+};
 
 class Material final : public Asset {
 public:
@@ -55,8 +78,11 @@ public:
     void SetShader(std::shared_ptr<Shader> shader) { m_Shader = std::move(shader); }
 
     /// Blended, drawn after the opaque geometry from back to front, without depth writes.
-    bool IsTransparent() const { return m_Transparent; }
-    void SetTransparent(bool transparent) { m_Transparent = transparent; }
+    bool IsTransparent() const { return m_Blend != BlendMode::Opaque; }
+    /// True makes an opaque material alpha-blended (an additive one stays additive).
+    void SetTransparent(bool transparent);
+    BlendMode GetBlendMode() const { return m_Blend; }
+    void SetBlendMode(BlendMode mode) { m_Blend = mode; }
     /// Both sides drawn (sprites, flat cards); otherwise back faces are skipped.
     bool IsDoubleSided() const { return m_DoubleSided; }
     void SetDoubleSided(bool doubleSided) { m_DoubleSided = doubleSided; }
@@ -105,7 +131,7 @@ private:
     const Property* Find(int id) const;
 
     std::shared_ptr<Shader> m_Shader;
-    bool m_Transparent = false;
+    BlendMode m_Blend = BlendMode::Opaque;
     bool m_DoubleSided = false;
     std::vector<Property> m_Properties;  // sorted by id
     std::uint64_t m_Version = 0;

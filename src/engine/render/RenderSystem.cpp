@@ -1,14 +1,19 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcess.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -115,6 +120,12 @@ void RenderSystem::AddVolume(PostProcessVolume& volume) {
 }
 void RenderSystem::RemoveVolume(PostProcessVolume& volume) {
     Remove(m_Volumes, &volume);
+}
+void RenderSystem::AddParticleSystem(ParticleSystem& system) {
+    m_ParticleSystems.push_back(&system);
+}
+void RenderSystem::RemoveParticleSystem(ParticleSystem& system) {
+    Remove(m_ParticleSystems, &system);
 }
 
 void RenderSystem::DrawMesh(Mesh& mesh, Material& material, const Mat4& model, const Vec4& tint, int layer) {
@@ -238,6 +249,29 @@ void RenderSystem::RenderCamera(Camera& camera, int width, int height) {
         add(req, im.mesh->LocalBounds().Transformed(im.model));
     }
 
+    // Particles: a quad per particle whose instance matrix holds centre and size; the particle
+    // shader turns it to the camera, so a box of the size around the centre bounds it.
+    if (!m_Billboard && !m_ParticleSystems.empty())
+        m_Billboard = primitives::Quad(Vec2(1.0f));
+    for (ParticleSystem* system : m_ParticleSystems) {
+        const int layer = system->GetSceneObject().Layer();
+        if (system->m_Particles.empty() || layer < 0 || layer > 31 || (mask & (1u << layer)) == 0)
+            continue;
+        Material* material =
+            system->m_Material ? system->m_Material.get() : ParticleSystem::DefaultMaterial().get();
+        const Mat4 localToWorld = system->GetTransform().LocalToWorldMatrix();
+        req.mesh = m_Billboard.get();
+        req.material = material;
+        req.texture = nullptr;
+        req.sortingOrder = 0;
+        for (const ParticleSystem::Live& live : system->m_Particles) {
+            const ParticleSystem::Particle p = system->MakeParticle(live, localToWorld);
+            req.model = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(p.size, p.size, 1.0f));
+            req.tint = p.color;
+            add(req, Bounds{p.position, Vec3(std::abs(p.size) * 0.5f)});
+        }
+    }
+
     std::sort(m_Opaque.begin(), m_Opaque.end(), [](const Item& a, const Item& b) {
         if (a.shader != b.shader)
             return a.shader < b.shader;
@@ -299,7 +333,6 @@ void RenderSystem::DrawItems(std::vector<Item>& items, bool transparent, const M
     glDepthFunc(GL_LEQUAL);
     if (transparent) {
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     } else {
         glDisable(GL_BLEND);
@@ -322,6 +355,7 @@ void RenderSystem::DrawItems(std::vector<Item>& items, bool transparent, const M
     Shader* currentShader = nullptr;
     const Material* currentMaterial = nullptr;
     int cull = -1;
+    BlendMode blend = BlendMode::Opaque;  // what GL is set to; the transparent pass sets it per material
     for (std::size_t start = 0; start < items.size();) {
         std::size_t end = start + 1;
         while (end < items.size() && items[end].SameBatch(items[start]))
@@ -341,6 +375,15 @@ void RenderSystem::DrawItems(std::vector<Item>& items, bool transparent, const M
         if (first.material != currentMaterial) {
             currentMaterial = first.material;
             first.material->Apply(*currentShader);
+            if (transparent && first.material->GetBlendMode() != blend) {
+                blend = first.material->GetBlendMode();
+                // The frame's alpha is kept as the opaque pass left it: additive light adds no
+                // coverage.
+                if (blend == BlendMode::Additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
             const int wantCull = first.material->IsDoubleSided() ? 0 : 1;
             if (wantCull != cull) {
                 cull = wantCull;
@@ -410,6 +453,11 @@ void RenderSystem::PostProcess(GLuint framebuffer, int width, int height, float 
     glBindVertexArray(m_EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++m_Stats.drawCalls;
+}
+
+void AttachRenderPhases(Application& app) {
+    app.AddPhaseHandler(FramePhase::Animation, [] { ParticleSystem::SimulateAll(Time::DeltaTime()); });
+    app.AddPhaseHandler(FramePhase::EndOfFrame, [] { RenderSystem::Instance().DiscardOneFrameDraws(); });
 }
 
 }  // namespace engine

@@ -4,9 +4,10 @@
 // Per camera: renderers on layers the camera sees are culled against its frustum; opaque draws
 // go first, sorted by shader, material, mesh and texture so that equal neighbours become one
 // instanced draw call; transparent draws follow, by sorting order and then back to front (equal
-// neighbours still share a call). Lighting is one directional light plus ambient (Light.h).
-// Post-processing (PostProcess.h) draws the cameras into an offscreen target first and then
-// over the framebuffer through its effect.
+// neighbours still share a call). Particle systems add one camera-facing quad per live particle to
+// the transparent draws, blended as their material says (alpha or additive). Lighting is one directional
+// light plus ambient (Light.h). Post-processing (PostProcess.h) draws the cameras into an offscreen target
+// first and then over the framebuffer through its effect.
 
 #include "engine/core/Math.h"
 #include "engine/render/Gl.h"
@@ -18,9 +19,11 @@
 
 namespace engine {
 
+class Application;
 class Camera;
 class Light;
 class Material;
+class ParticleSystem;
 class PostProcessVolume;
 class Renderer;
 class Shader;
@@ -51,14 +54,21 @@ public:
     void RemoveRenderer(Renderer& renderer);
     void AddVolume(PostProcessVolume& volume);
     void RemoveVolume(PostProcessVolume& volume);
+    void AddParticleSystem(ParticleSystem& system);
+    void RemoveParticleSystem(ParticleSystem& system);
     const std::vector<Camera*>& Cameras() const { return m_Cameras; }
     const std::vector<Light*>& Lights() const { return m_Lights; }
     const std::vector<Renderer*>& Renderers() const { return m_Renderers; }
     const std::vector<PostProcessVolume*>& Volumes() const { return m_Volumes; }
+    /// Enabled systems on active objects, in order of enabling (also what the simulation steps).
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return m_ParticleSystems; }
 
-    /// Draws `mesh` in the next frame only, as if a renderer on `layer` held it (particles, tools).
+    /// Draws `mesh` in the next frame only, as if a renderer on `layer` held it (tools).
     void DrawMesh(Mesh& mesh, Material& material, const Mat4& model, const Vec4& tint = Vec4(1.0f),
                   int layer = 0);
+    /// Drops the DrawMesh requests of a frame that was not drawn (headless, or the frames of a
+    /// screenshot run before its frame), so they never pile up. The end of every frame calls it.
+    void DiscardOneFrameDraws() { m_Immediate.clear(); }
 
     /// Draws a whole frame into `framebuffer` (0: the window's) of this size. Needs a live context.
     void RenderFrame(GLuint framebuffer, int width, int height);
@@ -82,6 +92,8 @@ private:
     std::vector<Light*> m_Lights;
     std::vector<Renderer*> m_Renderers;
     std::vector<PostProcessVolume*> m_Volumes;
+    std::vector<ParticleSystem*> m_ParticleSystems;
+    std::shared_ptr<Mesh> m_Billboard;
 
     struct Immediate {
         Mesh* mesh;
@@ -101,5 +113,9 @@ private:
     std::uint32_t m_Generation = 0;
     RenderTarget m_PostTarget;
 };
+
+/// The render side of the frame: particle systems advance in the animation phase (drawn or not),
+/// and one-frame draws are dropped at the end of every frame.
+void AttachRenderPhases(Application& app);
 
 }  // namespace engine
