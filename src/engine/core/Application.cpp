@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <fmt/format.h>
 
@@ -85,6 +86,7 @@ bool Application::Start() {
     // Input first, so that a bad replay stops the run before anything loads.
     if (!AttachInputSystem(*this))
         return false;
+    AttachPhysics(*this);
     if (!m_World->LoadSceneList())
         return false;
 
