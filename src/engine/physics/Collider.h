@@ -69,7 +69,7 @@ private:
     enum class Placement { None, Part, Own };
     PhysicsWorld* m_Physics = nullptr;
     std::uint32_t m_Id = 0;
-    bool m_Pending = false;     // waits for the next step to be placed
+    bool m_Pending = false;      // waits for the next step to be placed
     bool m_ShapeFailed = false;  // its data gave no shape; logged once until the data changes
     Placement m_Placement = Placement::None;
     Rigidbody* m_AttachedBody = nullptr;

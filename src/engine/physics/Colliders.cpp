@@ -156,9 +156,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldSca
     }
     const std::string path = GetSceneObject().Path();
     if (!mesh) {
-        Log::Error(fmt::format("MeshCollider on '{}': no mesh to build its hull from (none given and no "
-                               "MeshFilter with a mesh)",
-                               path));
+        Log::Error(
+            fmt::format("MeshCollider on '{}': no mesh to build its hull from (none given and no "
+                        "MeshFilter with a mesh)",
+                        path));
         return nullptr;
     }
     const auto& positions = mesh->Positions();

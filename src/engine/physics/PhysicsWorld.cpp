@@ -118,8 +118,8 @@ PhysicsWorld::PhysicsWorld() {
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Config.get());
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+                                                        m_Solver.get(), m_Config.get());
     m_World->setGravity(ToBt(m_Gravity));
     // Static colliders are moved by us, and then their bounds are updated by us too.
     m_World->setForceUpdateAllAabbs(false);
@@ -170,7 +170,8 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool reportExits) {
     if (reportExits)
         QueueExits(c);
     else
-        std::erase_if(m_Pairs, [&c](const auto& entry) { return entry.second.a == &c || entry.second.b == &c; });
+        std::erase_if(m_Pairs,
+                      [&c](const auto& entry) { return entry.second.a == &c || entry.second.b == &c; });
     Unplace(c);
     std::erase(m_Colliders, &c);
     std::erase(m_PendingColliders, &c);
@@ -380,7 +381,8 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     btRigidBody* body = rb.m_Body.get();
     if (body == nullptr)
         return;
-    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.m_IsKinematic)
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body->setCollisionFlags(flags);
@@ -507,7 +509,8 @@ void PhysicsWorld::SyncFromTransforms() {
             body->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
             rb->m_WrittenLocalPosition = t.LocalPosition();
             rb->m_WrittenLocalRotation = t.LocalRotation();
-        } else if (t.LocalPosition() != rb->m_WrittenLocalPosition || t.LocalRotation() != rb->m_WrittenLocalRotation) {
+        } else if (t.LocalPosition() != rb->m_WrittenLocalPosition ||
+                   t.LocalRotation() != rb->m_WrittenLocalRotation) {
             // Code moved a dynamic body: it jumps there, keeping its velocity.
             const btTransform pose(ToBt(t.Rotation()), ToBt(t.Position()));
             body->setWorldTransform(pose);
@@ -527,6 +530,8 @@ void PhysicsWorld::SyncFromTransforms() {
         if (scale != c->m_SyncedScale || c->GetSceneObject().Layer() != c->m_SyncedLayer) {
             ReshapeCollider(*c);
             Place(*c);
+            if (c->m_Placement == Collider::Placement::Part)
+                RebuildBody(*c->m_AttachedBody);
             continue;
         }
         const Vec3 position = t.Position();
@@ -594,7 +599,8 @@ void PhysicsWorld::CollectReports() {
         auto it = m_Pairs.find(key);
         if (it != m_Pairs.end() && it->second.stamp == stamp)
             continue;  // seen through another manifold of the same two colliders
-        const bool touching = trigger ? nearest <= 0.0f : (it != m_Pairs.end() || nearest < kContactTolerance);
+        const bool touching =
+            trigger ? nearest <= 0.0f : (it != m_Pairs.end() || nearest < kContactTolerance);
         if (!touching)
             continue;
         if (it != m_Pairs.end()) {

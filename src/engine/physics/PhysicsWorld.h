@@ -79,7 +79,7 @@ private:
         Ref<Collider> a;
         Ref<Collider> b;
         std::uint64_t key = 0;
-        bool wasAnnounced = false;          // exits: whether the enter was ever delivered
+        bool wasAnnounced = false;           // exits: whether the enter was ever delivered
         std::vector<ContactPoint> contacts;  // normals point from b towards a
         Vec3 relativeVelocity{0.0f};         // a's minus b's
     };
@@ -128,8 +128,8 @@ private:
     std::vector<Rigidbody*> m_Bodies;    // registered
     std::vector<Collider*> m_PendingColliders;
     std::unordered_map<std::uint64_t, PairState> m_Pairs;
-    std::vector<Report> m_Reports;       // found by the steps of this phase
-    std::vector<Report> m_QueuedExits;   // of colliders taken out since the last phase
+    std::vector<Report> m_Reports;      // found by the steps of this phase
+    std::vector<Report> m_QueuedExits;  // of colliders taken out since the last phase
 };
 
 /// Makes the application's physics world and adds its frame handler to the physics phase.

@@ -65,8 +65,8 @@ void Rigidbody::SettingsChanged() {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass >= kMinMass) || !std::isfinite(mass)) {
-        Log::Error(fmt::format("Rigidbody on '{}': mass {} is not above 0; using {}", GetSceneObject().Path(), mass,
-                               kMinMass));
+        Log::Error(fmt::format("Rigidbody on '{}': mass {} is not above 0; using {}", GetSceneObject().Path(),
+                               mass, kMinMass));
         mass = kMinMass;
     }
     m_Mass = mass;
@@ -156,7 +156,8 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
             m_Body->applyTorqueImpulse(ToBt(torque));
             break;
         case ForceMode::VelocityChange:
-            m_Body->setAngularVelocity(m_Body->getAngularVelocity() + ToBt(torque) * m_Body->getAngularFactor());
+            m_Body->setAngularVelocity(m_Body->getAngularVelocity() +
+                                       ToBt(torque) * m_Body->getAngularFactor());
             break;
     }
     m_Body->activate(true);

@@ -268,9 +268,10 @@ TEST_P(BadMeshTest, BadHullDataIsLoggedOnceAndTheBodyTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadMeshTest,
     ::testing::Values(
-        BadMeshCase{"NoMesh", nullptr,
-                    "MeshCollider on 'Piece': no mesh to build its hull from (none given and no MeshFilter with a "
-                    "mesh)"},
+        BadMeshCase{
+            "NoMesh", nullptr,
+            "MeshCollider on 'Piece': no mesh to build its hull from (none given and no MeshFilter with a "
+            "mesh)"},
         BadMeshCase{"ThreePoints",
                     [] {
                         auto mesh = std::make_shared<Mesh>();

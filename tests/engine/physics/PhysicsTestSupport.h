@@ -5,8 +5,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/Collision.h"
 #include "engine/physics/Colliders.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -38,7 +38,8 @@ protected:
     Application& App() { return *m_App; }
 
     /// A static box (a trigger when asked), with a Recorder.
-    SceneObject* StaticBox(const std::string& name, const Vec3& position, const Vec3& size, bool trigger = false);
+    SceneObject* StaticBox(const std::string& name, const Vec3& position, const Vec3& size,
+                           bool trigger = false);
     /// A body with a sphere collider and a Recorder.
     SceneObject* Ball(const std::string& name, const Vec3& position, float radius = 0.5f, float mass = 1.0f,
                       bool kinematic = false);

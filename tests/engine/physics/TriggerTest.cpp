@@ -99,8 +99,10 @@ TEST_P(TriggerGoneTest, TheRemainingSideHearsTheExitOnce) {
     Step();
     EXPECT_THAT(remaining->exits, ElementsAre(c.visitorGoes ? "Visitor" : "Trigger (trigger)"));
     if (!c.destroy) {
-        EXPECT_THAT(c.visitorGoes ? triggerReader->exits : visitorReader->exits, ElementsAre(c.visitorGoes ? "Visitor" : "Trigger (trigger)"));
-        EXPECT_THAT(RecorderOf(*gone).events, ElementsAre(c.visitorGoes ? "enter Trigger @1" : "enter Visitor @1"))
+        EXPECT_THAT(c.visitorGoes ? triggerReader->exits : visitorReader->exits,
+                    ElementsAre(c.visitorGoes ? "Visitor" : "Trigger (trigger)"));
+        EXPECT_THAT(RecorderOf(*gone).events,
+                    ElementsAre(c.visitorGoes ? "enter Trigger @1" : "enter Visitor @1"))
             << "the inactive side's own components hear nothing";
     }
     Step(3);
@@ -176,18 +178,18 @@ TEST(LayerMatrix, ReadsIgnoredPairsAndRejectsUnknownNames) {
     Layers::Reset();
     std::string error;
     ASSERT_TRUE(Layers::LoadFromJsonText(
-        R"({"layers": {"Default": 0, "Player": 8, "UI": 5}, "ignoreCollisions": [["Player", "UI"]]})", "l.json",
-        &error))
+        R"({"layers": {"Default": 0, "Player": 8, "UI": 5}, "ignoreCollisions": [["Player", "UI"]]})",
+        "l.json", &error))
         << error;
     EXPECT_FALSE(Layers::Collide(8, 5));
     EXPECT_FALSE(Layers::Collide(5, 8));
     EXPECT_TRUE(Layers::Collide(8, 0));
     EXPECT_TRUE(Layers::Collide(8, 8));
-    EXPECT_FALSE(Layers::LoadFromJsonText(R"({"layers": {"Default": 0}, "ignoreCollisions": [["Default", "Nope"]]})",
-                                          "l.json", &error));
+    EXPECT_FALSE(Layers::LoadFromJsonText(
+        R"({"layers": {"Default": 0}, "ignoreCollisions": [["Default", "Nope"]]})", "l.json", &error));
     EXPECT_EQ(error, "l.json: \"ignoreCollisions\": no layer named 'Nope'");
-    EXPECT_FALSE(
-        Layers::LoadFromJsonText(R"({"layers": {"Default": 0}, "ignoreCollisions": ["Default"]})", "l.json", &error));
+    EXPECT_FALSE(Layers::LoadFromJsonText(R"({"layers": {"Default": 0}, "ignoreCollisions": ["Default"]})",
+                                          "l.json", &error));
     Layers::Reset();
     EXPECT_TRUE(Layers::Collide(8, 5)) << "a reset lets every pair collide";
 }
