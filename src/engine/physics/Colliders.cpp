@@ -20,7 +20,8 @@ ENGINE_REGISTER_COMPONENT_AS(engine::MeshCollider, "MeshCollider")
 namespace engine {
 
 namespace {
-// Bullet puts a margin around hulls; the default (0.04) would float small wall pieces visibly.
+// Bullet puts a margin around hulls; the default (0.04) would float small wall pieces visibly,
+// and measured no faster on a course full of them.
 constexpr float kHullMargin = 0.01f;
 // Below this a shape has no size at all and Bullet's queries go wrong.
 constexpr float kMinExtent = 1e-4f;

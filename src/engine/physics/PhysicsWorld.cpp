@@ -126,6 +126,9 @@ PhysicsWorld::PhysicsWorld() {
     m_Filter = std::make_unique<Filter>();
     m_World->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     m_MatrixVersion = Layers::CollisionMatrixVersion();
+    // Bodies at rest sleep after half a second (Bullet's default is 2 s): broken pieces lying
+    // still stop costing steps soon, as players of a phone game need.
+    gDeactivationTime = 0.5f;
     g_Current = this;
 }
 
