@@ -156,6 +156,41 @@ TEST_F(PhysicsTest, ColliderBelowABodyFollowsItAndReportsToTheBodysObjectToo) {
     EXPECT_EQ(feet->GetComponent<BoxCollider>()->AttachedRigidbody(), player->GetComponent<Rigidbody>());
 }
 
+// Names the kind of collider it hears of, to tell the parts of one body apart.
+class KindRecorder : public Component {
+public:
+    std::vector<std::string> events;
+
+protected:
+    void OnTriggerEnter(Collider& other) override { events.push_back("enter " + Kind(other)); }
+    void OnTriggerExit(Collider& other) override { events.push_back("exit " + Kind(other)); }
+    static std::string Kind(Collider& c) { return dynamic_cast<SphereCollider*>(&c) ? "sphere" : "box"; }
+};
+
+TEST_F(PhysicsTest, EachColliderOfACompoundBodyEntersAndLeavesOnItsOwn) {
+    // A sphere 3 ahead of a box on one kinematic body; the gate spans z 9.5 .. 10.5.
+    SceneObject* gate = StaticBox("Gate", {0, 0, 10}, {2, 2, 1}, true);
+    auto* heard = gate->AddComponent<KindRecorder>();
+    SceneObject* train = SceneObject::Create("Train");
+    train->AddComponent<Rigidbody>()->SetKinematic(true);
+    train->AddComponent<BoxCollider>();
+    auto* front = train->AddComponent<SphereCollider>();
+    front->SetCenter({0, 0, 3});
+    front->SetRadius(0.5f);
+    std::vector<std::vector<std::string>> seen;
+    for (float z : {0.0f, 6.5f, 7.5f, 9.5f, 12.0f, 14.0f}) {
+        train->GetTransform().SetPosition({0, 0, z});
+        Step();
+        seen.push_back(heard->events);
+        heard->events.clear();
+    }
+    using V = std::vector<std::string>;
+    // Within one step, enters come before exits.
+    EXPECT_THAT(seen,
+                ElementsAre(V{}, V{"enter sphere"}, V{}, V{"enter box", "exit sphere"}, V{"exit box"}, V{}));
+    EXPECT_EQ(front->AttachedRigidbody(), train->GetComponent<Rigidbody>());
+}
+
 TEST_F(PhysicsTest, LayersKeptApartByTheMatrixNeitherCollideNorReport) {
     SceneObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
     SceneObject* zone = StaticBox("Zone", {0, 0, 0}, {10, 10, 10}, true);
