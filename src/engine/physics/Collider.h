@@ -1,9 +1,12 @@
 #pragma once
 // Colliders give a scene object a shape for physics. A collider moves with the Rigidbody on its
-// own object (several colliders there form one compound body). A collider below an object with
-// a Rigidbody follows its own transform, as the body moves it, and counts as part of that body
-// for trigger rules and reports. Any other collider is static: it stays where its transform is,
-// and is moved again when code moves the transform (course pieces are placed after creation).
+// own object (several colliders there form one compound body; a trigger there follows the body).
+// A collider below an object with a Rigidbody follows its own transform as the body moves it
+// (a dynamic body's one step behind) and counts as part of that body for trigger rules and
+// reports, but adds nothing to the body's mass or shape: it pushes others as a kinematic shape.
+// Any other collider is static: it stays where its transform is, and is moved again when code
+// moves the transform (course pieces are placed after creation). Moving a collider to another
+// parent does not change which body it belongs to until it is enabled again.
 //
 // Colliders are registered with physics while they are enabled on an active object; their
 // Bullet objects are runtime state, so template copies always get fresh ones. Shapes are built

@@ -12,6 +12,10 @@
 // exits: disabling takes it out of Bullet at once and queues its exits for the next physics
 // phase; when its object is destroyed before then, its destroy hook delivers them while the
 // collider is still alive (end of frame, still between frames).
+//
+// Bullet finds contacts at the start of a step, so a contact shows up in the step after the
+// shapes first met. Bodies at rest for half a second fall asleep until something wakes them.
+// Transforms show the pose of the last step; nothing is interpolated between steps.
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"

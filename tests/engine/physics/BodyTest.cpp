@@ -208,6 +208,18 @@ TEST_F(PhysicsTest, CopiesGetBodiesOfTheirOwnAndStartAtRest) {
     EXPECT_EQ(PhysicsWorld::Current()->ColliderCount(), 3u);
 }
 
+TEST_F(PhysicsTest, TemplateWithAMeshColliderOnAMeshAssetLandsScaled) {
+    StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto crateTemplate = Resources::LoadTemplate("Crate");
+    ASSERT_TRUE(crateTemplate);
+    SceneObject* crate = Instantiate(*crateTemplate, Vec3(0, 3, 0), math::Identity());
+    // A ball dropped at x = 0.8 lands on the crate, which is 2 wide by its scale.
+    SceneObject* ball = Ball("Ball", {0.8f, 6, 0}, 0.25f, 0.1f);
+    Step(150);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 1.25f, 0.05f);
+}
+
 // An extruded triangle, as a wall break makes: three corners, 0.2 thick along y.
 std::shared_ptr<Mesh> ExtrudedTriangle() {
     auto mesh = std::make_shared<Mesh>();
