@@ -130,6 +130,32 @@ TEST_F(PhysicsTest, FrozenAxesHoldAgainstGravityAndPushes) {
     EXPECT_LT(ball->GetTransform().Position().y, 1.9f) << "free again, it falls";
 }
 
+TEST_F(PhysicsTest, KinematicSwitchedAtRunTimeFallsOrHolds) {
+    SceneObject* ball = Ball("Ball", {0, 2, 0}, 0.5f, 1.0f, true);
+    Step(10);
+    EXPECT_EQ(ball->GetTransform().Position().y, 2.0f) << "kinematic: gravity does not move it";
+    BodyOf(*ball).SetKinematic(false);
+    Step(20);
+    const float y = ball->GetTransform().Position().y;
+    EXPECT_LT(y, 1.7f);
+    BodyOf(*ball).SetKinematic(true);
+    Step(10);
+    EXPECT_EQ(ball->GetTransform().Position().y, y) << "held where it was";
+}
+
+TEST_F(PhysicsTest, DisabledBodyLeavesItsColliderStatic) {
+    SceneObject* shelf = Ball("Shelf", {0, 1, 0});
+    BodyOf(*shelf).SetEnabled(false);
+    SceneObject* ball = Ball("Ball", {0, 3, 0}, 0.25f);
+    Step(90);
+    EXPECT_EQ(shelf->GetTransform().Position().y, 1.0f);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 1.75f, 0.02f) << "resting on the shelf's sphere";
+    EXPECT_EQ(shelf->GetComponent<SphereCollider>()->AttachedRigidbody(), nullptr);
+    BodyOf(*shelf).SetEnabled(true);
+    Step(5);
+    EXPECT_LT(shelf->GetTransform().Position().y, 1.0f) << "a body again, it falls";
+}
+
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicBodies) {
     SceneObject* pusher = KinematicBox("Pusher", {0, 0, -2}, {1, 1, 1});
     SceneObject* crate = Ball("Crate", {0, 0, 0.02f}, 0.5f, 1.0f);
