@@ -2,7 +2,9 @@
 // A body that physics moves: dynamic bodies fall, collide and write their pose back to their
 // transform after every step (code that sets the transform teleports the body); kinematic bodies
 // follow their transform and push dynamic bodies out of the way. The shape is that of the
-// colliders on the same object (a body without any still moves, but touches nothing).
+// colliders on the same object (a body without any still moves, but touches nothing). A dynamic
+// body keeps its place in the world when its parent moves; the centre of mass is the object's
+// origin.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
