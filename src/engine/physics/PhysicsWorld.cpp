@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
@@ -111,11 +112,35 @@ public:
     }
 };
 
+// Trigger pairs only need to know whether the shapes overlap: they skip Bullet's contact
+// manifolds, whose penetration search costs many times more for a body deep inside a volume.
+class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorld& owner)
+        : btCollisionDispatcher(config), m_Owner(owner) {
+        setNearCallback(&NearCallback);
+    }
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->hasContactResponse() && b->hasContactResponse()) {
+            defaultNearCallback(pair, dispatcher, info);
+            return;
+        }
+        static_cast<Dispatcher&>(dispatcher).m_Owner.TestTriggerPair(*a, *b);
+    }
+
+    PhysicsWorld& m_Owner;
+};
+
 // ---------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() {
     m_Config = std::make_unique<btDefaultCollisionConfiguration>();
-    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
+    m_Dispatcher = std::make_unique<Dispatcher>(m_Config.get(), *this);
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
@@ -580,8 +605,58 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
     }
 }
 
+void PhysicsWorld::TestTriggerPair(const btCollisionObject& a, const btCollisionObject& b) {
+    // Every convex piece of each side (the children of a compound body, or its one shape).
+    auto forEachConvex = [](const btCollisionObject& o, auto&& fn) {
+        const btCollisionShape* shape = o.getCollisionShape();
+        const btTransform& pose = o.getWorldTransform();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                const btCollisionShape* child = compound->getChildShape(i);
+                if (child->isConvex())
+                    fn(static_cast<const btConvexShape*>(child), pose * compound->getChildTransform(i), i);
+            }
+        } else if (shape->isConvex()) {
+            fn(static_cast<const btConvexShape*>(shape), pose, -1);
+        }
+    };
+    forEachConvex(a, [&](const btConvexShape* shapeA, const btTransform& poseA, int indexA) {
+        forEachConvex(b, [&](const btConvexShape* shapeB, const btTransform& poseB, int indexB) {
+            // The distance of the shapes' cores; their margins make up the rest of them.
+            btGjkEpaSolver2::sResults result;
+            const bool apart = btGjkEpaSolver2::Distance(shapeA, poseA, shapeB, poseB,
+                                                         poseA.getOrigin() - poseB.getOrigin(), result);
+            if (apart && result.distance > shapeA->getMargin() + shapeB->getMargin())
+                return;
+            if (!apart && result.status != btGjkEpaSolver2::sResults::Penetrating)
+                return;  // no answer: taken as not overlapping
+            Collider* ca = ColliderOf(&a, indexA);
+            Collider* cb = ColliderOf(&b, indexB);
+            if (ca != nullptr && cb != nullptr && ca != cb)
+                m_TriggerOverlaps.emplace_back(ca, cb);
+        });
+    });
+}
+
 void PhysicsWorld::CollectReports() {
     const std::uint64_t stamp = m_StepCount;
+    for (const auto& [a, b] : m_TriggerOverlaps) {
+        const std::uint64_t key = PairKey(a->m_Id, b->m_Id);
+        if (auto it = m_Pairs.find(key); it != m_Pairs.end()) {
+            it->second.stamp = stamp;
+            continue;
+        }
+        m_Pairs.emplace(key, PairState{a, b, true, false, stamp});
+        Report report;
+        report.kind = Report::Kind::TriggerEnter;
+        report.a = a;
+        report.b = b;
+        report.key = key;
+        m_Reports.push_back(std::move(report));
+    }
+    m_TriggerOverlaps.clear();
+
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
@@ -597,41 +672,39 @@ void PhysicsWorld::CollectReports() {
         for (int j = 1; j < count; ++j)
             nearest = std::min(nearest, m->getContactPoint(j).getDistance());
 
+        if (a->IsTrigger() || b->IsTrigger())
+            continue;  // trigger pairs are tested on their own, without manifolds
         const std::uint64_t key = PairKey(a->m_Id, b->m_Id);
-        const bool trigger = a->IsTrigger() || b->IsTrigger();
         auto it = m_Pairs.find(key);
         if (it != m_Pairs.end() && it->second.stamp == stamp)
             continue;  // seen through another manifold of the same two colliders
-        const bool touching =
-            trigger ? nearest <= 0.0f : (it != m_Pairs.end() || nearest < kContactTolerance);
+        const bool touching = it != m_Pairs.end() || nearest < kContactTolerance;
         if (!touching)
             continue;
         if (it != m_Pairs.end()) {
             it->second.stamp = stamp;
             continue;
         }
-        m_Pairs.emplace(key, PairState{a, b, trigger, false, stamp});
+        m_Pairs.emplace(key, PairState{a, b, false, false, stamp});
         Report report;
-        report.kind = trigger ? Report::Kind::TriggerEnter : Report::Kind::CollisionEnter;
+        report.kind = Report::Kind::CollisionEnter;
         report.a = a;
         report.b = b;
         report.key = key;
-        if (!trigger) {
-            for (int j = 0; j < count; ++j) {
-                const btManifoldPoint& p = m->getContactPoint(j);
-                if (p.getDistance() >= kContactTolerance)
-                    continue;
-                const Vec3 point = (FromBt(p.getPositionWorldOnA()) + FromBt(p.getPositionWorldOnB())) * 0.5f;
-                report.contacts.push_back({point, FromBt(p.m_normalWorldOnB), p.getDistance()});
-            }
-            auto velocity = [](Collider* c) {
-                Rigidbody* rb = c->AttachedRigidbody();
-                if (rb == nullptr)
-                    return Vec3(0.0f);
-                return rb->IsKinematic() ? rb->Velocity() : rb->m_VelocityBeforeStep;
-            };
-            report.relativeVelocity = velocity(a) - velocity(b);
+        for (int j = 0; j < count; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() >= kContactTolerance)
+                continue;
+            const Vec3 point = (FromBt(p.getPositionWorldOnA()) + FromBt(p.getPositionWorldOnB())) * 0.5f;
+            report.contacts.push_back({point, FromBt(p.m_normalWorldOnB), p.getDistance()});
         }
+        auto velocity = [](Collider* c) {
+            Rigidbody* rb = c->AttachedRigidbody();
+            if (rb == nullptr)
+                return Vec3(0.0f);
+            return rb->IsKinematic() ? rb->Velocity() : rb->m_VelocityBeforeStep;
+        };
+        report.relativeVelocity = velocity(a) - velocity(b);
         m_Reports.push_back(std::move(report));
     }
 

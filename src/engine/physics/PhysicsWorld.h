@@ -70,6 +70,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     class Filter;
+    class Dispatcher;
 
     struct PairState {
         Collider* a = nullptr;
@@ -109,6 +110,8 @@ private:
     void FlushPending();
     void SyncFromTransforms();
     void WriteBack();
+    /// A pair with a trigger on one side: only whether the shapes overlap, without contacts.
+    void TestTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
     void CollectReports();
     void Deliver(std::vector<Report>& reports);
     void QueueExits(Collider& c);
@@ -132,7 +135,8 @@ private:
     std::vector<Rigidbody*> m_Bodies;    // registered
     std::vector<Collider*> m_PendingColliders;
     std::unordered_map<std::uint64_t, PairState> m_Pairs;
-    std::vector<Report> m_Reports;      // found by the steps of this phase
+    std::vector<std::pair<Collider*, Collider*>> m_TriggerOverlaps;  // found by the current step
+    std::vector<Report> m_Reports;                                   // found by the steps of this phase
     std::vector<Report> m_QueuedExits;  // of colliders taken out since the last phase
 };
 
