@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 
 #include <fmt/format.h>
@@ -88,9 +89,11 @@ bool Application::Start() {
     // Input first, so that a bad replay stops the run before anything loads.
     if (!AttachInputSystem(*this))
         return false;
+    // The rest in frame order: physics, animators, particles and drawing, then audio at the end.
+    AttachPhysics(*this);
     AttachAnimationSystem(*this);
-    AttachAudioSystem(*this);
     AttachRenderPhases(*this);
+    AttachAudioSystem(*this);
     if (!m_World->LoadSceneList())
         return false;
 
