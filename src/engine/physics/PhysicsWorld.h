@@ -2,7 +2,8 @@
 // The physics of a running application, on Bullet. It steps in the physics phase of every frame
 // with the frame's scaled delta, in fixed sub-steps of 1/60 s (a headless frame is exactly one
 // step, so runs are deterministic; a time scale of 0 steps nothing), and right after the step
-// delivers the reports derived from Bullet's contact manifolds, between frames:
+// delivers the reports derived from Bullet's pairs (an overlap test of the shapes for triggers,
+// the contact manifolds for solid contacts), between frames:
 //   - trigger enter and exit, once each, while the shapes overlap;
 //   - contact start (OnCollisionEnter) when two solid colliders touch, one of them dynamic.
 // Reports go to every component of both objects involved, and also to the body's object when
