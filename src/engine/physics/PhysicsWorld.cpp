@@ -639,6 +639,16 @@ void PhysicsWorld::TestTriggerPair(const btCollisionObject& a, const btCollision
     });
 }
 
+PhysicsWorld::Report& PhysicsWorld::OpenPair(std::uint64_t key, Collider* a, Collider* b, bool trigger) {
+    m_Pairs.emplace(key, PairState{a, b, trigger, false, m_StepCount});
+    Report& report = m_Reports.emplace_back();
+    report.kind = trigger ? Report::Kind::TriggerEnter : Report::Kind::CollisionEnter;
+    report.a = a;
+    report.b = b;
+    report.key = key;
+    return report;
+}
+
 void PhysicsWorld::CollectReports() {
     const std::uint64_t stamp = m_StepCount;
     for (const auto& [a, b] : m_TriggerOverlaps) {
@@ -647,13 +657,7 @@ void PhysicsWorld::CollectReports() {
             it->second.stamp = stamp;
             continue;
         }
-        m_Pairs.emplace(key, PairState{a, b, true, false, stamp});
-        Report report;
-        report.kind = Report::Kind::TriggerEnter;
-        report.a = a;
-        report.b = b;
-        report.key = key;
-        m_Reports.push_back(std::move(report));
+        OpenPair(key, a, b, true);
     }
     m_TriggerOverlaps.clear();
 
@@ -685,12 +689,7 @@ void PhysicsWorld::CollectReports() {
             it->second.stamp = stamp;
             continue;
         }
-        m_Pairs.emplace(key, PairState{a, b, false, false, stamp});
-        Report report;
-        report.kind = Report::Kind::CollisionEnter;
-        report.a = a;
-        report.b = b;
-        report.key = key;
+        Report& report = OpenPair(key, a, b, false);
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() >= kContactTolerance)
@@ -705,7 +704,6 @@ void PhysicsWorld::CollectReports() {
             return rb->IsKinematic() ? rb->Velocity() : rb->m_VelocityBeforeStep;
         };
         report.relativeVelocity = velocity(a) - velocity(b);
-        m_Reports.push_back(std::move(report));
     }
 
     // Pairs not seen in this step have parted.

@@ -114,6 +114,8 @@ private:
     /// A pair with a trigger on one side: only whether the shapes overlap, without contacts.
     void TestTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
     void CollectReports();
+    /// Records a pair that starts touching in this step and queues its enter report.
+    Report& OpenPair(std::uint64_t key, Collider* a, Collider* b, bool trigger);
     void Deliver(std::vector<Report>& reports);
     void QueueExits(Collider& c);
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
