@@ -88,17 +88,14 @@ struct BoxScene {
     }
 };
 
-void RenderBoxes(benchmark::State& state, bool ownMaterials) {
-    BoxScene scene(ownMaterials);
-    if (!scene.app) {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
+// Times whole frames into `framebuffer`, each finished on the GPU; the first one, left out of
+// the timing, uploads meshes and shaders.
+void TimeFrames(benchmark::State& state, GLuint framebuffer) {
     RenderSystem& renderer = RenderSystem::Instance();
-    renderer.RenderFrame(scene.target->Framebuffer(), kWidth, kHeight);  // uploads meshes and shaders
+    renderer.RenderFrame(framebuffer, kWidth, kHeight);
     glFinish();
     for (auto _ : state) {
-        renderer.RenderFrame(scene.target->Framebuffer(), kWidth, kHeight);
+        renderer.RenderFrame(framebuffer, kWidth, kHeight);
         glFinish();
     }
     const RenderStats& stats = renderer.LastFrameStats();
@@ -108,6 +105,15 @@ void RenderBoxes(benchmark::State& state, bool ownMaterials) {
     state.counters["drawn"] = stats.drawn;
     state.counters["culled"] = stats.culled;
     state.counters["gl_errors"] = gl::ErrorCount();
+}
+
+void RenderBoxes(benchmark::State& state, bool ownMaterials) {
+    BoxScene scene(ownMaterials);
+    if (!scene.app) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    TimeFrames(state, scene.target->Framebuffer());
 }
 
 void BM_Render2000LitBoxes8Materials(benchmark::State& state) {
@@ -174,19 +180,7 @@ void BM_Render2000Particles(benchmark::State& state) {
     camera->GetTransform().SetEulerAngles({10.0f, 0.0f, 0.0f});
     camera->AddComponent<Camera>()->SetFarClipPlane(300.0f);
     AddEffects(20);
-    RenderSystem& renderer = RenderSystem::Instance();
-    renderer.RenderFrame(target.Framebuffer(), kWidth, kHeight);
-    glFinish();
-    for (auto _ : state) {
-        renderer.RenderFrame(target.Framebuffer(), kWidth, kHeight);
-        glFinish();
-    }
-    const RenderStats& stats = renderer.LastFrameStats();
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["drawn"] = stats.drawn;
-    state.counters["gl_errors"] = gl::ErrorCount();
+    TimeFrames(state, target.Framebuffer());
 }
 
 BENCHMARK(BM_Render2000LitBoxes8Materials)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
