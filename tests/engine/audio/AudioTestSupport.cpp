@@ -89,10 +89,8 @@ void AudioScene::StartScene(const std::string& scene) {
 }
 
 SceneObject& AudioScene::Find(const std::string& name) {
-    Scene& scene = m_App->GetWorld().ActiveScene();
-    for (std::size_t i = 0; i < scene.RootCount(); ++i)
-        if (scene.Root(i).Name() == name)
-            return scene.Root(i);
+    if (SceneObject* root = m_App->GetWorld().ActiveScene().FindRoot(name))
+        return *root;
     throw std::runtime_error("no object " + name);
 }
 

@@ -457,11 +457,7 @@ TEST_F(ParticleTest, ShapesAimAlongTheObjectAndSeededRunsRepeat) {
 }
 
 TEST_F(ParticleTest, SceneFileSetsEveryDesignerField) {
-    Scene& scene = m_App->GetWorld().ActiveScene();
-    SceneObject* sparks = nullptr;
-    for (std::size_t i = 0; i < scene.RootCount(); ++i)
-        if (scene.Root(i).Name() == "Sparks")
-            sparks = &scene.Root(i);
+    SceneObject* sparks = m_App->GetWorld().ActiveScene().FindRoot("Sparks");
     ASSERT_NE(sparks, nullptr);
     auto* s = sparks->GetComponent<ParticleSystem>();
     ASSERT_NE(s, nullptr);

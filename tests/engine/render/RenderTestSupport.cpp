@@ -47,10 +47,8 @@ Rgba32 RenderScene::PixelAt(const Vec3& screen) const {
 }
 
 SceneObject& RenderScene::Find(const std::string& name) {
-    Scene& scene = m_App->GetWorld().ActiveScene();
-    for (std::size_t i = 0; i < scene.RootCount(); ++i)
-        if (scene.Root(i).Name() == name)
-            return scene.Root(i);
+    if (SceneObject* root = m_App->GetWorld().ActiveScene().FindRoot(name))
+        return *root;
     throw std::runtime_error("no object " + name);
 }
 
