@@ -248,7 +248,8 @@ void AudioSystem::EndFrame(float unscaledDelta) {
     const ContextScope scope(m_Context);
     alListenerf(AL_GAIN, m_Mixer.MasterGain());
     SyncListener();
-    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+    // Syncing only touches voices, never the list of sources, so it needs no copy of the list.
+    for (AudioSource* source : m_Sources)
         source->Sync(m_Mixer);
 
     if (m_Loopback && !m_Paused) {
