@@ -1,0 +1,28 @@
+#pragma once
+// Interfaces through which the game's subsystems reach each other without including each other.
+// Course objects look them up on the object of the collider that entered their trigger volume
+// and do nothing when it carries none.
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace forcerun {
+
+/// Told that it entered the goal; `endPoint` is where its run ends (the goal piece's node).
+class IReactivableGoalEnter {
+public:
+    virtual ~IReactivableGoalEnter() = default;
+    virtual void OnEnterGoal(engine::SceneObject& endPoint) = 0;
+};
+
+/// Takes on a colour: the stage colour changer and its receivers.
+class ISettableColor {
+public:
+    virtual ~ISettableColor() = default;
+    virtual void SetColor(engine::Rgba32 color) = 0;
+};
+
+}  // namespace forcerun

@@ -1,0 +1,31 @@
+#pragma once
+// The player's designer values (assets/params/PlayerParam.json), read by the stage assembly,
+// the course generator, the mover and the goal fight.
+
+#include "engine/core/ParamAsset.h"
+
+namespace forcerun {
+
+class PlayerParam : public engine::ParamAsset {
+public:
+    /// Maximum run speed in world units a second; also turns time-table durations into lengths.
+    float MoveSpeed() const { return m_MoveSpeed; }
+    /// Seconds from rest to the maximum speed.
+    float MaxSpeedDuration() const { return m_MaxSpeedDuration; }
+    /// Horizontal drag, in pixels, that moves the character one world unit sideways.
+    float MoveXSwipeDistance() const { return m_MoveXSwipeDistance; }
+
+    void VisitFields(engine::FieldVisitor& v) override {
+        engine::ParamAsset::VisitFields(v);
+        v("m_MoveSpeed", m_MoveSpeed);
+        v("m_MaxSpeedDuration", m_MaxSpeedDuration);
+        v("m_MoveXSwipeDistance", m_MoveXSwipeDistance);
+    }
+
+private:
+    float m_MoveSpeed = 10.0f;
+    float m_MaxSpeedDuration = 1.0f;
+    float m_MoveXSwipeDistance = 10.0f;
+};
+
+}  // namespace forcerun
