@@ -32,6 +32,19 @@ int Material::IntensityId() {
     return id;
 }
 
+template <class Fn>
+void Material::ForEachEffective(Fn&& fn) const {
+    for (const Property& p : m_Properties)
+        fn(p);
+    for (const Material* base = m_Base.get(); base != nullptr; base = base->m_Base.get()) {
+        for (const Property& p : base->m_Properties) {
+            // Overridden further down the chain when the nearer material answers for this id.
+            if (Find(p.id) == &p)
+                fn(p);
+        }
+    }
+}
+
 Material::Material(std::shared_ptr<Shader> shader) : m_Shader(std::move(shader)) {
     SetColor(ColorId(), Vec4(1.0f));
 }
@@ -40,8 +53,22 @@ Material::Material(const Material& other)
     : Asset(),
       m_Shader(other.m_Shader),
       m_Blend(other.m_Blend),
-      m_DoubleSided(other.m_DoubleSided),
-      m_Properties(other.m_Properties) {
+      m_DoubleSided(other.m_DoubleSided) {
+    // A copy of a variant takes the values in effect, so it no longer depends on the base.
+    other.ForEachEffective([this](const Property& p) { m_Properties.push_back(p); });
+    std::sort(m_Properties.begin(), m_Properties.end(),
+              [](const Property& a, const Property& b) { return a.id < b.id; });
+}
+
+std::shared_ptr<Material> Material::Variant(std::shared_ptr<const Material> base) {
+    auto variant = std::make_shared<Material>(base ? base->m_Shader : nullptr);
+    variant->m_Properties.clear();  // not even the default colour: everything comes from the base
+    if (base) {
+        variant->m_Blend = base->m_Blend;
+        variant->m_DoubleSided = base->m_DoubleSided;
+        variant->m_Base = std::move(base);
+    }
+    return variant;
 }
 
 Material::~Material() = default;
@@ -56,8 +83,11 @@ void Material::SetTransparent(bool transparent) {
 const Material::Property* Material::Find(int id) const {
     auto it = std::lower_bound(m_Properties.begin(), m_Properties.end(), id,
                                [](const Property& p, int key) { return p.id < key; });
-    return it != m_Properties.end() && it->id == id ? &*it : nullptr;
+    if (it != m_Properties.end() && it->id == id)
+        return &*it;
+    return m_Base ? m_Base->Find(id) : nullptr;
 }
+
 
 void Material::Set(int id, PropertyKind kind, const Vec4& value) {
     ++m_Version;
@@ -115,10 +145,10 @@ void Material::Apply(Shader& shader) const {
     // Unit 0 is _MainTex, white when the material has none, so shaders may always sample it.
     int unit = 1;
     bool mainBound = false;
-    for (const Property& p : m_Properties) {
+    ForEachEffective([&](const Property& p) {
         const GLint location = shader.Location(p.id);
         if (location < 0)
-            continue;
+            return;
         switch (p.kind) {
             case PropertyKind::Color:
             case PropertyKind::Vector:
@@ -136,7 +166,7 @@ void Material::Apply(Shader& shader) const {
                 break;
             }
         }
-    }
+    });
     if (!mainBound) {
         const GLint location = shader.Location(MainTexId());
         if (location >= 0) {

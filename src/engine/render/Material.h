@@ -2,7 +2,9 @@
 // Materials: a shader and named properties (colours, vectors, floats, textures) set and read by
 // property id (Shader::PropertyToID("_BackgroundColor")) or by name. A material asset is shared by
 // every renderer that names it, so changing it changes them all; a renderer that needs its own
-// values takes its own copy (Renderer::GetMaterial).
+// values takes its own variant (Renderer::GetMaterial): the values set on the variant are its own,
+// and every property it never set still follows the material it was made from. So a road piece
+// keeps its own texture tiling while the stage colour written into the shared asset reaches it.
 //
 // JSON form ("materials/Course.json"):
 //   { "shader": "Lit", "transparent": false, "blend": "Opaque", "doubleSided": false,
@@ -62,8 +64,13 @@ public:
     static int IntensityId();        // "_Intensity" (post-processing)
 
     explicit Material(std::shared_ptr<Shader> shader = nullptr);
-    /// The copy a renderer takes for itself: same shader, same values, no asset path.
+    /// A full, independent copy: same shader, same values, no asset path.
     Material(const Material& other);
+    /// A variant of `base`: same shader, blend mode and sides; its own values are the ones set on
+    /// it, and the others are read from `base` (also when `base` changes later).
+    static std::shared_ptr<Material> Variant(std::shared_ptr<const Material> base);
+    /// The material a variant was made from; nullptr for others.
+    const std::shared_ptr<const Material>& Base() const { return m_Base; }
     Material& operator=(const Material&) = delete;
     ~Material() override;
 
@@ -111,8 +118,9 @@ public:
     void SetColor(const Vec4& color) { SetColor(ColorId(), color); }
     void SetColor(Rgba32 color) { SetColor(ColorId(), color); }
 
-    /// Changes with every property change (lets caches see a changed material).
-    std::uint64_t Version() const { return m_Version; }
+    /// Changes with every property change, a variant's base's included (lets caches see a
+    /// changed material).
+    std::uint64_t Version() const { return m_Base ? m_Version + m_Base->Version() : m_Version; }
 
     /// Uploads the properties into the current program of `shader` (already in use).
     void Apply(Shader& shader) const;
@@ -123,14 +131,21 @@ public:
         Vec4 value;
         std::shared_ptr<Texture> texture;
     };
+    /// The values set on this material itself (a variant's own, without its base's).
     const std::vector<Property>& Properties() const { return m_Properties; }
 
 private:
     static std::shared_ptr<Material> LoadFromResource(std::string_view resourcePath, std::string* error);
     void Set(int id, PropertyKind kind, const Vec4& value);
+    /// Own value first, then the base's.
     const Property* Find(int id) const;
+    /// Calls `fn` for each property in effect: the own ones, then the base's that are not
+    /// overridden (each id once).
+    template <class Fn>
+    void ForEachEffective(Fn&& fn) const;
 
     std::shared_ptr<Shader> m_Shader;
+    std::shared_ptr<const Material> m_Base;
     BlendMode m_Blend = BlendMode::Opaque;
     bool m_DoubleSided = false;
     std::vector<Property> m_Properties;  // sorted by id

@@ -22,7 +22,7 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 Material& Renderer::GetMaterial() {
     if (!m_OwnMaterial) {
         auto base = m_Material ? m_Material : DefaultMaterial();
-        m_Material = base ? std::make_shared<Material>(*base) : std::make_shared<Material>();
+        m_Material = base ? Material::Variant(std::move(base)) : std::make_shared<Material>();
         m_OwnMaterial = true;
     }
     return *m_Material;

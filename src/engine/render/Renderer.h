@@ -1,8 +1,8 @@
 #pragma once
 // Renderers draw a mesh with a material where their object is. The material field names a shared
-// material asset; GetMaterial() gives the renderer its own copy on first use (later changes touch
-// only this renderer), while GetSharedMaterial() and changes to it reach every renderer that
-// shares it.
+// material asset; GetMaterial() gives the renderer its own variant on first use (values set on it
+// touch only this renderer; values it never set keep following the shared asset), while
+// GetSharedMaterial() and changes to it reach every renderer that shares it.
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
@@ -30,12 +30,12 @@ struct DrawRequest {
 class Renderer : public Component {
 public:
     const std::shared_ptr<Material>& GetSharedMaterial() const { return m_Material; }
-    /// Drops the renderer's own copy, if any, and shares `material`.
+    /// Drops the renderer's own variant, if any, and shares `material`.
     void SetSharedMaterial(std::shared_ptr<Material> material);
-    /// The renderer's own copy of its material, made from the shared one on first call.
+    /// The renderer's own variant of its material, made from the shared one on first call.
     Material& GetMaterial();
     bool HasOwnMaterial() const { return m_OwnMaterial; }
-    /// The material drawn with (own copy or shared), or nullptr.
+    /// The material drawn with (own variant or shared), or nullptr.
     Material* ActiveMaterial() const { return m_Material.get(); }
 
     int SortingOrder() const { return m_SortingOrder; }

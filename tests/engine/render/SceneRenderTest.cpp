@@ -69,7 +69,7 @@ TEST_F(RenderScene, WorldToScreenPointLandsOnThePixelWhereThePointIsDrawn) {
     }
 }
 
-TEST_F(RenderScene, OwnMaterialCopyChangesOneRendererSharedMaterialChangesAllWhoShareIt) {
+TEST_F(RenderScene, OwnMaterialChangesOneRendererSharedMaterialChangesAllAndWhatTheOwnNeverSet) {
     Frame();
     Camera& camera = MainCamera();
     const Vec3 box = camera.WorldToScreenPoint({0, 0, -1});
@@ -92,6 +92,21 @@ TEST_F(RenderScene, OwnMaterialCopyChangesOneRendererSharedMaterialChangesAllWho
     Frame();
     EXPECT_TRUE(Near(PixelAt(twin), Rgba32{0, 0, 179, 255}));
     EXPECT_TRUE(Near(PixelAt(box), Rgba32{0, 140, 0, 255})) << "the copy is not the shared material";
+
+    // What the copy never set still follows the shared material: fog towards the stage colour,
+    // covering everything from 1 unit away, reaches both.
+    shared->SetFloat("_FogStart", 0.0f);
+    shared->SetFloat("_FogEnd", 1.0f);
+    shared->SetColor("_BackgroundColor", Rgba32{250, 250, 0, 255});
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(twin), Rgba32{250, 250, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(box), Rgba32{250, 250, 0, 255})) << "the copy follows what it never set";
+    boxRenderer.GetMaterial().SetFloat("_FogEnd", 0.0f);
+    Frame();
+    EXPECT_TRUE(Near(PixelAt(box), Rgba32{0, 140, 0, 255})) << "until it sets the value itself";
+    EXPECT_TRUE(Near(Rgba32::FromVec4(Material(boxRenderer.GetMaterial()).GetColor("_BackgroundColor")),
+                     Rgba32{250, 250, 0, 255}))
+        << "a plain copy of the variant keeps the values in effect";
 }
 
 TEST_F(RenderScene, BackgroundColourAndViewportComeFromTheCamera) {
