@@ -14,6 +14,8 @@ public:
     void CreateCourse(const std::vector<CourseCreateData>& courseDatas);
     /// Empty when the generator is missing (logged).
     std::shared_ptr<const CourseCreator::CourseDataList> GetCourseData() const;
+    /// Scenes wire the creator as designer data; code that builds a stage may set it.
+    void SetCourseCreator(CourseCreator* creator) { m_CourseCreator.Reset(creator); }
 
     void VisitFields(engine::FieldVisitor& v) override {
         engine::Component::VisitFields(v);

@@ -1,0 +1,60 @@
+#include "CourseTestSupport.h"
+
+#include "engine/core/Assets.h"
+#include "game/player/PlayerParam.h"
+
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace forcerun::test {
+
+namespace fs = std::filesystem;
+
+const fs::path& ShippedAssetsWithEmptyScene() {
+    // Removed again when the test program ends.
+    struct Copy {
+        fs::path dir = fs::temp_directory_path() / ("forcerun-course-assets-" + std::to_string(::getpid()));
+        Copy() {
+            fs::remove_all(dir);
+            fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
+            std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
+            std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
+        }
+        ~Copy() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    };
+    static const Copy copy;
+    return copy.dir;
+}
+
+CourseWorld::CourseWorld(engine::IFrameHost* host) {
+    engine::AppSettings settings;
+    settings.headless = true;
+    settings.assetsRoot = ShippedAssetsWithEmptyScene();
+    m_App = std::make_unique<engine::Application>(settings);
+    if (host != nullptr)
+        m_App->SetFrameHost(host);
+    EXPECT_TRUE(m_App->Start());
+}
+
+CourseWorld::~CourseWorld() = default;
+
+CourseCreator& CourseWorld::NewCreator() {
+    auto* creator = engine::SceneObject::Create("Course")->AddComponent<CourseCreator>();
+    creator->SetCourseParam(engine::Assets::Load<CourseParam>("params/CourseParam"));
+    creator->SetPlayerParam(engine::Assets::Load<PlayerParam>("params/PlayerParam"));
+    creator->Init();
+    return *creator;
+}
+
+const CourseCreator::CourseDataList& CourseWorld::Lay(const std::vector<CourseCreateData>& pieces) {
+    CourseCreator& creator = NewCreator();
+    creator.Create(pieces);
+    return *creator.GetCourseData();
+}
+
+}  // namespace forcerun::test
