@@ -1,0 +1,87 @@
+// Laying a stage's course: 60 pieces from the shipped templates (straights, curves both ways,
+// cliffs and the goal), as stage set-up does once per stage.
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "game/course/CourseCreator.h"
+#include "game/player/PlayerParam.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using forcerun::CourseCreateData;
+using forcerun::CourseCreator;
+using PartsType = forcerun::CourseParam::PartsType;
+
+/// The shipped assets with a scene list of one empty scene, so only the course is in the world.
+struct ShippedWorld {
+    fs::path dir = fs::temp_directory_path() / ("forcerun-course-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<engine::Application> app;
+
+    ShippedWorld() {
+        fs::remove_all(dir);
+        fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
+        std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
+        std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
+        engine::AppSettings settings;
+        settings.headless = true;
+        settings.assetsRoot = dir;
+        settings.logLevel = engine::LogLevel::Warning;
+        app = std::make_unique<engine::Application>(settings);
+        app->Start();
+    }
+    ~ShippedWorld() {
+        app.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
+/// 59 pieces in a repeating pattern of a stage, then the goal.
+std::vector<CourseCreateData> SixtyPieces() {
+    const CourseCreateData pattern[] = {
+        {PartsType::Straight, 40.0f}, {PartsType::LeftCurve, 0.0f}, {PartsType::Straight, 25.0f},
+        {PartsType::Cliff, 8.0f},     {PartsType::Straight, 30.0f}, {PartsType::RightCurve, 0.0f},
+    };
+    std::vector<CourseCreateData> pieces;
+    for (int i = 0; i < 59; ++i)
+        pieces.push_back(pattern[i % 6]);
+    pieces.emplace_back(PartsType::Goal, 1.0f);
+    return pieces;
+}
+
+void BM_LayCourseOf60Pieces(benchmark::State& state) {
+    ShippedWorld world;
+    auto courseParam = engine::Assets::Load<forcerun::CourseParam>("params/CourseParam");
+    auto playerParam = engine::Assets::Load<forcerun::PlayerParam>("params/PlayerParam");
+    const auto pieces = SixtyPieces();
+    for (auto _ : state) {
+        engine::SceneObject* root = engine::SceneObject::Create("Course");
+        auto* creator = root->AddComponent<CourseCreator>();
+        creator->SetCourseParam(courseParam);
+        creator->SetPlayerParam(playerParam);
+        creator->Init();
+        creator->Create(pieces);
+        benchmark::DoNotOptimize(creator->GetCourseData()->size());
+        state.PauseTiming();
+        engine::Destroy(*root);
+        world.app->Step();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LayCourseOf60Pieces)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
