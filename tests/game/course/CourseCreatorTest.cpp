@@ -61,6 +61,12 @@ TEST_F(CourseCreatorTest, AStraightOf30IsStretchedTiledAndItsSuccessorStarts30On
     auto shared = engine::Assets::Load<engine::Material>("materials/Course");
     EXPECT_NE(straight->GetMaterial(), shared.get()) << "each straight tiles its own copy";
     EXPECT_EQ(shared->GetVector(engine::Material::MainTexTilingId()), engine::Vec4(0, 0.5f, 0, 0));
+
+    // The stage colour is written into the shared course material; the straight's copy follows it.
+    shared->SetColor(engine::Material::BackgroundColorId(), engine::Rgba32{10, 20, 30, 255});
+    EXPECT_EQ(engine::Rgba32::FromVec4(straight->GetMaterial()->GetColor(engine::Material::BackgroundColorId())),
+              (engine::Rgba32{10, 20, 30, 255}));
+    EXPECT_EQ(straight->GetMaterial()->GetVector(engine::Material::MainTexTilingId()), engine::Vec4(0, 15, 0, 0));
 }
 
 TEST_F(CourseCreatorTest, EveryShaperStretchesAlongZKeepingItsOwnXAndY) {
