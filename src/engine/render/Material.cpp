@@ -50,10 +50,7 @@ Material::Material(std::shared_ptr<Shader> shader) : m_Shader(std::move(shader))
 }
 
 Material::Material(const Material& other)
-    : Asset(),
-      m_Shader(other.m_Shader),
-      m_Blend(other.m_Blend),
-      m_DoubleSided(other.m_DoubleSided) {
+    : Asset(), m_Shader(other.m_Shader), m_Blend(other.m_Blend), m_DoubleSided(other.m_DoubleSided) {
     // A copy of a variant takes the values in effect, so it no longer depends on the base.
     other.ForEachEffective([this](const Property& p) { m_Properties.push_back(p); });
     std::sort(m_Properties.begin(), m_Properties.end(),
@@ -87,7 +84,6 @@ const Material::Property* Material::Find(int id) const {
         return &*it;
     return m_Base ? m_Base->Find(id) : nullptr;
 }
-
 
 void Material::Set(int id, PropertyKind kind, const Vec4& value) {
     ++m_Version;

@@ -8,7 +8,8 @@ namespace forcerun {
 
 class CourseCreateData {
 public:
-    CourseCreateData(CourseParam::PartsType partsType, float length) : m_PartsType(partsType), m_Length(length) {}
+    CourseCreateData(CourseParam::PartsType partsType, float length)
+        : m_PartsType(partsType), m_Length(length) {}
 
     CourseParam::PartsType PartsType() const { return m_PartsType; }
     /// World units; curves and the goal ignore it.

@@ -19,13 +19,15 @@ using PartsType = CourseParam::PartsType;
 
 // ---- CourseData
 
-CourseCreator::CourseData::CourseData(CourseParam::PartsType partsType, CourseMovePath& movePath, float lengthMag)
+CourseCreator::CourseData::CourseData(CourseParam::PartsType partsType, CourseMovePath& movePath,
+                                      float lengthMag)
     : m_LengthMag(lengthMag),
       m_MovePath(&movePath),
       m_PartsType(partsType),
       m_StartPosition(movePath.GetTransform().Position()),
       m_Rotation(movePath.GetTransform().Rotation()),
-      m_Length(movePath.Length() * lengthMag) {}
+      m_Length(movePath.Length() * lengthMag) {
+}
 
 Vec3 CourseCreator::CourseData::GetPosition(float distanceWalked) const {
     const CourseMovePath* path = m_MovePath.Get();
@@ -125,7 +127,8 @@ Piece* CourseCreator::InstantiatePiece(PartsType type, CourseMovePath*& movePath
     movePath = object->GetComponent<CourseMovePath>();
     if (piece == nullptr || movePath == nullptr) {
         engine::Log::Error("course piece '{}' of PartsType[{}] lacks its {} on the root", object->Name(),
-                           engine::EnumToString(type), piece == nullptr ? "piece component" : "CourseMovePath");
+                           engine::EnumToString(type),
+                           piece == nullptr ? "piece component" : "CourseMovePath");
         engine::Destroy(*object);
         movePath = nullptr;
         return nullptr;
@@ -138,8 +141,8 @@ Piece* CourseCreator::InstantiatePiece(PartsType type, CourseMovePath*& movePath
 // goal is still laid). Stopping instead would leave a course without a goal.
 
 std::optional<CourseCreator::CourseData> CourseCreator::CreateStraight(const Vec3& position,
-                                                                       const Quat& directionOfTravel, float length,
-                                                                       Vec3& nextPosition) {
+                                                                       const Quat& directionOfTravel,
+                                                                       float length, Vec3& nextPosition) {
     CourseMovePath* path = nullptr;
     auto* piece = InstantiatePiece<CourseStraight>(PartsType::Straight, path);
     if (piece == nullptr) {
@@ -152,7 +155,8 @@ std::optional<CourseCreator::CourseData> CourseCreator::CreateStraight(const Vec
 
 std::optional<CourseCreator::CourseData> CourseCreator::CreateCurve(PartsType type, const Vec3& position,
                                                                     const Quat& directionOfTravel,
-                                                                    Vec3& nextPosition, Quat& nextDirectionOfTravel) {
+                                                                    Vec3& nextPosition,
+                                                                    Quat& nextDirectionOfTravel) {
     CourseMovePath* path = nullptr;
     auto* piece = InstantiatePiece<CourseCurve>(type, path);
     if (piece == nullptr) {
@@ -168,19 +172,21 @@ std::optional<CourseCreator::CourseData> CourseCreator::CreateLeftCurve(const Ve
                                                                         const Quat& directionOfTravel,
                                                                         Vec3& nextPosition,
                                                                         Quat& nextDirectionOfTravel) {
-    return CreateCurve(PartsType::LeftCurve, position, directionOfTravel, nextPosition, nextDirectionOfTravel);
+    return CreateCurve(PartsType::LeftCurve, position, directionOfTravel, nextPosition,
+                       nextDirectionOfTravel);
 }
 
 std::optional<CourseCreator::CourseData> CourseCreator::CreateRightCurve(const Vec3& position,
                                                                          const Quat& directionOfTravel,
                                                                          Vec3& nextPosition,
                                                                          Quat& nextDirectionOfTravel) {
-    return CreateCurve(PartsType::RightCurve, position, directionOfTravel, nextPosition, nextDirectionOfTravel);
+    return CreateCurve(PartsType::RightCurve, position, directionOfTravel, nextPosition,
+                       nextDirectionOfTravel);
 }
 
 std::optional<CourseCreator::CourseData> CourseCreator::CreateCliff(const Vec3& position,
-                                                                    const Quat& directionOfTravel, float length,
-                                                                    Vec3& nextPosition) {
+                                                                    const Quat& directionOfTravel,
+                                                                    float length, Vec3& nextPosition) {
     CourseMovePath* path = nullptr;
     auto* piece = InstantiatePiece<CourseCliff>(PartsType::Cliff, path);
     if (piece == nullptr) {

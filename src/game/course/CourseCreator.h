@@ -62,12 +62,17 @@ public:
 
     // The piece family. Each lays one piece at the cursor and returns its record; nothing (with
     // an error logged) when the piece cannot be laid, and then the cursor stays where it was.
-    std::optional<CourseData> CreateStraight(const engine::Vec3& position, const engine::Quat& directionOfTravel,
-                                             float length, engine::Vec3& nextPosition);
-    std::optional<CourseData> CreateLeftCurve(const engine::Vec3& position, const engine::Quat& directionOfTravel,
-                                              engine::Vec3& nextPosition, engine::Quat& nextDirectionOfTravel);
-    std::optional<CourseData> CreateRightCurve(const engine::Vec3& position, const engine::Quat& directionOfTravel,
-                                               engine::Vec3& nextPosition, engine::Quat& nextDirectionOfTravel);
+    std::optional<CourseData> CreateStraight(const engine::Vec3& position,
+                                             const engine::Quat& directionOfTravel, float length,
+                                             engine::Vec3& nextPosition);
+    std::optional<CourseData> CreateLeftCurve(const engine::Vec3& position,
+                                              const engine::Quat& directionOfTravel,
+                                              engine::Vec3& nextPosition,
+                                              engine::Quat& nextDirectionOfTravel);
+    std::optional<CourseData> CreateRightCurve(const engine::Vec3& position,
+                                               const engine::Quat& directionOfTravel,
+                                               engine::Vec3& nextPosition,
+                                               engine::Quat& nextDirectionOfTravel);
     std::optional<CourseData> CreateCliff(const engine::Vec3& position, const engine::Quat& directionOfTravel,
                                           float length, engine::Vec3& nextPosition);
     std::optional<CourseData> CreateGoal(const engine::Vec3& position, const engine::Quat& directionOfTravel);

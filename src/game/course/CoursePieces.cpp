@@ -30,7 +30,8 @@ void CourseStraight::Init(const engine::Vec3& position, const engine::Quat& dire
         renderer->GetMaterial();  // the renderer's own copy, so the tiling is this piece's alone
         m_Material = renderer->GetSharedMaterial();
         // u keeps the mesh's own coordinates (0 means "as modelled"); v repeats every two units.
-        m_Material->SetVector(engine::Material::MainTexTilingId(), engine::Vec4(0.0f, length * 0.5f, 0.0f, 0.0f));
+        m_Material->SetVector(engine::Material::MainTexTilingId(),
+                              engine::Vec4(0.0f, length * 0.5f, 0.0f, 0.0f));
     }
 }
 

@@ -57,16 +57,19 @@ TEST_F(CourseCreatorTest, AStraightOf30IsStretchedTiledAndItsSuccessorStarts30On
     EXPECT_EQ(first.FindChild("Stretch")->GetTransform().LocalScale(), Vec3(1, 1, 30));
     auto* straight = first.GetComponent<CourseStraight>();
     ASSERT_NE(straight->GetMaterial(), nullptr);
-    EXPECT_EQ(straight->GetMaterial()->GetVector(engine::Material::MainTexTilingId()), engine::Vec4(0, 15, 0, 0));
+    EXPECT_EQ(straight->GetMaterial()->GetVector(engine::Material::MainTexTilingId()),
+              engine::Vec4(0, 15, 0, 0));
     auto shared = engine::Assets::Load<engine::Material>("materials/Course");
     EXPECT_NE(straight->GetMaterial(), shared.get()) << "each straight tiles its own copy";
     EXPECT_EQ(shared->GetVector(engine::Material::MainTexTilingId()), engine::Vec4(0, 0.5f, 0, 0));
 
     // The stage colour is written into the shared course material; the straight's copy follows it.
     shared->SetColor(engine::Material::BackgroundColorId(), engine::Rgba32{10, 20, 30, 255});
-    EXPECT_EQ(engine::Rgba32::FromVec4(straight->GetMaterial()->GetColor(engine::Material::BackgroundColorId())),
-              (engine::Rgba32{10, 20, 30, 255}));
-    EXPECT_EQ(straight->GetMaterial()->GetVector(engine::Material::MainTexTilingId()), engine::Vec4(0, 15, 0, 0));
+    EXPECT_EQ(
+        engine::Rgba32::FromVec4(straight->GetMaterial()->GetColor(engine::Material::BackgroundColorId())),
+        (engine::Rgba32{10, 20, 30, 255}));
+    EXPECT_EQ(straight->GetMaterial()->GetVector(engine::Material::MainTexTilingId()),
+              engine::Vec4(0, 15, 0, 0));
 }
 
 TEST_F(CourseCreatorTest, EveryShaperStretchesAlongZKeepingItsOwnXAndY) {
@@ -133,7 +136,7 @@ TEST_F(CourseCreatorTest, AMissingTemplateEntryIsLoggedAndSkippedTheRestJoinsUp)
     CourseCreator& creator = NewCreator();
     auto param = std::make_shared<CourseParam>();
     param->PartsList() = creator.GetCourseParam()->PartsList();
-    param->PartsList().resize(4);  // no Cliff, no Goal
+    param->PartsList().resize(4);              // no Cliff, no Goal
     param->PartsList()[2].m_Template.reset();  // a LeftCurve entry without a template
     creator.SetCourseParam(param);
 
@@ -148,7 +151,8 @@ TEST_F(CourseCreatorTest, AMissingTemplateEntryIsLoggedAndSkippedTheRestJoinsUp)
     EXPECT_EQ(r[1].PartsType(), PartsType::RightCurve);
     EXPECT_VEC(r[1].StartPosition(), Vec3(0, 0, 10)) << "joined where the skipped pieces would have begun";
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-              (std::vector<std::string>{"無効な番号です。PartsType[Cliff]", "CourseParam: PartsType[LeftCurve] has no template",
+              (std::vector<std::string>{"無効な番号です。PartsType[Cliff]",
+                                        "CourseParam: PartsType[LeftCurve] has no template",
                                         "無効な番号です。PartsType[Goal]"}));
 
     log.Clear();
@@ -177,7 +181,8 @@ TEST_F(CourseCreatorTest, TheManagerForwardsToItsCreator) {
     auto* manager = engine::SceneObject::Create("Stage")->AddComponent<CourseManager>();
     engine::LogCapture log;
     EXPECT_EQ(manager->GetCourseData(), nullptr);
-    EXPECT_EQ(log.Texts(engine::LogLevel::Error), (std::vector<std::string>{"CourseManager 'Stage' has no m_CourseCreator"}));
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error),
+              (std::vector<std::string>{"CourseManager 'Stage' has no m_CourseCreator"}));
 
     manager->SetCourseCreator(&creator);
     manager->Init();

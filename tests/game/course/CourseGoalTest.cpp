@@ -123,20 +123,23 @@ TEST_P(ShippedCurve, IsAQuarterTurnWhosePathLengthIsItsRealLengthAndEndsAtTheCon
     }
     EXPECT_NEAR(path->Length(), sum, 1e-3f);
     EXPECT_TRUE(engine::math::ApproxEqual(curve->AddDirectionOfTravel(),
-                                          engine::math::AngleAxisDegrees(GetParam().yaw, engine::math::Up), 1e-4f));
+                                          engine::math::AngleAxisDegrees(GetParam().yaw, engine::math::Up),
+                                          1e-4f));
 
     // Laid, the next piece starts at the path's end, and the path leaves in the turned direction.
     const auto& course = Lay({{GetParam().yaw < 0 ? PartsType::LeftCurve : PartsType::RightCurve, 0.0f},
                               {PartsType::Straight, 10.0f}});
     ASSERT_EQ(course.size(), 2u);
-    EXPECT_TRUE(engine::math::ApproxEqual(course[0].GetPosition(course[0].Length()), course[1].StartPosition(), 1e-3f));
+    EXPECT_TRUE(engine::math::ApproxEqual(course[0].GetPosition(course[0].Length()),
+                                          course[1].StartPosition(), 1e-3f));
     const Vec3 leaving = glm::normalize(course[0].GetPosition(course[0].Length()) -
                                         course[0].GetPosition(course[0].Length() - 0.05f));
     EXPECT_GT(glm::dot(leaving, course[1].Rotation() * engine::math::Forward), 0.999f);
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftAndRight, ShippedCurve,
-                         ::testing::Values(CurveCase{"CourseCurveLeft", -90.0f}, CurveCase{"CourseCurveRight", 90.0f}),
+                         ::testing::Values(CurveCase{"CourseCurveLeft", -90.0f},
+                                           CurveCase{"CourseCurveRight", 90.0f}),
                          [](const auto& param) { return std::string(param.param.templateName); });
 
 TEST_F(GoalTrigger, ShippedStraightCliffAndGoalPathsAreOneUnitAlongZ) {

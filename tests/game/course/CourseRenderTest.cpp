@@ -66,7 +66,8 @@ TEST_F(CourseFromAbove, ShowsTheRoadAlongThePathTheRecordsDescribe) {
                                    {PartsType::Goal, 1.0f}});
     ASSERT_EQ(course.size(), 7u);
     // Seen from 140 units up the stage fog would swallow everything; this view is about shapes.
-    for (const char* name : {"materials/Course", "materials/CourseEdge", "materials/CourseCliff", "materials/CourseGoal"})
+    for (const char* name :
+         {"materials/Course", "materials/CourseEdge", "materials/CourseCliff", "materials/CourseGoal"})
         engine::Assets::Load<engine::Material>(name)->SetFloat("_FogEnd", 0.0f);
 
     engine::SceneObject* eye = engine::SceneObject::Create("Eye");
@@ -76,7 +77,8 @@ TEST_F(CourseFromAbove, ShowsTheRoadAlongThePathTheRecordsDescribe) {
     camera->SetFarClipPlane(400.0f);
     camera->SetBackgroundColor(kClear);
     camera->SetMain(true);
-    engine::SceneObject::Create("Sun")->AddComponent<engine::Light>()->GetTransform().SetEulerAngles({50, -30, 0});
+    engine::SceneObject::Create("Sun")->AddComponent<engine::Light>()->GetTransform().SetEulerAngles(
+        {50, -30, 0});
     view.App().Step();
 
     auto pixel = [&](const Vec3& world) {

@@ -31,9 +31,9 @@ CourseMovePath::MovePath Line(Vec3 a, Vec3 b) {
     return Segment(a, a + (b - a) / 3.0f, a + (b - a) * (2.0f / 3.0f), b, glm::length(b - a));
 }
 
-#define EXPECT_VEC(actual, expected)                                                                 \
-    EXPECT_TRUE(ApproxEqual((actual), (expected), 1e-4f))                                            \
-        << "got (" << (actual).x << ", " << (actual).y << ", " << (actual).z << "), expected ("      \
+#define EXPECT_VEC(actual, expected)                                                            \
+    EXPECT_TRUE(ApproxEqual((actual), (expected), 1e-4f))                                       \
+        << "got (" << (actual).x << ", " << (actual).y << ", " << (actual).z << "), expected (" \
         << (expected).x << ", " << (expected).y << ", " << (expected).z << ")"
 
 TEST(MovePathSegment, IsTheCubicBezierOfItsFourPointsWithTheParameterClamped) {
@@ -77,7 +77,7 @@ TEST(CourseMovePathWalk, ChainsSegmentsByDistanceAndNeverExtrapolates) {
         Vec3 expected;
     };
     const Case cases[] = {
-        {-1.0f, {0, 0, 0}},   {0.0f, {0, 0, 0}},  {2.0f, {0, 0, 2}},
+        {-1.0f, {0, 0, 0}},    {0.0f, {0, 0, 0}},   {2.0f, {0, 0, 2}},
         {4.0f, {0, 0, 4}},  // exactly the first length: the first segment at t = 1
         {4.5f, {10, 0, 0.5f}}, {10.0f, {10, 0, 6}}, {25.0f, {10, 0, 6}},
     };
@@ -91,9 +91,11 @@ TEST(CourseMovePathWalk, ChainsSegmentsByDistanceAndNeverExtrapolates) {
 class CourseRecord : public ::testing::Test {
 protected:
     /// A piece root at `position` turned by `yaw` degrees with one path.
-    CourseMovePath& Piece(Vec3 position, float yaw, std::vector<CourseMovePath::MovePath> segments, float length) {
+    CourseMovePath& Piece(Vec3 position, float yaw, std::vector<CourseMovePath::MovePath> segments,
+                          float length) {
         auto& object = m_Objects.emplace_back(std::make_unique<engine::SceneObject>());
-        object->GetTransform().SetPositionAndRotation(position, engine::math::AngleAxisDegrees(yaw, engine::math::Up));
+        object->GetTransform().SetPositionAndRotation(position,
+                                                      engine::math::AngleAxisDegrees(yaw, engine::math::Up));
         auto& path = *object->AddComponent<CourseMovePath>();
         path.MovePaths() = std::move(segments);
         path.SetLength(length);
@@ -117,7 +119,8 @@ TEST_F(CourseRecord, AUnitStraightStretchedTo30FollowsItsRotationAndLanesLieAlon
         int index;
         float offset;
     };
-    for (const Lane lane : {Lane{11, 1.0f}, Lane{9, 0.0f}, Lane{0, -4.5f}, Lane{18, 4.5f}, Lane{22, 6.5f}, Lane{-1, -5.0f}}) {
+    for (const Lane lane :
+         {Lane{11, 1.0f}, Lane{9, 0.0f}, Lane{0, -4.5f}, Lane{18, 4.5f}, Lane{22, 6.5f}, Lane{-1, -5.0f}}) {
         SCOPED_TRACE(lane.index);
         EXPECT_VEC(record.GetPosition(lane.index, 15.0f), Vec3(20, 1, 2 - lane.offset));
     }
@@ -139,8 +142,8 @@ TEST_F(CourseRecord, StartAndRotationAreTakenOnceAndAnEmptyPathAnswersTheStart) 
 
 TEST_F(CourseRecord, OnACurveLanesKeepTheEntryRightAxisToTheEnd) {
     // A right quarter turn of radius 10 from the origin: it leaves at (10, 0, 10) heading +x.
-    auto& path = Piece({0, 0, 0}, 0.0f, {Segment({0, 0, 0}, {0, 0, 5.5f}, {4.5f, 0, 10}, {10, 0, 10}, 15.7f)},
-                       15.7f);
+    auto& path =
+        Piece({0, 0, 0}, 0.0f, {Segment({0, 0, 0}, {0, 0, 5.5f}, {4.5f, 0, 10}, {10, 0, 10}, 15.7f)}, 15.7f);
     const CourseCreator::CourseData record(PartsType::RightCurve, path, 1.0f);
     EXPECT_VEC(record.GetPosition(15.7f), Vec3(10, 0, 10));
     EXPECT_VEC(record.GetPosition(18, 15.7f), Vec3(14.5f, 0, 10)) << "still along +x, the entry's right";
