@@ -140,17 +140,25 @@ Piece* CourseCreator::InstantiatePiece(PartsType type, CourseMovePath*& movePath
 // added and the cursor stays, so the pieces after it join up and the stage stays playable (the
 // goal is still laid). Stopping instead would leave a course without a goal.
 
-std::optional<CourseCreator::CourseData> CourseCreator::CreateStraight(const Vec3& position,
-                                                                       const Quat& directionOfTravel,
-                                                                       float length, Vec3& nextPosition) {
+template <class Piece>
+std::optional<CourseCreator::CourseData> CourseCreator::CreateWithLength(PartsType type, const Vec3& position,
+                                                                         const Quat& directionOfTravel,
+                                                                         float length, Vec3& nextPosition) {
     CourseMovePath* path = nullptr;
-    auto* piece = InstantiatePiece<CourseStraight>(PartsType::Straight, path);
+    auto* piece = InstantiatePiece<Piece>(type, path);
     if (piece == nullptr) {
         nextPosition = position;
         return std::nullopt;
     }
     piece->Init(position, directionOfTravel, length, nextPosition);
-    return CourseData(PartsType::Straight, *path, length);
+    return CourseData(type, *path, length);
+}
+
+std::optional<CourseCreator::CourseData> CourseCreator::CreateStraight(const Vec3& position,
+                                                                       const Quat& directionOfTravel,
+                                                                       float length, Vec3& nextPosition) {
+    return CreateWithLength<CourseStraight>(PartsType::Straight, position, directionOfTravel, length,
+                                            nextPosition);
 }
 
 std::optional<CourseCreator::CourseData> CourseCreator::CreateCurve(PartsType type, const Vec3& position,
@@ -187,14 +195,7 @@ std::optional<CourseCreator::CourseData> CourseCreator::CreateRightCurve(const V
 std::optional<CourseCreator::CourseData> CourseCreator::CreateCliff(const Vec3& position,
                                                                     const Quat& directionOfTravel,
                                                                     float length, Vec3& nextPosition) {
-    CourseMovePath* path = nullptr;
-    auto* piece = InstantiatePiece<CourseCliff>(PartsType::Cliff, path);
-    if (piece == nullptr) {
-        nextPosition = position;
-        return std::nullopt;
-    }
-    piece->Init(position, directionOfTravel, length, nextPosition);
-    return CourseData(PartsType::Cliff, *path, length);
+    return CreateWithLength<CourseCliff>(PartsType::Cliff, position, directionOfTravel, length, nextPosition);
 }
 
 std::optional<CourseCreator::CourseData> CourseCreator::CreateGoal(const Vec3& position,

@@ -88,6 +88,11 @@ private:
     /// and move path; nullptr (logged, the copy removed) when any of them is missing.
     template <class Piece>
     Piece* InstantiatePiece(CourseParam::PartsType type, CourseMovePath*& movePath);
+    /// Straights and cliffs: laid at the cursor, the next piece `length` further on.
+    template <class Piece>
+    std::optional<CourseData> CreateWithLength(CourseParam::PartsType type, const engine::Vec3& position,
+                                               const engine::Quat& directionOfTravel, float length,
+                                               engine::Vec3& nextPosition);
     std::optional<CourseData> CreateCurve(CourseParam::PartsType type, const engine::Vec3& position,
                                           const engine::Quat& directionOfTravel, engine::Vec3& nextPosition,
                                           engine::Quat& nextDirectionOfTravel);
