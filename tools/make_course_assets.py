@@ -17,6 +17,8 @@ ROAD_WIDTH = 10.0     # lanes 0..18 span 9 units; the runner moves 4.25 either w
 CURVE_RADIUS = 10.0   # of the centre line; the inner edge turns at 5
 ARC_STEP_DEGREES = 5  # mesh resolution along the arc
 EDGE_WIDTH = 0.4
+OVERLAP = 0.1
+SINK = -0.002         # curves lie this far below the straights they meet
 BEZIER_K = 4.0 / 3.0 * math.tan(math.pi / 8.0)  # control distance of a quarter circle, per radius
 
 
@@ -45,12 +47,16 @@ def rounded(v, digits=4):
 
 
 def strip(side, radius, y, width):
-    path = []
+    # Each end reaches OVERLAP into the neighbouring piece, a hair below its surface, so that no
+    # crack of sky shows through the seam.
+    path = [[0.0 if radius == CURVE_RADIUS else side * (CURVE_RADIUS - radius), y, -OVERLAP]]
     for d in range(0, 91, ARC_STEP_DEGREES):
         p = arc_point(side, radius, d)
         p[1] = y
-        path.append(rounded(p))
-    return {"primitive": "strip", "path": path, "width": width}
+        path.append(p)
+    end = path[-1]
+    path.append([end[0] + side * OVERLAP, y, end[2]])
+    return {"primitive": "strip", "path": [rounded(p) for p in path], "width": width}
 
 
 def write_json(path, data):
@@ -68,9 +74,9 @@ def curve(name, side):
     length = round(bezier_length(control), 4)
     half = ROAD_WIDTH * 0.5
     meshes = {
-        "Road": strip(side, r, 0.0, ROAD_WIDTH),
-        "EdgeInner": strip(side, r - half, 0.02, EDGE_WIDTH),
-        "EdgeOuter": strip(side, r + half, 0.02, EDGE_WIDTH),
+        "Road": strip(side, r, SINK, ROAD_WIDTH),
+        "EdgeInner": strip(side, r - half, 0.02 + SINK, EDGE_WIDTH),
+        "EdgeOuter": strip(side, r + half, 0.02 + SINK, EDGE_WIDTH),
     }
     children = []
     for part, mesh in meshes.items():
