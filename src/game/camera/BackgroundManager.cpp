@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 
 #include <cmath>
+#include <limits>
 
 namespace forcerun {
 
@@ -54,6 +55,12 @@ void BackgroundManager::CreateBackgroundModels(const Vec3& position, const Quat&
     const float count = std::trunc(courseLength / m_BackgroundModelDepth);
     if (!(count >= 1.0f))
         return;
+    // An endless or absurd length is broken course data; turning it into an int would be undefined.
+    if (!(count <= static_cast<float>(std::numeric_limits<int>::max() / 2))) {
+        engine::Log::Error("BackgroundManager '{}': stretch length {} cannot be laid",
+                           GetSceneObject().Path(), courseLength);
+        return;
+    }
     if (!m_BackgroundModel) {
         engine::Log::Error("BackgroundManager '{}' has no m_BackgroundModel", GetSceneObject().Path());
         return;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 #include "game/camera/BackgroundManager.h"
 #include "game/course/CourseCreator.h"
 #include "game/course/CourseMovePath.h"
@@ -179,6 +180,36 @@ TEST_F(BackgroundTest, ManagerLoadsItsFieldsFromATemplate) {
     EXPECT_EQ(manager->BackgroundModel()->ResourcePath(), "templates/Marker");
     manager->CreateBackgroundModels(Vec3(0.0f), engine::math::Identity(), 5.5f, 20.0f);
     EXPECT_EQ(look.ChildCount(), 1u + 4u);  // its camera and two pairs
+}
+
+TEST(ShippedBackgroundTest, ModelStaysOffTheRoadWithinItsDepth) {
+    engine::AppSettings settings;
+    settings.headless = true;
+    settings.assetsRoot = engine::Application::DefaultAssetsRoot();
+    engine::Application app(settings);
+    const auto tmpl = engine::Resources::LoadTemplate("Background");
+    ASSERT_NE(tmpl, nullptr);
+    const engine::SceneObject& root = tmpl->Root();
+    const engine::Mat4 toRoot = root.GetTransform().WorldToLocalMatrix();
+
+    const auto renderers = root.GetComponentsInChildren<engine::MeshRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    EXPECT_LE(renderers.size(), 4u) << "a course lays dozens of these";
+    for (engine::MeshRenderer* renderer : renderers) {
+        const engine::SceneObject& object = renderer->GetSceneObject();
+        SCOPED_TRACE(object.Path());
+        // One shared material, so the stage colour reaches every part at once.
+        ASSERT_NE(renderer->GetSharedMaterial(), nullptr);
+        EXPECT_EQ(renderer->GetSharedMaterial()->ResourcePath(), "materials/Background");
+        const auto* filter = object.GetComponent<engine::MeshFilter>();
+        ASSERT_TRUE(filter != nullptr && filter->GetMesh() != nullptr);
+        const engine::Bounds b =
+            filter->GetMesh()->LocalBounds().Transformed(toRoot * object.GetTransform().LocalToWorldMatrix());
+        // The origin sits 2.75 from the centre line and the road's edge at 5: stay beyond 2.5.
+        EXPECT_GE(b.Min().x, 2.5f - 1e-4f);
+        EXPECT_GE(b.Min().z, -1e-4f);
+        EXPECT_LE(b.Max().z, 10.0f + 1e-4f);
+    }
 }
 
 }  // namespace
