@@ -19,11 +19,6 @@ using engine::Vec3;
 using engine::math::ApproxEqual;
 using PartsType = CourseParam::PartsType;
 
-#define EXPECT_VEC(actual, expected)                                                            \
-    EXPECT_TRUE(ApproxEqual((actual), (expected), 1e-3f))                                       \
-        << "got (" << (actual).x << ", " << (actual).y << ", " << (actual).z << "), expected (" \
-        << (expected).x << ", " << (expected).y << ", " << (expected).z << ")"
-
 Quat Yaw(float degrees) {
     return engine::math::AngleAxisDegrees(degrees, engine::math::Up);
 }
@@ -36,7 +31,7 @@ TEST_F(CourseCreatorTest, AnEmptyListLaysOnlyTheRunUpBehindTheOrigin) {
     EXPECT_TRUE(creator.GetCourseData()->empty());
     ASSERT_EQ(creator.GetSceneObject().ChildCount(), 1u);
     engine::SceneObject& runUp = creator.GetSceneObject().Child(0);
-    EXPECT_VEC(runUp.GetTransform().Position(), Vec3(0, 0, -40));
+    EXPECT_TRUE(Near(runUp.GetTransform().Position(), Vec3(0, 0, -40)));
     EXPECT_FLOAT_EQ(runUp.FindChild("Stretch")->GetTransform().LocalScale().z, 40.0f);
 }
 
@@ -45,12 +40,12 @@ TEST_F(CourseCreatorTest, AStraightOf30IsStretchedTiledAndItsSuccessorStarts30On
     creator.Create({{PartsType::Straight, 30.0f}, {PartsType::Straight, 10.0f}});
     const auto& records = *creator.GetCourseData();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_VEC(records[0].StartPosition(), Vec3(0, 0, 0)) << "the run-up ends at the origin";
+    EXPECT_TRUE(Near(records[0].StartPosition(), Vec3(0, 0, 0))) << "the run-up ends at the origin";
     EXPECT_TRUE(ApproxEqual(records[0].Rotation(), Quat(1, 0, 0, 0))) << "facing +z";
     EXPECT_FLOAT_EQ(records[0].Length(), 30.0f);
-    EXPECT_VEC(records[0].GetPosition(15.0f), Vec3(0, 0, 15));
-    EXPECT_VEC(records[0].GetPosition(11, 15.0f), Vec3(1, 0, 15));
-    EXPECT_VEC(records[1].StartPosition(), Vec3(0, 0, 30));
+    EXPECT_TRUE(Near(records[0].GetPosition(15.0f), Vec3(0, 0, 15)));
+    EXPECT_TRUE(Near(records[0].GetPosition(11, 15.0f), Vec3(1, 0, 15)));
+    EXPECT_TRUE(Near(records[1].StartPosition(), Vec3(0, 0, 30)));
     EXPECT_FLOAT_EQ(records[1].Length(), 10.0f);
 
     engine::SceneObject& first = creator.GetSceneObject().Child(1);  // child 0 is the run-up
@@ -107,12 +102,12 @@ TEST_F(CourseCreatorTest, CurvesTurnTheCursorAndComposeInOrder) {
     for (std::size_t i = 0; i < r.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(r[i].PartsType(), expected[i].type);
-        EXPECT_VEC(r[i].StartPosition(), expected[i].start);
+        EXPECT_TRUE(Near(r[i].StartPosition(), expected[i].start));
         EXPECT_TRUE(ApproxEqual(r[i].Rotation(), Yaw(expected[i].yaw), 1e-4f));
     }
     EXPECT_NEAR(r[0].Length(), 15.71f, 0.01f) << "a curve's record is its modelled path";
     EXPECT_FLOAT_EQ(r[3].Length(), 8.0f);
-    EXPECT_VEC(r[5].GetPosition(5.0f), Vec3(-45, 0, -18)) << "the last straight heads -x";
+    EXPECT_TRUE(Near(r[5].GetPosition(5.0f), Vec3(-45, 0, -18))) << "the last straight heads -x";
 }
 
 TEST_F(CourseCreatorTest, NoneLaysNothingAndAPieceAfterTheGoalStartsAtTheGoal) {
@@ -123,12 +118,12 @@ TEST_F(CourseCreatorTest, NoneLaysNothingAndAPieceAfterTheGoalStartsAtTheGoal) {
                          {PartsType::Straight, 5.0f}});
     ASSERT_EQ(r.size(), 4u) << "the None entry shifts the later records one index down";
     EXPECT_EQ(r[1].PartsType(), PartsType::RightCurve);
-    EXPECT_VEC(r[1].StartPosition(), Vec3(0, 0, 10));
+    EXPECT_TRUE(Near(r[1].StartPosition(), Vec3(0, 0, 10)));
     EXPECT_EQ(r[2].PartsType(), PartsType::Goal);
-    EXPECT_VEC(r[2].StartPosition(), Vec3(10, 0, 20));
+    EXPECT_TRUE(Near(r[2].StartPosition(), Vec3(10, 0, 20)));
     EXPECT_FLOAT_EQ(r[2].Length(), 1.0f);
     EXPECT_EQ(r[3].PartsType(), PartsType::Straight);
-    EXPECT_VEC(r[3].StartPosition(), r[2].StartPosition());
+    EXPECT_TRUE(Near(r[3].StartPosition(), r[2].StartPosition()));
     EXPECT_TRUE(ApproxEqual(r[3].Rotation(), r[2].Rotation()));
 }
 
@@ -149,7 +144,8 @@ TEST_F(CourseCreatorTest, AMissingTemplateEntryIsLoggedAndSkippedTheRestJoinsUp)
     const auto& r = *creator.GetCourseData();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].PartsType(), PartsType::RightCurve);
-    EXPECT_VEC(r[1].StartPosition(), Vec3(0, 0, 10)) << "joined where the skipped pieces would have begun";
+    EXPECT_TRUE(Near(r[1].StartPosition(), Vec3(0, 0, 10)))
+        << "joined where the skipped pieces would have begun";
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
               (std::vector<std::string>{"無効な番号です。PartsType[Cliff]",
                                         "CourseParam: PartsType[LeftCurve] has no template",
@@ -168,7 +164,7 @@ TEST_F(CourseCreatorTest, InitStartsANewListWhileHoldersKeepTheOldOne) {
     creator.Create({{PartsType::Straight, 5.0f}});
     const auto held = creator.GetCourseData();
     ASSERT_EQ(held->size(), 2u) << "without Init a second course goes behind the first";
-    EXPECT_VEC((*held)[1].StartPosition(), Vec3(0, 0, 0)) << "and starts again at the origin";
+    EXPECT_TRUE(Near((*held)[1].StartPosition(), Vec3(0, 0, 0))) << "and starts again at the origin";
 
     creator.Init();
     EXPECT_TRUE(creator.GetCourseData()->empty());

@@ -12,6 +12,14 @@ namespace forcerun::test {
 
 namespace fs = std::filesystem;
 
+::testing::AssertionResult Near(const engine::Vec3& actual, const engine::Vec3& expected, float epsilon) {
+    if (engine::math::ApproxEqual(actual, expected, epsilon))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ") within " << epsilon;
+}
+
 const fs::path& ShippedAssetsWithEmptyScene() {
     // Removed again when the test program ends.
     struct Copy {

@@ -15,6 +15,10 @@
 
 namespace forcerun::test {
 
+/// Every coordinate within `epsilon`, with both vectors in the message when not.
+::testing::AssertionResult Near(const engine::Vec3& actual, const engine::Vec3& expected,
+                                float epsilon = 1e-3f);
+
 /// The copy of the shipped assets (made once per test program).
 const std::filesystem::path& ShippedAssetsWithEmptyScene();
 

@@ -1,5 +1,7 @@
 // Points along move paths and course records, built in code on objects outside any scene.
 
+#include "CourseTestSupport.h"
+
 #include "engine/core/SceneObject.h"
 #include "game/course/CourseCreator.h"
 #include "game/course/CourseMovePath.h"
@@ -13,7 +15,6 @@ namespace {
 
 using engine::Quat;
 using engine::Vec3;
-using engine::math::ApproxEqual;
 using PartsType = CourseParam::PartsType;
 
 CourseMovePath::MovePath Segment(Vec3 start, Vec3 startTangent, Vec3 endTangent, Vec3 end, float length) {
@@ -31,19 +32,15 @@ CourseMovePath::MovePath Line(Vec3 a, Vec3 b) {
     return Segment(a, a + (b - a) / 3.0f, a + (b - a) * (2.0f / 3.0f), b, glm::length(b - a));
 }
 
-#define EXPECT_VEC(actual, expected)                                                            \
-    EXPECT_TRUE(ApproxEqual((actual), (expected), 1e-4f))                                       \
-        << "got (" << (actual).x << ", " << (actual).y << ", " << (actual).z << "), expected (" \
-        << (expected).x << ", " << (expected).y << ", " << (expected).z << ")"
-
 TEST(MovePathSegment, IsTheCubicBezierOfItsFourPointsWithTheParameterClamped) {
     const auto s = Segment({0, 0, 0}, {0, 0, 4}, {4, 0, 4}, {4, 0, 0}, 10.0f);
     EXPECT_EQ(CourseMovePath::MovePath().EndPosition(), Vec3(-2, 2, 0)) << "a new segment's end";
-    EXPECT_VEC(s.GetPositionFromTime(0.5f), Vec3(2, 0, 3));
-    EXPECT_VEC(s.GetPositionFromTime(0.25f), Vec3(0.625f, 0, 2.25f));
-    EXPECT_VEC(s.GetPositionFromTime(-3.0f), Vec3(0, 0, 0));
-    EXPECT_VEC(s.GetPositionFromTime(7.0f), Vec3(4, 0, 0));
-    EXPECT_VEC(s.GetPosition(5.0f), s.GetPositionFromTime(0.5f)) << "distance over length, linearly";
+    EXPECT_TRUE(test::Near(s.GetPositionFromTime(0.5f), Vec3(2, 0, 3)));
+    EXPECT_TRUE(test::Near(s.GetPositionFromTime(0.25f), Vec3(0.625f, 0, 2.25f)));
+    EXPECT_TRUE(test::Near(s.GetPositionFromTime(-3.0f), Vec3(0, 0, 0)));
+    EXPECT_TRUE(test::Near(s.GetPositionFromTime(7.0f), Vec3(4, 0, 0)));
+    EXPECT_TRUE(test::Near(s.GetPosition(5.0f), s.GetPositionFromTime(0.5f)))
+        << "distance over length, linearly";
 }
 
 TEST(MovePathSegment, EvenControlPointsMoveEvenlyOthersDoNot) {
@@ -59,15 +56,15 @@ TEST(MovePathSegment, EvenControlPointsMoveEvenlyOthersDoNot) {
 TEST(MovePathSegment, AZeroLengthSegmentAnswersItsEndsNeverNaN) {
     const auto s = Line({1, 0, 0}, {1, 0, 0});
     const auto p = Segment({0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, 0.0f);
-    EXPECT_VEC(p.GetPosition(0.0f), Vec3(0, 0, 0));
-    EXPECT_VEC(p.GetPosition(2.0f), Vec3(0, 0, 3));
-    EXPECT_VEC(s.GetPosition(0.0f), Vec3(1, 0, 0));
+    EXPECT_TRUE(test::Near(p.GetPosition(0.0f), Vec3(0, 0, 0)));
+    EXPECT_TRUE(test::Near(p.GetPosition(2.0f), Vec3(0, 0, 3)));
+    EXPECT_TRUE(test::Near(s.GetPosition(0.0f), Vec3(1, 0, 0)));
 }
 
 TEST(CourseMovePathWalk, ChainsSegmentsByDistanceAndNeverExtrapolates) {
     engine::SceneObject object;
     auto& path = *object.AddComponent<CourseMovePath>();
-    EXPECT_VEC(path.GetPositionInCourse(5.0f), Vec3(0, 0, 0)) << "no segments: the local origin";
+    EXPECT_TRUE(test::Near(path.GetPositionInCourse(5.0f), Vec3(0, 0, 0))) << "no segments: the local origin";
 
     // The second segment starts away from the first one's end, so the answering segment shows.
     path.MovePaths() = {Line({0, 0, 0}, {0, 0, 4}), Line({10, 0, 0}, {10, 0, 6})};
@@ -83,8 +80,8 @@ TEST(CourseMovePathWalk, ChainsSegmentsByDistanceAndNeverExtrapolates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        EXPECT_VEC(path.GetPositionInCourse(c.distance), c.expected);
-        EXPECT_VEC(path.GetPosition(c.distance), c.expected);
+        EXPECT_TRUE(test::Near(path.GetPositionInCourse(c.distance), c.expected));
+        EXPECT_TRUE(test::Near(path.GetPosition(c.distance), c.expected));
     }
 }
 
@@ -111,9 +108,9 @@ TEST_F(CourseRecord, AUnitStraightStretchedTo30FollowsItsRotationAndLanesLieAlon
     EXPECT_EQ(record.PartsType(), PartsType::Straight);
     EXPECT_FLOAT_EQ(record.Length(), 30.0f);
     const Quat turn = engine::math::AngleAxisDegrees(90.0f, engine::math::Up);
-    EXPECT_VEC(record.GetPosition(15.0f), Vec3(5, 1, 2) + turn * Vec3(0, 0, 15));
-    EXPECT_VEC(record.GetPosition(15.0f), Vec3(20, 1, 2)) << "heading +x after a right turn";
-    EXPECT_VEC(record.GetPosition(40.0f), Vec3(35, 1, 2)) << "the end, not beyond";
+    EXPECT_TRUE(test::Near(record.GetPosition(15.0f), Vec3(5, 1, 2) + turn * Vec3(0, 0, 15)));
+    EXPECT_TRUE(test::Near(record.GetPosition(15.0f), Vec3(20, 1, 2))) << "heading +x after a right turn";
+    EXPECT_TRUE(test::Near(record.GetPosition(40.0f), Vec3(35, 1, 2))) << "the end, not beyond";
     // The right of a piece heading +x is -z.
     struct Lane {
         int index;
@@ -122,7 +119,7 @@ TEST_F(CourseRecord, AUnitStraightStretchedTo30FollowsItsRotationAndLanesLieAlon
     for (const Lane lane :
          {Lane{11, 1.0f}, Lane{9, 0.0f}, Lane{0, -4.5f}, Lane{18, 4.5f}, Lane{22, 6.5f}, Lane{-1, -5.0f}}) {
         SCOPED_TRACE(lane.index);
-        EXPECT_VEC(record.GetPosition(lane.index, 15.0f), Vec3(20, 1, 2 - lane.offset));
+        EXPECT_TRUE(test::Near(record.GetPosition(lane.index, 15.0f), Vec3(20, 1, 2 - lane.offset)));
     }
 }
 
@@ -130,14 +127,14 @@ TEST_F(CourseRecord, StartAndRotationAreTakenOnceAndAnEmptyPathAnswersTheStart) 
     auto& path = Piece({0, 0, 3}, 0.0f, {Line({0, 0, 0}, {0, 0, 1})}, 1.0f);
     const CourseCreator::CourseData record(PartsType::Cliff, path, 8.0f);
     path.GetTransform().SetPosition({100, 0, 0});
-    EXPECT_VEC(record.StartPosition(), Vec3(0, 0, 3));
-    EXPECT_VEC(record.GetPosition(8.0f), Vec3(0, 0, 11));
+    EXPECT_TRUE(test::Near(record.StartPosition(), Vec3(0, 0, 3)));
+    EXPECT_TRUE(test::Near(record.GetPosition(8.0f), Vec3(0, 0, 11)));
 
     auto& empty = Piece({1, 2, 3}, 45.0f, {}, 0.0f);
     const CourseCreator::CourseData none(PartsType::Goal, empty, 1.0f);
     EXPECT_FLOAT_EQ(none.Length(), 0.0f);
-    EXPECT_VEC(none.GetPosition(4.0f), Vec3(1, 2, 3));
-    EXPECT_VEC(none.GetPosition(0, 4.0f), Vec3(1, 2, 3) + none.Rotation() * Vec3(-4.5f, 0, 0));
+    EXPECT_TRUE(test::Near(none.GetPosition(4.0f), Vec3(1, 2, 3)));
+    EXPECT_TRUE(test::Near(none.GetPosition(0, 4.0f), Vec3(1, 2, 3) + none.Rotation() * Vec3(-4.5f, 0, 0)));
 }
 
 TEST_F(CourseRecord, OnACurveLanesKeepTheEntryRightAxisToTheEnd) {
@@ -145,9 +142,10 @@ TEST_F(CourseRecord, OnACurveLanesKeepTheEntryRightAxisToTheEnd) {
     auto& path =
         Piece({0, 0, 0}, 0.0f, {Segment({0, 0, 0}, {0, 0, 5.5f}, {4.5f, 0, 10}, {10, 0, 10}, 15.7f)}, 15.7f);
     const CourseCreator::CourseData record(PartsType::RightCurve, path, 1.0f);
-    EXPECT_VEC(record.GetPosition(15.7f), Vec3(10, 0, 10));
-    EXPECT_VEC(record.GetPosition(18, 15.7f), Vec3(14.5f, 0, 10)) << "still along +x, the entry's right";
-    EXPECT_VEC(record.GetPosition(0, 7.85f), record.GetPosition(7.85f) + Vec3(-4.5f, 0, 0));
+    EXPECT_TRUE(test::Near(record.GetPosition(15.7f), Vec3(10, 0, 10)));
+    EXPECT_TRUE(test::Near(record.GetPosition(18, 15.7f), Vec3(14.5f, 0, 10)))
+        << "still along +x, the entry's right";
+    EXPECT_TRUE(test::Near(record.GetPosition(0, 7.85f), record.GetPosition(7.85f) + Vec3(-4.5f, 0, 0)));
 }
 
 }  // namespace
