@@ -32,6 +32,9 @@ void CourseStraight::Init(const engine::Vec3& position, const engine::Quat& dire
         // u keeps the mesh's own coordinates (0 means "as modelled"); v repeats every two units.
         m_Material->SetVector(engine::Material::MainTexTilingId(),
                               engine::Vec4(0.0f, length * 0.5f, 0.0f, 0.0f));
+    } else {
+        engine::Log::Error("course straight '{}' has no m_Renderer; its surface is not tiled",
+                           GetSceneObject().Path());
     }
 }
 
