@@ -184,12 +184,4 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, const std:
     }
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::LoadFromResource(std::string_view resourcePath,
-                                                               std::string* error) {
-    const auto resource = LoadJsonResource(resourcePath, error);
-    if (!resource)
-        return nullptr;
-    return FromJson(resource->json, resource->file, error);
-}
-
 }  // namespace engine

@@ -51,7 +51,7 @@ public:
 
     template <class Self>
     static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error) {
-        return LoadFromResource(resourcePath, error);
+        return LoadJsonAsset<AnimationClip>(resourcePath, error);
     }
     /// nullptr with the reason (naming `file`) when the description is broken.
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& json, const std::string& file,
@@ -62,8 +62,6 @@ public:
     const std::vector<Track>& Tracks() const { return m_Tracks; }
 
 private:
-    static std::shared_ptr<AnimationClip> LoadFromResource(std::string_view resourcePath, std::string* error);
-
     float m_Length = 1.0f;
     std::vector<Track> m_Tracks;
 };

@@ -183,12 +183,4 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
     }
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadFromResource(std::string_view resourcePath,
-                                                                         std::string* error) {
-    const auto resource = LoadJsonResource(resourcePath, error);
-    if (!resource)
-        return nullptr;
-    return FromJson(resource->json, resource->file, error);
-}
-
 }  // namespace engine

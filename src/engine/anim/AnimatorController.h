@@ -55,7 +55,7 @@ public:
 
     template <class Self>
     static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error) {
-        return LoadFromResource(resourcePath, error);
+        return LoadJsonAsset<AnimatorController>(resourcePath, error);
     }
     /// nullptr with the reason (naming `file`) when the description is broken. Clips load through
     /// the current world's asset cache.
@@ -70,9 +70,6 @@ public:
     int FindParameter(std::int32_t hash) const;
 
 private:
-    static std::shared_ptr<AnimatorController> LoadFromResource(std::string_view resourcePath,
-                                                                std::string* error);
-
     std::vector<State> m_States;
     std::vector<Parameter> m_Parameters;
     int m_DefaultState = 0;

@@ -68,6 +68,16 @@ struct JsonResource {
 };
 std::optional<JsonResource> LoadJsonResource(std::string_view resourcePath, std::string* error);
 
+/// The loader of an asset kind kept in one JSON file each: the file read through
+/// LoadJsonResource and handed to `T::FromJson(json, file, error)`.
+template <class T>
+std::shared_ptr<T> LoadJsonAsset(std::string_view resourcePath, std::string* error) {
+    const auto resource = LoadJsonResource(resourcePath, error);
+    if (!resource)
+        return nullptr;
+    return T::FromJson(resource->json, resource->file, error);
+}
+
 namespace Assets {
 /// Loads through the current world's cache; logs the error and returns nullptr on failure.
 std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info& type,

@@ -41,10 +41,7 @@ std::shared_ptr<Template> Template::LoadFromResource(std::string_view resourcePa
         ~Pop() { loading.pop_back(); }
     } pop;
 
-    const auto resource = LoadJsonResource(resourcePath, error);
-    if (!resource)
-        return nullptr;
-    return FromJson(resource->json, resource->file, error);
+    return LoadJsonAsset<Template>(resourcePath, error);
 }
 
 namespace Resources {

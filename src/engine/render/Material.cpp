@@ -266,11 +266,4 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
     }
 }
 
-std::shared_ptr<Material> Material::LoadFromResource(std::string_view resourcePath, std::string* error) {
-    const auto resource = LoadJsonResource(resourcePath, error);
-    if (!resource)
-        return nullptr;
-    return FromJson(resource->json, resource->file, error);
-}
-
 }  // namespace engine

@@ -76,7 +76,7 @@ public:
 
     template <class Self>
     static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error) {
-        return LoadFromResource(resourcePath, error);
+        return LoadJsonAsset<Material>(resourcePath, error);
     }
     static std::shared_ptr<Material> FromJson(const nlohmann::json& json, const std::string& file,
                                               std::string* error);
@@ -135,7 +135,6 @@ public:
     const std::vector<Property>& Properties() const { return m_Properties; }
 
 private:
-    static std::shared_ptr<Material> LoadFromResource(std::string_view resourcePath, std::string* error);
     void Set(int id, PropertyKind kind, const Vec4& value);
     /// Own value first, then the base's.
     const Property* Find(int id) const;

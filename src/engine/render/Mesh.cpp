@@ -336,11 +336,4 @@ std::shared_ptr<Mesh> Mesh::FromJson(const json& j, const std::string& file, std
     return mesh;
 }
 
-std::shared_ptr<Mesh> Mesh::LoadFromResource(std::string_view resourcePath, std::string* error) {
-    const auto resource = LoadJsonResource(resourcePath, error);
-    if (!resource)
-        return nullptr;
-    return FromJson(resource->json, resource->file, error);
-}
-
 }  // namespace engine

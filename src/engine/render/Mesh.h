@@ -48,7 +48,7 @@ public:
 
     template <class Self>
     static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error) {
-        return LoadFromResource(resourcePath, error);
+        return LoadJsonAsset<Mesh>(resourcePath, error);
     }
     /// nullptr with the reason (naming `file`) when the description is broken.
     static std::shared_ptr<Mesh> FromJson(const nlohmann::json& json, const std::string& file,
@@ -81,7 +81,6 @@ public:
     GLuint VertexArray() const { return m_Vao; }
 
 private:
-    static std::shared_ptr<Mesh> LoadFromResource(std::string_view resourcePath, std::string* error);
     void Release();
     void MarkDirty() { m_Dirty = true; }
 
