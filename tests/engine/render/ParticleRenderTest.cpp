@@ -21,26 +21,15 @@ namespace {
 
 constexpr Rgba32 kClear{10, 20, 30, 255};
 
-class ParticleRender : public ::testing::Test {
+class ParticleRender : public RenderScene {
 protected:
+    ParticleRender() { m_InitialScene = "Particles"; }
     void SetUp() override {
-        std::string error;
-        m_Host = OffscreenHost::Create(kWidth, kHeight, {}, 1, &error);
-        ASSERT_TRUE(m_Host) << error;
-        m_Host->SetRenderEveryFrame(true);
-        AppSettings settings;
-        settings.headless = true;
-        settings.assetsRoot = FORCERUN_TEST_ASSETS_DIR;
-        settings.initialScene = "Particles";
-        m_App = std::make_unique<Application>(settings);
-        m_App->SetFrameHost(m_Host.get());
-        ASSERT_TRUE(m_App->Start());
+        RenderScene::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Camera = Camera::Main();
         ASSERT_NE(m_Camera, nullptr);
-    }
-    void TearDown() override {
-        m_App.reset();
-        m_Host.reset();
     }
 
     /// Still particles of one colour heaped at `position`, drawn with `material` (nullptr: the
@@ -68,13 +57,8 @@ protected:
         object->SetActive(true);
         return *system;
     }
-    Rgba32 At(const Vec3& world) const {
-        const Vec3 s = m_Camera->WorldToScreenPoint(world);
-        return m_Host->PixelAt(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y)));
-    }
+    Rgba32 At(const Vec3& world) const { return PixelAt(m_Camera->WorldToScreenPoint(world)); }
 
-    std::unique_ptr<OffscreenHost> m_Host;
-    std::unique_ptr<Application> m_App;
     Camera* m_Camera = nullptr;
 };
 

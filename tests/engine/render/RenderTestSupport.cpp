@@ -28,6 +28,7 @@ void RenderScene::SetUp() {
     AppSettings settings;
     settings.headless = true;
     settings.assetsRoot = FORCERUN_TEST_ASSETS_DIR;
+    settings.initialScene = m_InitialScene;
     m_App = std::make_unique<Application>(settings);
     m_App->SetFrameHost(m_Host.get());
     ASSERT_TRUE(m_App->Start());

@@ -31,6 +31,8 @@ protected:
     Rgba32 PixelAt(const Vec3& screen) const;
     SceneObject& Find(const std::string& name);
 
+    /// The scene the application starts in; empty: the list's first. Set before SetUp.
+    std::string m_InitialScene;
     std::unique_ptr<OffscreenHost> m_Host;
     std::unique_ptr<Application> m_App;
 };
