@@ -55,7 +55,6 @@ void CourseCreator::VisitFields(engine::FieldVisitor& v) {
 
 void CourseCreator::Init() {
     m_CourseDatas = std::make_shared<CourseDataList>();
-    m_CourseDatasView = m_CourseDatas;
 }
 
 float CourseCreator::CalcLength(float duration) const {

@@ -56,7 +56,7 @@ public:
     /// Lays the run-up and then every listed piece, appending a record for each piece laid.
     void Create(const std::vector<CourseCreateData>& courseDatas);
     /// The list itself (not a copy), shared with the mover, the gimmick creators and the background.
-    const std::shared_ptr<const CourseDataList>& GetCourseData() const { return m_CourseDatasView; }
+    std::shared_ptr<const CourseDataList> GetCourseData() const { return m_CourseDatas; }
     /// A time-table duration as a course length.
     float CalcLength(float duration) const;
 
@@ -100,7 +100,6 @@ private:
     std::shared_ptr<CourseParam> m_CourseParam;
     std::shared_ptr<PlayerParam> m_PlayerParam;
     std::shared_ptr<CourseDataList> m_CourseDatas = std::make_shared<CourseDataList>();
-    std::shared_ptr<const CourseDataList> m_CourseDatasView = m_CourseDatas;
 };
 
 }  // namespace forcerun
