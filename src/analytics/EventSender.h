@@ -4,7 +4,7 @@
 
 #include "analytics/ISendableEvent.h"
 
-#include "app/Singleton.h"
+#include "app/foundation/Singleton.h"
 
 #include <array>
 #include <memory>

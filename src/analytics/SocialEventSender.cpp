@@ -2,7 +2,7 @@
 
 #include "analytics/AnalyticsServices.h"
 
-#include "app/Singleton.h"
+#include "app/foundation/Singleton.h"
 #include "engine/core/Log.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/StateManager.h"
+#include "app/foundation/StateManager.h"
 
 #include "engine/core/Log.h"
 
