@@ -1,10 +1,16 @@
-# Our own code builds with warnings as errors; library headers come in as system headers
-# (imported targets), so their warnings stay out of the way.
+# Our own code builds with these warnings; library headers come in as system headers (imported
+# targets), so their warnings stay out of the way. Warnings are errors in the presets and CI;
+# a plain build leaves them warnings, so a newer compiler's new diagnostics never stop it.
+option(FORCERUN_WERROR "Treat warnings in our own code as errors" OFF)
+
 function(forcerun_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual
-    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  if(FORCERUN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Types register themselves from their own source files (static registrars), so libraries

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameHosts.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 
 #include <fmt/format.h>
 

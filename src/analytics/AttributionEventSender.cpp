@@ -2,7 +2,7 @@
 
 #include "analytics/AnalyticsServices.h"
 
-#include "app/foundation/Singleton.h"
+#include "foundation/Singleton.h"
 #include "engine/core/Log.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "analytics/ISendableEvent.h"
 
-#include "app/foundation/Singleton.h"
+#include "foundation/Singleton.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 // Starts the game-analytics service from the boot scene, and again on each answer of the
 // platform's tracking-authorisation prompt.
 
-#include "app/foundation/SingletonComponent.h"
+#include "foundation/SingletonComponent.h"
 
 namespace forcerun {
 

@@ -2,7 +2,7 @@
 
 #include "analytics/EventOutbox.h"
 
-#include "app/foundation/Singleton.h"
+#include "foundation/Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

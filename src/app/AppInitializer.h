@@ -3,8 +3,8 @@
 // experience table. Driven once per frame by whichever scene starts first (boot or main game);
 // once done it never runs again in the process.
 
-#include "app/foundation/Singleton.h"
-#include "app/foundation/StateManager.h"
+#include "foundation/Singleton.h"
+#include "foundation/StateManager.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The boot sequence: one state that runs the application's initialisation until it is done.
 
-#include "app/foundation/StateManager.h"
+#include "foundation/StateManager.h"
 
 namespace forcerun {
 

@@ -2,7 +2,7 @@
 // The application's start-up: before any scene controller starts, the frame rate is fixed and
 // the "Startup" template (the long-lived services) is created at the root.
 
-#include "app/foundation/SingletonComponent.h"
+#include "foundation/SingletonComponent.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // text. A table that is missing or does not read logs one error per LoadTable and stays
 // unloaded, so whoever waits on IsLoaded keeps waiting.
 
-#include "app/foundation/SingletonComponent.h"
-#include "app/foundation/StateManager.h"
+#include "foundation/SingletonComponent.h"
+#include "foundation/StateManager.h"
 #include "data/DataTableImport.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"

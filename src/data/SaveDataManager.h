@@ -2,7 +2,7 @@
 // Holds the player's progress for the whole run: read once at start-up, written after every
 // won stage. File reads and writes are synchronous; the record is a few dozen bytes.
 
-#include "app/foundation/SingletonComponent.h"
+#include "foundation/SingletonComponent.h"
 #include "data/SaveData.h"
 
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "analytics/LocalAnalyticsServices.h"
 #include "analytics/SocialSdkInitialize.h"
 
-#include "app/foundation/Singleton.h"
+#include "foundation/Singleton.h"
 #include "engine/core/Application.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"

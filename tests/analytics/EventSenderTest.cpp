@@ -3,7 +3,7 @@
 #include "analytics/AnalyticsServices.h"
 #include "analytics/EventSender.h"
 
-#include "app/foundation/Singleton.h"
+#include "foundation/Singleton.h"
 #include "engine/core/Log.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "app/foundation/ReactiveValue.h"
+#include "foundation/ReactiveValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/foundation/Singleton.h"
-#include "app/foundation/SingletonComponent.h"
+#include "foundation/Singleton.h"
+#include "foundation/SingletonComponent.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "app/foundation/StateManager.h"
+#include "foundation/StateManager.h"
 
 #include "engine/core/Log.h"
 

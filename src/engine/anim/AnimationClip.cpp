@@ -110,7 +110,7 @@ AnimationClip::Track ReadTrack(const json& j, ReadContext& ctx) {
     std::vector<float> times;
     std::array<std::vector<float>, 3> values;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        ctx.PushField("[" + std::to_string(i) + "]");
+        ctx.PushIndex(i);
         const json& k = keys[i];
         if (!k.is_array() || k.size() != 4)
             ctx.Fail("expected a key [time, x, y, z]");
@@ -153,7 +153,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, const std:
         const json& tracks = j["tracks"];
         float lastKey = 0.0f;
         for (std::size_t i = 0; i < tracks.size(); ++i) {
-            ctx.PushField("[" + std::to_string(i) + "]");
+            ctx.PushIndex(i);
             Track track = ReadTrack(tracks[i], ctx);
             for (const Track& other : clip->m_Tracks) {
                 if (other.path == track.path && other.property == track.property)

@@ -84,7 +84,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
         const json& states = j["states"];
         // Names first, so that exits may lead to states further down the list.
         for (std::size_t i = 0; i < states.size(); ++i) {
-            ctx.PushField("[" + std::to_string(i) + "]");
+            ctx.PushIndex(i);
             const json& s = states[i];
             if (!s.is_object())
                 ctx.Fail("expected a state: an object with \"name\" and \"clip\"");
@@ -107,7 +107,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
             ctx.PopField();
         }
         for (std::size_t i = 0; i < states.size(); ++i) {
-            ctx.PushField("[" + std::to_string(i) + "]");
+            ctx.PushIndex(i);
             const json& s = states[i];
             State& state = controller->m_States[i];
             ctx.PushField("clip");

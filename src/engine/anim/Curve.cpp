@@ -67,7 +67,7 @@ Curve Curve::Read(const json& j, ReadContext& ctx) {
     curve.m_Keys.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
         const json& k = j[i];
-        ctx.PushField("[" + std::to_string(i) + "]");
+        ctx.PushIndex(i);
         Keyframe key;
         auto number = [&](const json& v, const char* name) {
             if (!v.is_number()) {

@@ -1,14 +1,9 @@
 #include "engine/core/Application.h"
 
-#include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderSystem.h"
 
 #include <fmt/format.h>
 
@@ -31,6 +26,11 @@ Application* g_Current = nullptr;
 std::vector<void (*)()>& StartupHooks() {
     static std::vector<void (*)()> hooks;
     return hooks;
+}
+
+Application::SubsystemComposer& Composer() {
+    static Application::SubsystemComposer composer = nullptr;
+    return composer;
 }
 
 std::filesystem::path ExecutableDir() {
@@ -67,6 +67,11 @@ Application* Application::Current() {
     return g_Current;
 }
 
+bool Application::SetSubsystemComposer(SubsystemComposer composer) {
+    Composer() = composer;
+    return true;
+}
+
 bool Application::RegisterStartupHook(void (*hook)()) {
     StartupHooks().push_back(hook);
     return true;
@@ -86,14 +91,8 @@ bool Application::Start() {
     if (m_Started)
         return true;
     m_Started = true;
-    // Input first, so that a bad replay stops the run before anything loads.
-    if (!AttachInputSystem(*this))
+    if (Composer() != nullptr && !Composer()(*this))
         return false;
-    // The rest in frame order: physics, animators, particles and drawing, then audio at the end.
-    AttachPhysics(*this);
-    AttachAnimationSystem(*this);
-    AttachRenderPhases(*this);
-    AttachAudioSystem(*this);
     if (!m_World->LoadSceneList())
         return false;
 

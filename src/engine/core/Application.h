@@ -9,8 +9,9 @@
 //   7. OnLateUpdate
 //   8. rendering (skipped when headless)
 //   9. end of frame: pending destroys, then a pending scene load
-// Later subsystems (input, physics, animation, rendering, audio) attach to their phase with
-// AddPhaseHandler.
+// Core knows the other subsystems (input, physics, animation, rendering, audio, UI) only through
+// its phases: the platform layer composes them (SetSubsystemComposer) and each attaches to its
+// phase with AddPhaseHandler.
 
 #include "engine/core/Concat.h"
 #include "engine/core/Event.h"
@@ -83,6 +84,11 @@ public:
     Application& operator=(const Application&) = delete;
 
     static Application* Current();
+
+    /// Attaches the engine's subsystems to an application as it starts; false stops the start
+    /// (a bad replay file). Set once, by the layer that composes the engine; none: core alone.
+    using SubsystemComposer = bool (*)(Application&);
+    static bool SetSubsystemComposer(SubsystemComposer composer);
 
     /// Start-up hooks registered by game code; each runs once, after the first scene is loaded
     /// and before its first frame (so before any OnStart).

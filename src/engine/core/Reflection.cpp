@@ -62,6 +62,12 @@ void ReadContext::Fail(std::string_view what) const {
     throw LoadError(fmt::format("{}: {}: {}", m_File, Location(), what));
 }
 
+// Formatted rather than concatenated: GCC 12 misreads `"[" + std::to_string(i)` as an
+// overlapping copy (-Wrestrict) once it is inlined into the array readers.
+void ReadContext::PushIndex(std::size_t index) {
+    m_FieldPath.push_back(fmt::format("[{}]", index));
+}
+
 std::string ReadContext::Location() const {
     std::string where = m_ObjectPath.empty() ? std::string("(top level)") : "object '" + m_ObjectPath + "'";
     if (!m_FieldPath.empty()) {
@@ -205,7 +211,7 @@ void ReadColor(Rgba32& out, const json& j, ReadContext& ctx) {
     std::uint8_t channels[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < j.size(); ++i) {
         long long v = 0;
-        ctx.PushField("[" + std::to_string(i) + "]");
+        ctx.PushIndex(i);
         ReadInteger(v, 0, 255, j[i], ctx);
         ctx.PopField();
         channels[i] = static_cast<std::uint8_t>(v);

@@ -131,6 +131,8 @@ public:
     // Location bookkeeping, kept as a stack so nested records and arrays read well.
     void SetObjectPath(std::string path) { m_ObjectPath = std::move(path); }
     void PushField(std::string_view name) { m_FieldPath.emplace_back(name); }
+    /// An array element, shown as "[i]" in the location.
+    void PushIndex(std::size_t index);
     void PopField() { m_FieldPath.pop_back(); }
     std::string Location() const;
     const std::string& File() const { return m_File; }
@@ -388,7 +390,7 @@ struct FieldTraits<std::vector<T>> {
         const std::size_t n = detail::ReadArraySize(j, c);
         list.assign(n, T{});
         for (std::size_t i = 0; i < n; ++i) {
-            c.PushField("[" + std::to_string(i) + "]");
+            c.PushIndex(i);
             FieldTraits<T>::Read(&list[i], detail::ArrayElement(j, i), c);
             c.PopField();
         }
@@ -416,7 +418,7 @@ struct FieldTraits<std::array<T, N>> {
         if (n != N)
             c.Fail("expected an array of " + std::to_string(N) + " elements, got " + std::to_string(n));
         for (std::size_t i = 0; i < N; ++i) {
-            c.PushField("[" + std::to_string(i) + "]");
+            c.PushIndex(i);
             FieldTraits<T>::Read(&array[i], detail::ArrayElement(j, i), c);
             c.PopField();
         }

@@ -3,7 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/SdlInput.h"
-#include "engine/platform/SdlEvents.h"
+#include "engine/core/SdlEvents.h"
 
 #include <fmt/format.h>
 

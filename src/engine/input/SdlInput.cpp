@@ -1,6 +1,6 @@
 #include "engine/input/SdlInput.h"
 
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 
 #include <cmath>
 

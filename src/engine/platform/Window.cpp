@@ -1,7 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Gl.h"
 
 #include <fmt/format.h>

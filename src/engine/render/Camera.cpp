@@ -1,7 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -4,8 +4,8 @@
 #include "InputText.h"
 
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/SdlEvents.h"
+#include "engine/core/Screen.h"
+#include "engine/core/SdlEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/SdlEvents.h"
+#include "engine/core/SdlEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@ using Args = std::vector<std::string_view>;
 std::string Joined(const Args& args) {
     std::string text;
     for (const auto arg : args)
-        text += "[" + std::string(arg) + "] ";
+        text.append("[").append(arg).append("] ");
     return text;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 
 #include <gtest/gtest.h>

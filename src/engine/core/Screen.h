@@ -1,6 +1,7 @@
 #pragma once
-// The screen the game draws to, in pixels. The window keeps it current (resizes, high-density
-// displays); headless runs keep the size they were started with. Input, cameras and UI read it.
+// The screen the game draws to, in pixels. The window (platform) keeps it current (resizes,
+// high-density displays); headless runs keep the size they were started with. Input, cameras and
+// UI read it, so it lives in core beneath them all.
 
 namespace engine {
 

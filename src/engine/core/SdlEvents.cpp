@@ -1,4 +1,4 @@
-#include "engine/platform/SdlEvents.h"
+#include "engine/core/SdlEvents.h"
 
 namespace engine {
 
