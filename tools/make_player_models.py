@@ -189,6 +189,8 @@ class Figure:
         self.box("Body", "Cape", "Body", [0, 0.62 - cape / 2, -0.28 * self.bulk],
                  [0.62 * self.bulk + 0.04 * L, cape, 0.05], [8, 0, 0])
         self.box("Body", "Collar", "Accent", [0, 0.64, -0.04], [0.66 * self.bulk, 0.14, 0.5 * self.bulk])
+        if L >= 2:
+            self.ball("Body", "Clasp", "Light", [0, 0.6, 0.22 * self.bulk], [0.14, 0.14, 0.08])
         if L >= 3:
             for i in range(L - 2):
                 self.mirrored(self.ball, "Body/ArmL", "Body/ArmR", f"Spike{i}", "Accent",
