@@ -80,8 +80,9 @@ engine::Animator* PlayerAnimator::RequireAnimator() {
     if (animator == nullptr && !m_ReportedMissing) {
         // Once: the character asks every frame, and one line says it all.
         m_ReportedMissing = true;
-        engine::Log::Error("PlayerAnimator '{}' has no animator on its object or below it; its model stands still",
-                           GetSceneObject().Path());
+        engine::Log::Error(
+            "PlayerAnimator '{}' has no animator on its object or below it; its model stands still",
+            GetSceneObject().Path());
     }
     return animator;
 }

@@ -19,7 +19,15 @@ namespace forcerun {
 class PlayerAnimator : public engine::Component {
 public:
     /// The value indexes STATE_HASH; Max is the count.
-    enum class State : std::int32_t { Idle = 0, Run = 1, Kick = 2, Rebellion = 3, Fall = 4, Win = 5, Max = 6 };
+    enum class State : std::int32_t {
+        Idle = 0,
+        Run = 1,
+        Kick = 2,
+        Rebellion = 3,
+        Fall = 4,
+        Win = 5,
+        Max = 6
+    };
     /// The value indexes PARAM_HASH; Max is the count.
     enum class FloatParam : std::int32_t { Speed = 0, Max = 1 };
 

@@ -24,16 +24,17 @@ void PlayerModelChanger::Change(GameDefine::ForceType forceType, int modelIndex)
     }
     const PlayerModelGroup* group = m_ModelGroups[static_cast<std::size_t>(type)].Get();
     if (group == nullptr) {
-        engine::Log::Error("PlayerModelChanger '{}' has no model group for ForceType {}; the model shown stays",
-                           GetSceneObject().Path(), engine::EnumToString(forceType));
+        engine::Log::Error(
+            "PlayerModelChanger '{}' has no model group for ForceType {}; the model shown stays",
+            GetSceneObject().Path(), engine::EnumToString(forceType));
         return;
     }
     // Checked before anything is hidden: a level without a model keeps the last good one on show.
     const auto& models = group->Models();
     if (modelIndex < 0 || static_cast<std::size_t>(modelIndex) >= models.size() ||
         !models[static_cast<std::size_t>(modelIndex)]) {
-        engine::Log::Error("無効な番号です。Models[{}] (ForceType {} has {}); the model shown stays", modelIndex,
-                           engine::EnumToString(forceType), models.size());
+        engine::Log::Error("無効な番号です。Models[{}] (ForceType {} has {}); the model shown stays",
+                           modelIndex, engine::EnumToString(forceType), models.size());
         return;
     }
     for (std::size_t i = 0; i < m_ModelGroups.size(); ++i) {

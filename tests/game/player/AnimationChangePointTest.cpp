@@ -39,7 +39,7 @@ public:
     }
 };
 
-/// Moves `step` along +z every frame, as the runner's mover does.
+/// Moves a quarter unit along +z every frame, as the runner's mover does.
 class Walker : public engine::Component {
 protected:
     void OnUpdate() override { GetTransform().Translate(engine::Vec3(0, 0, 0.25f)); }
@@ -49,10 +49,12 @@ class AnimationChangePointTest : public ModelWorld {
 protected:
     /// A marker as a course template would carry it, from JSON, `z` units ahead.
     static engine::SceneObject& Marker(const char* state, float z) {
-        const auto json = nlohmann::json::parse(std::string(R"({ "name": "KickPoint", "position": [0, 1.5, )") +
-                                                std::to_string(z) + R"(],
-            "components": [ { "type": "BoxCollider", "m_IsTrigger": true, "m_Size": [10, 3, 1] },
-                            { "type": "AnimationChangePoint", "m_State": ")" + state + R"(" } ] })");
+        const nlohmann::json json = {
+            {"name", "KickPoint"},
+            {"position", {0, 1.5, z}},
+            {"components",
+             {{{"type", "BoxCollider"}, {"m_IsTrigger", true}, {"m_Size", {10, 3, 1}}},
+              {{"type", "AnimationChangePoint"}, {"m_State", state}}}}};
         std::string error;
         const auto tmpl = engine::Template::FromJson(json, "KickPoint.json", &error);
         EXPECT_TRUE(tmpl) << error;

@@ -139,10 +139,8 @@ TEST_F(PlayerModelGroupTest, VisibleShowsExactlyOneModelAndAnIndexOutsideTheGrou
     EXPECT_EQ(group.Models()[2]->GetSceneObject().Name(), "Fire2") << "in child order: index is level - 1";
 
     const std::vector<std::pair<int, std::vector<std::string>>> cases = {
-        {1, {"hidden", "shown", "hidden"}},
-        {0, {"shown", "hidden", "hidden"}},
-        {2, {"hidden", "hidden", "shown"}},
-        {5, {"hidden", "hidden", "hidden"}},
+        {1, {"hidden", "shown", "hidden"}},   {0, {"shown", "hidden", "hidden"}},
+        {2, {"hidden", "hidden", "shown"}},   {5, {"hidden", "hidden", "hidden"}},
         {-1, {"hidden", "hidden", "hidden"}},
     };
     for (const auto& [index, expected] : cases) {
@@ -187,7 +185,8 @@ protected:
                 groups.emplace_back(nullptr);
                 continue;
             }
-            groups.emplace_back(&Group(std::string(engine::EnumToName(static_cast<ForceType>(type))), 3, root));
+            groups.emplace_back(
+                &Group(std::string(engine::EnumToName(static_cast<ForceType>(type))), 3, root));
         }
         auto* changer = root->AddComponent<PlayerModelChanger>();
         SetGroups(*changer, std::move(groups));
@@ -211,8 +210,8 @@ protected:
         for (const auto& model : changer.GetSceneObject().GetComponentsInChildren<PlayerModel>(true)) {
             const std::string v = Visibility(*model);
             if (v != "hidden")
-                out.push_back(model->GetSceneObject().Parent()->Name() + "/" + model->GetSceneObject().Name() +
-                              (v == "shown" ? "" : " (" + v + ")"));
+                out.push_back(model->GetSceneObject().Parent()->Name() + "/" +
+                              model->GetSceneObject().Name() + (v == "shown" ? "" : " (" + v + ")"));
         }
         return out;
     }
@@ -225,7 +224,7 @@ TEST_F(PlayerModelChangerTest, ChangeShowsTheModelOfTheForceTypeAndIndexAndHides
         int index;
         const char* shown;
     } cases[] = {
-        {ForceType::Dark, 1, "Dark/Dark1"},      {ForceType::Nomal, 0, "Nomal/Nomal0"},
+        {ForceType::Dark, 1, "Dark/Dark1"},          {ForceType::Nomal, 0, "Nomal/Nomal0"},
         {ForceType::Monster, 2, "Monster/Monster2"}, {ForceType::Fire, 2, "Fire/Fire2"},
         {ForceType::Fire, 0, "Fire/Fire0"},
     };
@@ -254,7 +253,8 @@ TEST_F(PlayerModelChangerTest, AForceTypeOrLevelWithoutAModelIsReportedAndTheLas
         {static_cast<ForceType>(-1), 0, "無効な番号です。ForceType[-1]"},
         {ForceType::Fire, 3, "無効な番号です。Models[3] (ForceType Fire has 3); the model shown stays"},
         {ForceType::Dark, -1, "無効な番号です。Models[-1] (ForceType Dark has 3); the model shown stays"},
-        {ForceType::Robot, 0, "PlayerModelChanger 'Models' has no model group for ForceType Robot; the model shown stays"},
+        {ForceType::Robot, 0,
+         "PlayerModelChanger 'Models' has no model group for ForceType Robot; the model shown stays"},
     };
     for (const auto& c : cases) {
         log.Clear();
@@ -263,7 +263,8 @@ TEST_F(PlayerModelChangerTest, AForceTypeOrLevelWithoutAModelIsReportedAndTheLas
         EXPECT_EQ(ShownModels(changer), std::vector<std::string>{"Fire/Fire2"}) << c.error;
     }
     changer.Change(ForceType::Monster, 1);
-    EXPECT_EQ(ShownModels(changer), std::vector<std::string>{"Monster/Monster1"}) << "a good change still works";
+    EXPECT_EQ(ShownModels(changer), std::vector<std::string>{"Monster/Monster1"})
+        << "a good change still works";
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ protected:
         ASSERT_NE(m_Changer, nullptr);
         ASSERT_EQ(m_Changer->ModelGroups().size(), static_cast<std::size_t>(kForceTypes));
     }
-    PlayerModelGroup& Group(int type) const { return *m_Changer->ModelGroups()[static_cast<std::size_t>(type)]; }
+    PlayerModelGroup& Group(int type) const {
+        return *m_Changer->ModelGroups()[static_cast<std::size_t>(type)];
+    }
     const PlayerModel& Model(int type, int level) const {
         return *Group(type).Models()[static_cast<std::size_t>(level - 1)];
     }
@@ -86,7 +88,8 @@ TEST_F(ShippedModels, ChangeShowsExactlyTheModelOfEachForceTypeAndLevel) {
             const auto& mine = Model(type, level).Renderers();
             std::size_t shown = 0;
             for (engine::Renderer* r : all) {
-                const bool own = std::any_of(mine.begin(), mine.end(), [r](const auto& m) { return m.Get() == r; });
+                const bool own =
+                    std::any_of(mine.begin(), mine.end(), [r](const auto& m) { return m.Get() == r; });
                 EXPECT_EQ(r->IsEnabled(), own) << r->GetSceneObject().Path();
                 shown += r->IsEnabled() ? 1 : 0;
             }
