@@ -4,6 +4,7 @@
 // and do nothing when it carries none.
 
 #include "engine/core/Math.h"
+#include "game/player/PlayerAnimator.h"
 
 namespace engine {
 class SceneObject;
@@ -16,6 +17,13 @@ class IReactivableGoalEnter {
 public:
     virtual ~IReactivableGoalEnter() = default;
     virtual void OnEnterGoal(engine::SceneObject& endPoint) = 0;
+};
+
+/// Set to an animation state by the course's animation markers: the player.
+class IAnimatable {
+public:
+    virtual ~IAnimatable() = default;
+    virtual void SetAnimationState(PlayerAnimator::State state) = 0;
 };
 
 /// Takes on a colour: the stage colour changer and its receivers.

@@ -1,0 +1,34 @@
+#include "game/player/PlayerModel.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/Renderer.h"
+#include "game/player/PlayerAnimator.h"
+
+namespace forcerun {
+
+ENGINE_REGISTER_COMPONENT(PlayerModel)
+
+void PlayerModel::VisitFields(engine::FieldVisitor& v) {
+    engine::Component::VisitFields(v);
+    v("m_Renderers", m_Renderers);
+    v("m_Animatable", m_Animatable);
+}
+
+void PlayerModel::OnCreate() {
+    if (m_Renderers.empty()) {
+        for (engine::Renderer* renderer : GetComponentsInChildren<engine::Renderer>(true))
+            m_Renderers.emplace_back(renderer);
+    }
+    if (!m_Animatable)
+        m_Animatable = GetComponentInChildren<PlayerAnimator>(true);
+}
+
+void PlayerModel::SetVisible(bool isVisible) {
+    for (const auto& renderer : m_Renderers) {
+        if (engine::Renderer* r = renderer.Get())
+            r->SetEnabled(isVisible);
+    }
+}
+
+}  // namespace forcerun

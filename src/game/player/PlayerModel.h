@@ -1,0 +1,37 @@
+#pragma once
+// One model of the character: its renderers, shown or hidden together, and its PlayerAnimator.
+// Hidden, the model keeps animating, so it is in the current motion when it shows again.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+namespace engine {
+class Renderer;
+}
+
+namespace forcerun {
+
+class PlayerAnimator;
+
+class PlayerModel : public engine::Component {
+public:
+    PlayerAnimator* Animatable() const { return m_Animatable.Get(); }
+    const std::vector<engine::Ref<engine::Renderer>>& Renderers() const { return m_Renderers; }
+
+    /// Enables or disables every renderer of the model; the animator runs on either way.
+    void SetVisible(bool isVisible);
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+protected:
+    /// What the data leaves empty is gathered from this object and everything below it.
+    void OnCreate() override;
+
+private:
+    std::vector<engine::Ref<engine::Renderer>> m_Renderers;
+    engine::Ref<PlayerAnimator> m_Animatable;
+};
+
+}  // namespace forcerun
