@@ -4,6 +4,7 @@
 // and do nothing when it carries none.
 
 #include "engine/core/Math.h"
+#include "game/GameDefine.h"
 
 namespace engine {
 class SceneObject;
@@ -16,6 +17,14 @@ class IReactivableGoalEnter {
 public:
     virtual ~IReactivableGoalEnter() = default;
     virtual void OnEnterGoal(engine::SceneObject& endPoint) = 0;
+};
+
+/// Grows with what the course hands out: grow items call Grow, gate doorways call Evolution.
+class IGrowable {
+public:
+    virtual ~IGrowable() = default;
+    virtual void Grow(GameDefine::ForceType forceType, int earnExp) = 0;
+    virtual void Evolution(GameDefine::ForceType forceType) = 0;
 };
 
 /// Takes on a colour: the stage colour changer and its receivers.
