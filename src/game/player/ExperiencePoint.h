@@ -18,6 +18,7 @@ public:
     /// is the table's own, not a copy: it must outlive this object (the table is loaded once
     /// and lives for the whole run).
     ExperiencePoint(int initExp, const std::vector<int>& sortedRequireExps, int minExp, int maxExp);
+    ExperiencePoint(int, std::vector<int>&&, int, int) = delete;
 
     /// Adds `exp` (negative: a loss) within the bounds, reporting the change. A change the bounds
     /// cancel reports nothing and leaves PrevValue as it was.

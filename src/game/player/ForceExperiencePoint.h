@@ -26,10 +26,12 @@ public:
     void Init();
     /// As Init, over a requirement list the caller keeps alive (tools, tests).
     void Init(const std::vector<int>& sortedRequireExps);
+    void Init(std::vector<int>&&) = delete;  // the list is kept, not copied
     /// A fresh experience at 0 from the experience table. Without a usable table (not loaded, or
     /// no levels) an error is logged and the character cannot grow until the next Init.
     void InitExp();
     void InitExp(const std::vector<int>& sortedRequireExps);
+    void InitExp(std::vector<int>&&) = delete;
 
     void Grow(GameDefine::ForceType forceType, int earnExp) override;
     void Evolution(GameDefine::ForceType forceType) override;

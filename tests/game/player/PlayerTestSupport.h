@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -48,7 +49,9 @@ protected:
     TouchController& Touch() {
         if (m_Touch == nullptr) {
             m_Touch = engine::SceneObject::Create("TouchController")->AddComponent<TouchController>();
-            m_Touch->SetTouchParam(engine::Assets::Load<TouchParam>("params/TouchParam"));
+            auto param = engine::Assets::Load<TouchParam>("params/TouchParam");
+            EXPECT_NE(param, nullptr) << "the shipped thresholds load";
+            m_Touch->SetTouchParam(std::move(param));
         }
         return *m_Touch;
     }
