@@ -135,8 +135,8 @@ void BM_GrowWithLevelChange(benchmark::State& state) {
     // Two level changes per iteration.
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2);
     state.counters["per_grow"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations()) * 2,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GrowWithLevelChange);
 

@@ -27,8 +27,8 @@ ExperiencePoint::ExperiencePoint(int initExp, const std::vector<int>& sortedRequ
 void ExperiencePoint::EarnExp(int exp) {
     // Summed wide and saturated, so an outsize amount lands on a bound instead of wrapping.
     const std::int64_t sum = static_cast<std::int64_t>(CurrValue()) + exp;
-    const std::int64_t saturated = std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                            std::numeric_limits<int>::max());
+    const std::int64_t saturated =
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     SetValue(static_cast<int>(saturated), true);
 }
 

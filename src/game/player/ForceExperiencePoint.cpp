@@ -56,7 +56,8 @@ void ForceExperiencePoint::InitExp() {
     ExpTable* table = ExpTable::Instance();
     if (table == nullptr || !table->IsLoaded()) {
         m_Exp.reset();
-        engine::Log::Error("ForceExperiencePoint: the experience table is not loaded; the character cannot grow");
+        engine::Log::Error(
+            "ForceExperiencePoint: the experience table is not loaded; the character cannot grow");
         return;
     }
     // Levels are read by position, so a file whose level numbers skip or repeat would show
@@ -64,8 +65,9 @@ void ForceExperiencePoint::InitExp() {
     const auto& elements = table->GetTable().Elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         if (elements[i].Level != static_cast<int>(i) + 1) {
-            engine::Log::Error("ExpTable: record {} is Level {}, expected Level {}; levels are counted by position",
-                               i, elements[i].Level, i + 1);
+            engine::Log::Error(
+                "ExpTable: record {} is Level {}, expected Level {}; levels are counted by position", i,
+                elements[i].Level, i + 1);
             break;
         }
     }
@@ -75,7 +77,8 @@ void ForceExperiencePoint::InitExp() {
 void ForceExperiencePoint::InitExp(const std::vector<int>& sortedRequireExps) {
     if (sortedRequireExps.empty()) {
         m_Exp.reset();
-        engine::Log::Error("ForceExperiencePoint: the experience table has no levels; the character cannot grow");
+        engine::Log::Error(
+            "ForceExperiencePoint: the experience table has no levels; the character cannot grow");
         return;
     }
     for (std::size_t i = 1; i < sortedRequireExps.size(); ++i) {
@@ -86,13 +89,14 @@ void ForceExperiencePoint::InitExp(const std::vector<int>& sortedRequireExps) {
         }
     }
     // The top requirement is never reached: the highest level is the number of entries minus one.
-    m_Exp = std::make_unique<ExperiencePoint>(0, sortedRequireExps, kNeutralMin, sortedRequireExps.back() - 1);
+    m_Exp =
+        std::make_unique<ExperiencePoint>(0, sortedRequireExps, kNeutralMin, sortedRequireExps.back() - 1);
     m_Exp->OnLevelUpAction.Add(this, &ForceExperiencePoint::OnLevelUp);
 }
 
 void ForceExperiencePoint::SetExp(long long value) {
-    const long long saturated = std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max());
+    const long long saturated =
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     m_Exp->SetValue(static_cast<int>(saturated), true);
 }
 
@@ -147,8 +151,8 @@ void ForceExperiencePoint::Evolution(GameDefine::ForceType forceType) {
             OnChangedLevelAction.Invoke(m_ForceType, level);
         return;
     }
-    const int toward = forceType == m_ForceType ? m_Exp->CalcedNextLevelRequiredExp()
-                                                : m_Exp->CalcedPrevLevelRequiredExp();
+    const int toward =
+        forceType == m_ForceType ? m_Exp->CalcedNextLevelRequiredExp() : m_Exp->CalcedPrevLevelRequiredExp();
     EarnExp(forceType, toward);
     EarnExp(forceType, kEvolutionBonus);
 }

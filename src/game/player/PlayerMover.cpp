@@ -55,7 +55,8 @@ void PlayerMover::Move() {
 
     // The offset lies across the direction of travel, so on a curve it follows the bend rather
     // than the piece's entry axis. Standing still gives the identity, that is world +x.
-    const engine::Quat direction = engine::math::LookRotation(m_CurrPosition - m_PrevPosition, engine::math::Up);
+    const engine::Quat direction =
+        engine::math::LookRotation(m_CurrPosition - m_PrevPosition, engine::math::Up);
     const engine::Vec3 side = direction * engine::math::Right;
     GetTransform().SetPosition(m_CurrPosition + side * m_MoveX);
 }
@@ -65,7 +66,8 @@ void PlayerMover::Accelerator() {
     if (!m_IsAcceleration || m_CurrSpeed == m_MaxSpeed)
         return;
     // A duration of 0 gives an infinite step: the maximum at once.
-    m_CurrSpeed = std::min(m_MaxSpeed, m_CurrSpeed + m_MaxSpeed / m_MaxSpeedDuration * engine::Time::DeltaTime());
+    m_CurrSpeed =
+        std::min(m_MaxSpeed, m_CurrSpeed + m_MaxSpeed / m_MaxSpeedDuration * engine::Time::DeltaTime());
 }
 
 void PlayerMover::UpdateInputMoveX() {
@@ -84,8 +86,9 @@ void PlayerMover::UpdateInputMoveX() {
     if (!(swipeDistance > 0.0f) || !std::isfinite(swipeDistance)) {
         // Dividing by it would throw the character off the course (or make it NaN).
         if (!m_IsSwipeDistanceReported) {
-            engine::Log::Error("PlayerMover '{}': m_MoveXSwipeDistance is {}, not a positive distance; steering is off",
-                               GetSceneObject().Path(), swipeDistance);
+            engine::Log::Error(
+                "PlayerMover '{}': m_MoveXSwipeDistance is {}, not a positive distance; steering is off",
+                GetSceneObject().Path(), swipeDistance);
             m_IsSwipeDistanceReported = true;
         }
         return;

@@ -132,7 +132,8 @@ void TouchController::TouchContinues(const Touch& touch) {
     m_TouchSwipePosition = touch.position;
     m_SwipeRange = Abs(m_TouchSwipePosition - m_TouchStartPosition);
     // Worked out afresh every frame: a finger that comes back near its start is a tap again.
-    m_CurrTouchType = Reaches(m_SwipeRange, GetTouchParam().SwipeMinRange()) ? TouchType::Swipe : TouchType::Tap;
+    m_CurrTouchType =
+        Reaches(m_SwipeRange, GetTouchParam().SwipeMinRange()) ? TouchType::Swipe : TouchType::Tap;
     m_SwipeDir = m_TouchSwipePosition - m_TouchStartPosition;
 }
 

@@ -175,7 +175,9 @@ TEST_F(PlayerMoverTest, TheRunFollowsEveryPieceTypeWithTheOffsetAcrossTheWayOfTr
     // The curves' paths are quarter circles of radius 10 about these points.
     const Vec3 leftCentre = records[1].StartPosition() + records[1].Rotation() * Vec3(-10, 0, 0);
     const Vec3 rightCentre = records[3].StartPosition() + records[3].Rotation() * Vec3(10, 0, 0);
-    const auto horizontalDistance = [](const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
+    const auto horizontalDistance = [](const Vec3& a, const Vec3& b) {
+        return glm::length(Vec2(a.x - b.x, a.z - b.z));
+    };
 
     float total = 0.0f;
     for (const auto& record : records)
@@ -260,8 +262,8 @@ TEST_F(PlayerMoverTest, ARecordedDragReplayedAlongALaidCourse) {
         drag.push_back(drag.back());
     const auto file = WriteDragRecording("drag", drag);
 
-    PlayerMover& mover = NewRunner({{PartsType::Straight, 30.0f}, {PartsType::RightCurve, 0.0f},
-                                    {PartsType::Straight, 100.0f}});
+    PlayerMover& mover = NewRunner(
+        {{PartsType::Straight, 30.0f}, {PartsType::RightCurve, 0.0f}, {PartsType::Straight, 100.0f}});
     auto* driver = mover.GetSceneObject().AddComponent<MoverDriver>();
     driver->mover = &mover;
     driver->rotater = m_Rotater;

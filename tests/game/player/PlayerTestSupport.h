@@ -25,13 +25,14 @@ namespace forcerun::test {
 
 /// A recording, as `--record` writes it, of one finger that lands on the first point, moves
 /// through the others one frame each and lifts at the last; the file goes with the test program.
-inline std::filesystem::path WriteDragRecording(const std::string& name, const std::vector<engine::Vec2>& points) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      fmt::format("forcerun-{}-{}.jsonl", name, ::getpid());
+inline std::filesystem::path WriteDragRecording(const std::string& name,
+                                                const std::vector<engine::Vec2>& points) {
+    const auto file =
+        std::filesystem::temp_directory_path() / fmt::format("forcerun-{}-{}.jsonl", name, ::getpid());
     std::ofstream out(file, std::ios::trunc);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const char* phase = i == 0                   ? "Began"
-                            : i + 1 == points.size() ? "Ended"
+        const char* phase = i == 0                       ? "Began"
+                            : i + 1 == points.size()     ? "Ended"
                             : points[i] == points[i - 1] ? "Stationary"
                                                          : "Moved";
         out << fmt::format(R"({{"frame":{},"touches":[{{"id":0,"phase":"{}","x":{},"y":{}}}],)"

@@ -36,14 +36,22 @@ protected:
         for (const Action& action : actions) {
             const Vec2 p = kStart + action.offset;
             switch (action.kind) {
-                case Action::Down: Down(p); break;
-                case Action::Move: MoveTo(p); break;
-                case Action::Up: Up(p); break;
+                case Action::Down:
+                    Down(p);
+                    break;
+                case Action::Move:
+                    MoveTo(p);
+                    break;
+                case Action::Up:
+                    Up(p);
+                    break;
                 case Action::Cancel:
                     engine::Input::InjectFingerCancel(0);
                     Hold();
                     break;
-                case Action::Hold: Hold(action.frames); break;
+                case Action::Hold:
+                    Hold(action.frames);
+                    break;
             }
         }
     }
@@ -63,32 +71,64 @@ TEST_F(TouchControllerTest, GesturesAreClassifiedAtTheirRelease) {
     // 20 frames held make 0.35 s with the move: longer than the 0.3 s a flick may take.
     const std::vector<GestureCase> cases = {
         {"a quick touch without moving", {{Action::Down}, {Action::Up}}, TouchType::Tap, 0, {0, 0}},
-        {"40 px right at once", {{Action::Down}, {Action::Move, {40, 0}}, {Action::Up, {40, 0}}},
-         TouchType::Flick, 90, {40, 0}},
-        {"40 px down at once", {{Action::Down}, {Action::Move, {0, -40}}, {Action::Up, {0, -40}}},
-         TouchType::Flick, 180, {0, 40}},
-        {"40 px left at once", {{Action::Down}, {Action::Move, {-40, 0}}, {Action::Up, {-40, 0}}},
-         TouchType::Flick, 270, {40, 0}},
-        {"released 40 px up without a move between", {{Action::Down}, {Action::Up, {0, 40}}},
-         TouchType::Flick, 0, {0, 40}},
+        {"40 px right at once",
+         {{Action::Down}, {Action::Move, {40, 0}}, {Action::Up, {40, 0}}},
+         TouchType::Flick,
+         90,
+         {40, 0}},
+        {"40 px down at once",
+         {{Action::Down}, {Action::Move, {0, -40}}, {Action::Up, {0, -40}}},
+         TouchType::Flick,
+         180,
+         {0, 40}},
+        {"40 px left at once",
+         {{Action::Down}, {Action::Move, {-40, 0}}, {Action::Up, {-40, 0}}},
+         TouchType::Flick,
+         270,
+         {40, 0}},
+        {"released 40 px up without a move between",
+         {{Action::Down}, {Action::Up, {0, 40}}},
+         TouchType::Flick,
+         0,
+         {0, 40}},
         {"29 px at once is too short for a flick",
-         {{Action::Down}, {Action::Move, {29, 29}}, {Action::Up, {29, 29}}}, TouchType::Tap, 0, {0, 0}},
+         {{Action::Down}, {Action::Move, {29, 29}}, {Action::Up, {29, 29}}},
+         TouchType::Tap,
+         0,
+         {0, 0}},
         {"a long drag, then a fast last movement",
-         {{Action::Down}, {Action::Move, {60, 0}}, {Action::Hold, {}, 20}, {Action::Move, {200, 0}},
+         {{Action::Down},
+          {Action::Move, {60, 0}},
+          {Action::Hold, {}, 20},
+          {Action::Move, {200, 0}},
           {Action::Up, {200, 0}}},
-         TouchType::Swipe, 0, {0, 0}},
+         TouchType::Swipe,
+         0,
+         {0, 0}},
         {"a long drag that came back near its start",
-         {{Action::Down}, {Action::Move, {80, 0}}, {Action::Hold, {}, 20}, {Action::Move, {10, 0}},
+         {{Action::Down},
+          {Action::Move, {80, 0}},
+          {Action::Hold, {}, 20},
+          {Action::Move, {10, 0}},
           {Action::Up, {10, 0}}},
-         TouchType::Tap, 0, {0, 0}},
+         TouchType::Tap,
+         0,
+         {0, 0}},
         {"49 px on both axes, held",
          {{Action::Down}, {Action::Move, {49, 49}}, {Action::Hold, {}, 20}, {Action::Up, {49, 49}}},
-         TouchType::Tap, 0, {0, 0}},
+         TouchType::Tap,
+         0,
+         {0, 0}},
         {"50 px up, held",
          {{Action::Down}, {Action::Move, {0, 50}}, {Action::Hold, {}, 20}, {Action::Up, {0, 50}}},
-         TouchType::Swipe, 0, {0, 0}},
-        {"cancelled 40 px right", {{Action::Down}, {Action::Move, {40, 0}}, {Action::Cancel}},
-         TouchType::Flick, 90, {40, 0}},
+         TouchType::Swipe,
+         0,
+         {0, 0}},
+        {"cancelled 40 px right",
+         {{Action::Down}, {Action::Move, {40, 0}}, {Action::Cancel}},
+         TouchType::Flick,
+         90,
+         {40, 0}},
     };
     TouchController& touch = Touch();
     for (const GestureCase& c : cases) {
@@ -187,8 +227,8 @@ TEST_F(TouchControllerTest, PositionsThatAreNotOnTheScreenAreSkipped) {
     EXPECT_EQ(touch.GetSwipeDirection(), Vec2(20, 0));
 
     // Samples off the screen or not a number hold the drag where it was.
-    for (const Vec2 bad : {Vec2(nan, 400), Vec2(200, std::numeric_limits<float>::infinity()), Vec2(600, 400),
-                           Vec2(200, -1)}) {
+    for (const Vec2 bad :
+         {Vec2(nan, 400), Vec2(200, std::numeric_limits<float>::infinity()), Vec2(600, 400), Vec2(200, -1)}) {
         MoveTo(bad);
         EXPECT_EQ(touch.GetSwipeDirection(), Vec2(20, 0)) << bad.x << ", " << bad.y;
         EXPECT_TRUE(touch.IsTouching());
@@ -209,8 +249,8 @@ TEST_F(TouchControllerTest, PositionsThatAreNotOnTheScreenAreSkipped) {
 }
 
 TEST_F(TouchControllerTest, ARecordedFlickReplaysAsAFlick) {
-    const auto file = WriteDragRecording("flick", {kStart, kStart + Vec2(0, -20), kStart + Vec2(0, -45),
-                                                   kStart + Vec2(0, -45)});
+    const auto file = WriteDragRecording(
+        "flick", {kStart, kStart + Vec2(0, -20), kStart + Vec2(0, -45), kStart + Vec2(0, -45)});
     TouchController& touch = Touch();
     Replay(file);
     Hold(3);
