@@ -4,6 +4,7 @@
 // and do nothing when it carries none.
 
 #include "engine/core/Math.h"
+#include "game/GameDefine.h"
 #include "game/player/PlayerAnimator.h"
 
 namespace engine {
@@ -24,6 +25,14 @@ class IAnimatable {
 public:
     virtual ~IAnimatable() = default;
     virtual void SetAnimationState(PlayerAnimator::State state) = 0;
+};
+
+/// Grows with what the course hands out: grow items call Grow, gate doorways call Evolution.
+class IGrowable {
+public:
+    virtual ~IGrowable() = default;
+    virtual void Grow(GameDefine::ForceType forceType, int earnExp) = 0;
+    virtual void Evolution(GameDefine::ForceType forceType) = 0;
 };
 
 /// Takes on a colour: the stage colour changer and its receivers.
