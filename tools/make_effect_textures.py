@@ -47,11 +47,17 @@ def ring(x, y):
 def star(x, y):
     # Four points: thin rays along the axes over a small round core.
     r = math.hypot(x, y)
-    core = max(0.0, 1.0 - r / 0.35) ** 1.5
+    core = max(0.0, 1.0 - r / 0.5) ** 1.2
     rays = 0.0
     for a, b in ((x, y), (y, x)):
-        rays = max(rays, max(0.0, 1.0 - abs(a)) ** 2 * math.exp(-(b / 0.07) ** 2))
+        rays = max(rays, max(0.0, 1.0 - abs(a)) ** 2 * math.exp(-(b / 0.12) ** 2))
     return max(core, rays)
+
+
+def soft(x, y):
+    # A round blob, full in the middle and fading to nothing at the rim.
+    fall = max(0.0, 1.0 - math.hypot(x, y))
+    return fall * (2.0 - fall)
 
 
 def shard(x, y):
@@ -63,7 +69,8 @@ def shard(x, y):
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
-    for name, size, shape in (("EffectRing", 128, ring), ("EffectStar", 64, star), ("EffectShard", 32, shard)):
+    for name, size, shape in (("EffectRing", 128, ring), ("EffectStar", 64, star), ("EffectShard", 32, shard),
+                              ("EffectSoft", 64, soft)):
         write_png(OUT / f"{name}.png", size, shape)
         print(f"wrote {name}.png")
 
