@@ -2,7 +2,8 @@
 // down) on a phone held upright, over the stage's first sky colour.
 //
 // FORCERUN_EFFECT_PICTURES=<folder> also writes each shipped effect there at 0.1, 0.3 and 0.6 s
-// as <Type>-<milliseconds>.png, for looking at them.
+// as <Type>-<milliseconds>.png, and all of them at 0.2 s side by side, in type order, as
+// effects.png (docs/effects.png is made so).
 #include "ServicesTestSupport.h"
 
 #include "engine/core/Assets.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace forcerun {
 namespace {
@@ -103,6 +105,9 @@ TEST_F(EffectRenderTest, APlayedEffectsParticlesAreInThePictureAndGoneWhenItEnds
 
 TEST_F(EffectRenderTest, EveryShippedEffectCoversAReadablePartOfThePhoneScreen) {
     const char* pictures = std::getenv("FORCERUN_EFFECT_PICTURES");
+    constexpr int kColumns = 4;
+    constexpr int kRows = 2;
+    std::vector<Rgba32> sheet(static_cast<std::size_t>(kWidth * kColumns * kHeight * kRows));
     for (auto type = static_cast<int>(Type::Result); type <= static_cast<int>(Type::AttackShot); ++type) {
         const auto effectType = static_cast<Type>(type);
         SCOPED_TRACE(engine::EnumToString(effectType));
@@ -112,6 +117,16 @@ TEST_F(EffectRenderTest, EveryShippedEffectCoversAReadablePartOfThePhoneScreen) 
         for (int frame = 1; frame <= 120 && effect->GetSceneObject().ActiveSelf(); ++frame) {
             m_App->Step();
             best = std::max(best, Coverage());
+            if (frame == 12) {
+                // Rows of the sheet run from the bottom, like the frame's: the first types go on top.
+                const int cell = type - static_cast<int>(Type::Result);
+                const int x0 = (cell % kColumns) * kWidth;
+                const int y0 = (kRows - 1 - cell / kColumns) * kHeight;
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x)
+                        sheet[static_cast<std::size_t>((y0 + y) * kWidth * kColumns + x0 + x)] =
+                            m_Host->PixelAt(x, y);
+            }
             if (pictures != nullptr && (frame == 6 || frame == 18 || frame == 36)) {
                 const std::string name = engine::EnumToString(effectType) + "-" + std::to_string(frame * 50 / 3) + ".png";
                 std::string error;
@@ -125,6 +140,12 @@ TEST_F(EffectRenderTest, EveryShippedEffectCoversAReadablePartOfThePhoneScreen) 
         EXPECT_LT(best, 0.6) << "never hides the game";
         effect->Dead();
         m_App->Step();
+    }
+    if (pictures != nullptr) {
+        std::string error;
+        EXPECT_TRUE(engine::WritePng(std::filesystem::path(pictures) / "effects.png", kWidth * kColumns,
+                                     kHeight * kRows, sheet, &error))
+            << error;
     }
 }
 
