@@ -139,7 +139,7 @@ TEST_F(EffectPoolTest, AnEffectWithoutParticlesOrTimerStaysAndIsNotReused) {
 TEST_F(EffectPoolTest, AnEffectDestroyedWithItsParentLeavesThePool) {
     engine::SceneObject* parent = engine::SceneObject::Create("Gate");
     Effect* kept = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
-    Effect* lost = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), parent);
+    ASSERT_NE(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), parent), nullptr);
     engine::Destroy(*parent);
     Step(5);
     EXPECT_THAT(Pool(Type::GimmickSuccess), testing::ElementsAre(kept));
@@ -147,7 +147,6 @@ TEST_F(EffectPoolTest, AnEffectDestroyedWithItsParentLeavesThePool) {
     Effect* fresh = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
     EXPECT_NE(fresh, kept);
     EXPECT_THAT(Pool(Type::GimmickSuccess), testing::ElementsAre(kept, fresh));
-    (void)lost;
 }
 
 TEST_F(EffectPoolTest, ClearDestroysEveryPooledEffectWhereverItHangsAndPlayingGoesOn) {
