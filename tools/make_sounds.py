@@ -31,10 +31,10 @@ OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sounds"
 
 
 def layer(wave_kind, start, length, pitch=(440.0, 440.0), env=(0.005, 0.05, 0.7, 0.1), **extra):
-    spec = dict(wave=wave_kind, start=start, length=length, pitch=pitch, env=env, vibrato=None,
+    voice = dict(wave=wave_kind, start=start, length=length, pitch=pitch, env=env, vibrato=None,
                 noise=0.0, filter=None, crush=0, gain=1.0)
-    spec.update(extra)
-    return spec
+    voice.update(extra)
+    return voice
 
 
 def notes(wave_kind, sequence, step, hold, env, **extra):
@@ -108,38 +108,38 @@ def envelope(t, length, attack, decay, sustain, release):
     return sustain * max(0.0, 1.0 - (t - release_start) / max(release, 1e-6))
 
 
-def render_layer(spec, rng):
-    count = int(spec["length"] * RATE)
+def render_layer(voice, rng):
+    count = int(voice["length"] * RATE)
     out = [0.0] * count
-    f0, f1 = spec["pitch"]
+    f0, f1 = voice["pitch"]
     phase = 0.0
     # Two one-pole stages make a gentle 12 dB per octave low-pass.
     low1 = low2 = 0.0
     for i in range(count):
         t = i / RATE
-        u = t / spec["length"]
+        u = t / voice["length"]
         hz = f0 * (f1 / f0) ** u
-        if spec["vibrato"]:
-            depth, rate = spec["vibrato"]
+        if voice["vibrato"]:
+            depth, rate = voice["vibrato"]
             hz *= 2.0 ** (depth * math.sin(2.0 * math.pi * rate * t) / 12.0)
         phase += hz / RATE
-        if spec["wave"] == "noise":
+        if voice["wave"] == "noise":
             sample = rng.uniform(-1.0, 1.0)
         else:
-            sample = oscillator(spec["wave"], phase)
-            if spec["noise"]:
-                sample = sample * (1.0 - spec["noise"]) + rng.uniform(-1.0, 1.0) * spec["noise"]
-        if spec["crush"]:
-            steps = spec["crush"]
+            sample = oscillator(voice["wave"], phase)
+            if voice["noise"]:
+                sample = sample * (1.0 - voice["noise"]) + rng.uniform(-1.0, 1.0) * voice["noise"]
+        if voice["crush"]:
+            steps = voice["crush"]
             sample = round(sample * steps) / steps
-        if spec["filter"]:
-            c0, c1 = spec["filter"]
+        if voice["filter"]:
+            c0, c1 = voice["filter"]
             cutoff = c0 * (c1 / c0) ** u
             k = 1.0 - math.exp(-2.0 * math.pi * cutoff / RATE)
             low1 += k * (sample - low1)
             low2 += k * (low1 - low2)
             sample = low2
-        out[i] = sample * envelope(t, spec["length"], *spec["env"]) * spec["gain"]
+        out[i] = sample * envelope(t, voice["length"], *voice["env"]) * voice["gain"]
     return out
 
 
@@ -147,9 +147,9 @@ def render(layers, seed):
     rng = random.Random(seed)  # the same file on every run
     total = max(int((s["start"] + s["length"]) * RATE) for s in layers)
     mix = [0.0] * total
-    for spec in layers:
-        offset = int(spec["start"] * RATE)
-        for i, v in enumerate(render_layer(spec, rng)):
+    for voice in layers:
+        offset = int(voice["start"] * RATE)
+        for i, v in enumerate(render_layer(voice, rng)):
             mix[offset + i] += v
     peak = max(abs(v) for v in mix) or 1.0
     # A 2 ms fade at both ends, so no clip starts or stops with a click.
