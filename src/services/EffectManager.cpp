@@ -1,0 +1,95 @@
+#include "services/EffectManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <string>
+
+namespace forcerun {
+
+ENGINE_REGISTER_COMPONENT(EffectManager)
+
+Effect* EffectManager::PlayEffect(EffectType type, const engine::Vec3& pos, engine::SceneObject* parent,
+                                  float lifeTime) {
+    Pool& pool = SafeGetPool(type);
+    Effect* effect = SearchUnusedEffect(pool);
+    if (effect != nullptr) {
+        effect->GetTransform().SetParent(parent != nullptr ? &parent->GetTransform() : nullptr, true);
+    } else {
+        const std::shared_ptr<engine::Template> source = SearchEffect(type);
+        if (!source)
+            return nullptr;
+        engine::SceneObject* object = engine::Instantiate(*source, parent);
+        if (object == nullptr)
+            return nullptr;
+        // A template may carry its own Effect (to be placed in a scene by hand); one is enough.
+        effect = object->GetComponent<Effect>();
+        if (effect == nullptr)
+            effect = object->AddComponent<Effect>();
+        // Looked up again: making the object may have run code that touched the pools.
+        SafeGetPool(type).emplace_back(effect);
+    }
+    effect->Init(type, this, pos, lifeTime);
+    return effect;
+}
+
+EffectManager::Pool& EffectManager::SafeGetPool(EffectType type) {
+    return m_PoolEffect[type];
+}
+
+Effect* EffectManager::SearchUnusedEffect(const Pool& pool) {
+    for (const engine::Ref<Effect>& ref : pool) {
+        Effect* effect = ref.Get();
+        if (effect != nullptr && effect->IsUnused())
+            return effect;
+    }
+    return nullptr;
+}
+
+void EffectManager::RemoveEffectFromPool(EffectType type, const Effect* effect) {
+    auto it = m_PoolEffect.find(type);
+    if (it == m_PoolEffect.end())
+        return;
+    Pool& pool = it->second;
+    // A destroyed effect's Ref already reads empty: drop those too, not only this one.
+    std::erase_if(pool, [effect](const engine::Ref<Effect>& ref) {
+        const Effect* held = ref.Get();
+        return held == nullptr || held == effect;
+    });
+}
+
+std::shared_ptr<engine::Template> EffectManager::SearchEffect(EffectType type) const {
+    const EffectParam::EffectData* data = m_EffectParam ? m_EffectParam->Find(type) : nullptr;
+    if (data == nullptr) {
+        engine::Log::Error("エフェクト[{}]が登録されていません。", engine::EnumToString(type));
+        return nullptr;
+    }
+    // An entry without a usable template would have nothing to instantiate: say which one.
+    if (!data->Template().IsSet()) {
+        engine::Log::Error("エフェクト[{}]のテンプレートが設定されていません。", engine::EnumToString(type));
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<engine::Template> source = data->Template().Get(&error);
+    if (!source) {
+        engine::Log::Error("エフェクト[{}]のテンプレート[{}]を読み込めません: {}", engine::EnumToString(type),
+                           data->Template().Path(), error);
+    }
+    return source;
+}
+
+void EffectManager::Clear() {
+    for (auto& [type, pool] : m_PoolEffect) {
+        for (const engine::Ref<Effect>& ref : pool)
+            if (Effect* effect = ref.Get())
+                engine::Destroy(effect->GetSceneObject());
+        pool.clear();
+    }
+    m_PoolEffect.clear();
+}
+
+}  // namespace forcerun

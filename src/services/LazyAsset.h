@@ -1,0 +1,66 @@
+#pragma once
+// A designer reference to an asset that is read the first time it is needed, not when the data
+// that names it loads. Effects and sounds are dressing: one missing template or clip must cost
+// that one effect or sound, not the parameter asset (and with it the scene) that lists it.
+// JSON form: the resource path as a string ("templates/effects/Result"), or "" / null for none.
+
+#include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace forcerun {
+
+template <class T>
+class LazyAsset {
+public:
+    LazyAsset() = default;
+    explicit LazyAsset(std::string path) : m_Path(std::move(path)) {}
+    /// An asset made or loaded in code.
+    explicit LazyAsset(std::shared_ptr<T> asset) : m_Asset(std::move(asset)) {
+        if (m_Asset)
+            m_Path = m_Asset->ResourcePath();
+    }
+
+    /// Names an asset (or holds one made in code).
+    bool IsSet() const { return m_Asset != nullptr || !m_Path.empty(); }
+    const std::string& Path() const { return m_Path; }
+
+    /// The asset, loaded through the current world's cache on first use; nullptr with the
+    /// reason in `error` when it cannot be loaded (tried again next time, so a fixed file loads).
+    const std::shared_ptr<T>& Get(std::string* error = nullptr) const {
+        if (!m_Asset && !m_Path.empty()) {
+            std::string why;
+            if (engine::World* world = engine::World::Current())
+                m_Asset = world->Assets().Load<T>(m_Path, &why);
+            else
+                why = "no running world to load it in";
+            if (!m_Asset && error != nullptr)
+                *error = why;
+        }
+        return m_Asset;
+    }
+
+private:
+    std::string m_Path;
+    mutable std::shared_ptr<T> m_Asset;
+};
+
+}  // namespace forcerun
+
+template <class T>
+struct engine::FieldTraits<forcerun::LazyAsset<T>> {
+    static constexpr std::string_view Name() { return "asset path"; }
+    static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
+        *static_cast<forcerun::LazyAsset<T>*>(f) = forcerun::LazyAsset<T>(std::string(detail::ReadAssetPath(j, c)));
+    }
+    static void Write(const void* f, JsonOut& o, WriteContext&) {
+        detail::WriteString(static_cast<const forcerun::LazyAsset<T>*>(f)->Path(), o);
+    }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<forcerun::LazyAsset<T>*>(d) = *static_cast<const forcerun::LazyAsset<T>*>(s);
+    }
+};

@@ -1,0 +1,211 @@
+// The effect pool over this suite's templates, stepping 0.1 s a frame: "Puff" (GimmickSuccess)
+// shows four particles for 0.3 s, "Glow" (Result) two for 3 s, "Bare" (RobotPowerUp) has no
+// particles and sits at (0, 0, 2) turned 90° about y. MonsterPowerUp names no template and
+// RobotItemCollect a missing one; AttackSmash has no entry.
+#include "ServicesTestSupport.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
+#include "services/EffectManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace forcerun {
+namespace {
+
+using engine::LogLevel;
+using engine::Vec3;
+using engine::math::ApproxEqual;
+using Type = EffectParam::EffectType;
+
+class EffectPoolTest : public test::ServicesWorld {
+protected:
+    EffectPoolTest() {
+        m_Holder = engine::SceneObject::Create("Effects");
+        m_Manager = m_Holder->AddComponent<EffectManager>();
+        m_Manager->SetEffectParam(engine::Assets::Load<EffectParam>("params/EffectParam"));
+    }
+
+    std::vector<Effect*> Pool(Type type) const {
+        std::vector<Effect*> out;
+        if (auto it = m_Manager->PoolEffect().find(type); it != m_Manager->PoolEffect().end())
+            for (const auto& ref : it->second)
+                out.push_back(ref.Get());
+        return out;
+    }
+    static bool Playing(const Effect* effect) { return effect->GetSceneObject().ActiveSelf(); }
+
+    engine::SceneObject* m_Holder = nullptr;
+    EffectManager* m_Manager = nullptr;
+};
+
+TEST_F(EffectPoolTest, AFinishedEffectIsTheOneHandedOutNextAndTwoAtOnceMakeTwo) {
+    Effect* first = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
+    Effect* second = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second) << "the first is still playing";
+    EXPECT_EQ(first->GetSceneObject().Name(), "Puff") << "the first entry of a type wins";
+    EXPECT_THAT(Pool(Type::GimmickSuccess), testing::ElementsAre(first, second));
+
+    Step();
+    ASSERT_TRUE(Playing(first));
+    EXPECT_GT(first->GetParticleSystem()->ParticleCount(), 0u);
+    Step(4);  // 0.5 s: the particles are gone and have reported their stop
+    EXPECT_FALSE(Playing(first));
+    EXPECT_FALSE(Playing(second));
+
+    EXPECT_EQ(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder), first);
+    EXPECT_EQ(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder), second);
+    EXPECT_EQ(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder)->GetSceneObject().Name(), "Puff");
+    EXPECT_EQ(Pool(Type::GimmickSuccess).size(), 3u);
+    Step();
+    EXPECT_GT(first->GetParticleSystem()->ParticleCount(), 0u) << "a reused effect plays again";
+}
+
+TEST_F(EffectPoolTest, NewEffectsKeepTheirTemplatePoseUnderTheParentAndReusedOnesKeepTheirRotation) {
+    engine::SceneObject* parent = engine::SceneObject::Create("Parent");
+    parent->GetTransform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
+    parent->GetTransform().SetEulerAngles(Vec3(0.0f, 90.0f, 0.0f));
+
+    Effect* effect = m_Manager->PlayEffect(Type::RobotPowerUp, Vec3(1.0f, 2.0f, 3.0f), parent, 0.5f);
+    ASSERT_NE(effect, nullptr);
+    const engine::Transform& pose = effect->GetTransform();
+    EXPECT_EQ(effect->GetSceneObject().Parent(), parent);
+    EXPECT_TRUE(ApproxEqual(pose.Position(), Vec3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(ApproxEqual(pose.EulerAngles(), Vec3(0.0f, 180.0f, 0.0f), 1e-3f))
+        << "the template's own 90° on top of the parent's";
+    EXPECT_EQ(effect->GetEffectType(), Type::RobotPowerUp);
+    EXPECT_EQ(effect->GetEffectManager(), m_Manager);
+
+    Step(5);  // its 0.5 s timer ends it
+    ASSERT_FALSE(Playing(effect));
+    Effect* again = m_Manager->PlayEffect(Type::RobotPowerUp, Vec3(0.0f, 0.0f, 5.0f));
+    ASSERT_EQ(again, effect);
+    EXPECT_EQ(again->GetSceneObject().Parent(), nullptr) << "re-attached to the new parent (none)";
+    EXPECT_TRUE(ApproxEqual(pose.Position(), Vec3(0.0f, 0.0f, 5.0f)));
+    EXPECT_TRUE(ApproxEqual(pose.EulerAngles(), Vec3(0.0f, 180.0f, 0.0f), 1e-3f)) << "the rotation it had";
+    EXPECT_FLOAT_EQ(again->ElapsedTime(), 0.0f);
+}
+
+TEST_F(EffectPoolTest, ALifeTimeEndsTheEffectWhileItsParticlesStillShow) {
+    Effect* effect = m_Manager->PlayEffect(Type::Result, Vec3(0.0f), m_Holder, 1.5f);
+    ASSERT_NE(effect, nullptr);
+    Step(14);
+    ASSERT_TRUE(Playing(effect));
+    EXPECT_GT(effect->GetParticleSystem()->ParticleCount(), 0u);
+    Step(2);
+    EXPECT_FALSE(Playing(effect)) << "1.6 s: past its life time of 1.5 s";
+
+    // Without a timer the same effect lasts as long as its particles: 3 s.
+    ASSERT_EQ(m_Manager->PlayEffect(Type::Result, Vec3(0.0f), m_Holder), effect);
+    Step(25);
+    EXPECT_TRUE(Playing(effect));
+    Step(10);
+    EXPECT_FALSE(Playing(effect));
+}
+
+TEST_F(EffectPoolTest, StoppingWithClearEndsAtOnceAndWithoutLetsTheParticlesPlayOut) {
+    Effect* cleared = m_Manager->PlayEffect(Type::Result, Vec3(0.0f), m_Holder);
+    Effect* faded = m_Manager->PlayEffect(Type::Result, Vec3(0.0f), m_Holder);
+    Step(11);  // past the 1 s of emission
+    cleared->Stop(true);
+    faded->Stop(false);
+    Step();
+    EXPECT_FALSE(Playing(cleared));
+    EXPECT_TRUE(Playing(faded)) << "its particles live 3 s";
+    Step(20);
+    EXPECT_FALSE(Playing(faded));
+}
+
+TEST_F(EffectPoolTest, AnEffectWithoutParticlesOrTimerStaysAndIsNotReused) {
+    Effect* first = m_Manager->PlayEffect(Type::RobotPowerUp, Vec3(0.0f), m_Holder);
+    Step(30);
+    EXPECT_TRUE(Playing(first));
+    Effect* second = m_Manager->PlayEffect(Type::RobotPowerUp, Vec3(0.0f), m_Holder);
+    EXPECT_NE(second, first);
+    first->Dead();
+    EXPECT_EQ(m_Manager->PlayEffect(Type::RobotPowerUp, Vec3(0.0f), m_Holder), first);
+}
+
+TEST_F(EffectPoolTest, AnEffectDestroyedWithItsParentLeavesThePool) {
+    engine::SceneObject* parent = engine::SceneObject::Create("Gate");
+    Effect* kept = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
+    ASSERT_NE(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), parent), nullptr);
+    engine::Destroy(*parent);
+    Step(5);
+    EXPECT_THAT(Pool(Type::GimmickSuccess), testing::ElementsAre(kept));
+    EXPECT_EQ(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder), kept);
+    Effect* fresh = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
+    EXPECT_NE(fresh, kept);
+    EXPECT_THAT(Pool(Type::GimmickSuccess), testing::ElementsAre(kept, fresh));
+}
+
+TEST_F(EffectPoolTest, ClearDestroysEveryPooledEffectWhereverItHangsAndPlayingGoesOn) {
+    engine::SceneObject* elsewhere = engine::SceneObject::Create("Elsewhere");
+    m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
+    m_Manager->PlayEffect(Type::Result, Vec3(0.0f), elsewhere);
+    m_Manager->PlayEffect(Type::RobotPowerUp, Vec3(0.0f));
+    const std::size_t roots = m_App->GetWorld().ActiveScene().RootCount();
+    m_Manager->Clear();
+    EXPECT_TRUE(m_Manager->PoolEffect().empty());
+    Step();
+    EXPECT_EQ(m_Holder->ChildCount(), 0u);
+    EXPECT_EQ(elsewhere->ChildCount(), 0u);
+    EXPECT_EQ(m_App->GetWorld().ActiveScene().RootCount(), roots - 1) << "the parentless one went too";
+
+    Effect* after = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
+    ASSERT_NE(after, nullptr);
+    EXPECT_THAT(Pool(Type::GimmickSuccess), testing::ElementsAre(after));
+}
+
+struct BadRequest {
+    Type type;
+    std::string error;  // the whole line, or its start when it ends in ": "
+};
+
+TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillWork) {
+    const std::vector<BadRequest> cases = {
+        {Type::AttackSmash, "エフェクト[AttackSmash]が登録されていません。"},
+        {static_cast<Type>(42), "エフェクト[42]が登録されていません。"},
+        {Type::MonsterPowerUp, "エフェクト[MonsterPowerUp]のテンプレートが設定されていません。"},
+        {Type::RobotItemCollect, "エフェクト[RobotItemCollect]のテンプレート[templates/effects/Missing]を読み込めません: "},
+    };
+    for (const BadRequest& bad : cases) {
+        SCOPED_TRACE(bad.error);
+        const std::size_t roots = m_App->GetWorld().ActiveScene().RootCount();
+        engine::LogCapture log;
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_EQ(m_Manager->PlayEffect(bad.type, Vec3(0.0f), m_Holder), nullptr);
+        const auto errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 2u) << "one line per request";
+        if (bad.error.ends_with(": ")) {
+            EXPECT_THAT(errors[0], testing::StartsWith(bad.error));
+            EXPECT_THAT(errors[0], testing::HasSubstr("Missing")) << "the reason names the file";
+        } else {
+            EXPECT_EQ(errors[0], bad.error);
+        }
+        EXPECT_EQ(m_Holder->ChildCount(), 0u);
+        EXPECT_EQ(m_App->GetWorld().ActiveScene().RootCount(), roots);
+        EXPECT_TRUE(Pool(bad.type).empty());
+    }
+    Step();
+    EXPECT_NE(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder), nullptr);
+
+    // A manager left without its parameter asset knows no effect at all.
+    m_Manager->SetEffectParam(nullptr);
+    engine::LogCapture log;
+    EXPECT_EQ(m_Manager->PlayEffect(Type::Result, Vec3(0.0f), m_Holder), nullptr);
+    EXPECT_THAT(log.Texts(LogLevel::Error), testing::ElementsAre("エフェクト[Result]が登録されていません。"));
+}
+
+}  // namespace
+}  // namespace forcerun

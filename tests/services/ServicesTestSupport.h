@@ -1,0 +1,31 @@
+#pragma once
+// A headless application over this suite's assets (an empty scene, small effect templates, an
+// effect parameter asset) or over a copy of the shipped assets with an empty scene, and the
+// managers made in it.
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace forcerun::test {
+
+/// The shipped assets with the scene list swapped for one empty scene (removed at exit).
+const std::filesystem::path& ShippedAssetsWithEmptyScene();
+
+class ServicesWorld : public ::testing::Test {
+protected:
+    /// `fixedDeltaTime`: seconds a frame; `assetsRoot` empty: this suite's assets.
+    explicit ServicesWorld(float fixedDeltaTime = 0.1f, std::filesystem::path assetsRoot = {},
+                           engine::IFrameHost* host = nullptr);
+    ~ServicesWorld() override;
+
+    void Step(int frames = 1) { m_App->Step(frames); }
+
+    std::unique_ptr<engine::Application> m_App;
+};
+
+}  // namespace forcerun::test
