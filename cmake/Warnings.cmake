@@ -5,6 +5,10 @@ function(forcerun_warnings target)
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The fuzz build (clang): `&` on bools is how hot geometry tests avoid branching.
+    target_compile_options(${target} PRIVATE -Wno-bitwise-instead-of-logical)
+  endif()
 endfunction()
 
 # Types register themselves from their own source files (static registrars), so libraries
