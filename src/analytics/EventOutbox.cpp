@@ -128,7 +128,8 @@ bool EventOutbox::Append(const fs::path& path, const std::string& line) const {
 bool EventOutbox::MakeRoom(const fs::path& path, const std::string& text) const {
     std::string readError;
     const std::optional<std::string> old = engine::Files::ReadAllText(path, &readError);
-    if (!old && fs::exists(path)) {
+    std::error_code existsError;
+    if (!old && fs::exists(path, existsError)) {
         engine::Log::Error("analytics: cannot read the full outbox to make room: {}", readError);
         return false;
     }
