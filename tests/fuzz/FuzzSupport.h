@@ -32,10 +32,13 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+/// Captures still see every line; stderr is left to libFuzzer's own reports (and millions of
+/// refusals written there would slow every target down).
+inline const bool g_QuietConsole = (engine::Log::SetConsoleOutput(false), true);
+
 /// Called once from LLVMFuzzerInitialize. The world lives for the whole run (libFuzzer ends the
 /// process with exit, so it is left to the system rather than torn down mid-exit).
 inline engine::World& StartWorld() {
-    engine::Log::SetConsoleOutput(false);
     static engine::World* world = new engine::World(engine::Application::DefaultAssetsRoot());
     return *world;
 }
