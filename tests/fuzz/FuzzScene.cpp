@@ -1,5 +1,6 @@
 // Scene files: read into root objects, or refused with one reason naming the file. A scene that
-// reads is adopted into the world (every creation and enabling hook runs) and unloaded again.
+// reads is adopted into the world (every creation and enabling hook runs), plays a frame and is
+// unloaded again.
 
 #include "FuzzSupport.h"
 
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     g_World->Adopt(std::move(*roots), &g_World->ActiveScene(), nullptr);
+    fuzz::RunFrame(*g_World);
     fuzz::ClearWorld(*g_World);
     return 0;
 }

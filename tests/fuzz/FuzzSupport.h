@@ -43,6 +43,15 @@ inline engine::World& StartWorld() {
     return *world;
 }
 
+/// One frame of the world's own phases over what the input made: start, update, coroutines and
+/// late update (physics, animation and drawing belong to the application, which is not here).
+inline void RunFrame(engine::World& world) {
+    world.RunStartPhase();
+    world.RunUpdatePhase();
+    world.RunCoroutinePhase();
+    world.RunLateUpdatePhase();
+}
+
 /// Destroys everything the input made, survivors of scene switches included, so that no input
 /// leaves anything for the next one.
 inline void ClearWorld(engine::World& world) {

@@ -1,5 +1,6 @@
 // Object templates: parsed into a prototype, or refused with the file, object and field. A
-// template that parses is instantiated and destroyed again, hooks and all, as the game would.
+// template that parses is instantiated, plays a frame and is destroyed again, hooks and all, as
+// the game would.
 
 #include "FuzzSupport.h"
 
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     engine::Instantiate(*prototype);
+    fuzz::RunFrame(*g_World);
     fuzz::ClearWorld(*g_World);
     return 0;
 }
