@@ -1,7 +1,7 @@
 #pragma once
 // Running a program as a child process from a test: start it with a changed environment, wait
 // for it with a time limit (killing it when the limit passes), and read what it printed. One
-// helper for every suite that runs the forcerun executable or a tool beside it.
+// launcher for every suite that runs the forcerun executable or a tool beside it.
 
 #include <chrono>
 #include <filesystem>

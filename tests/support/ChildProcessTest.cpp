@@ -1,4 +1,4 @@
-// The child-process helper: exit statuses, output kept apart, environment changes, signal deaths
+// Child processes: exit statuses, output kept apart, environment changes, signal deaths
 // and the time limit.
 
 #include "ChildProcess.h"
