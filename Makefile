@@ -2,8 +2,11 @@
 PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 RUN_ARGS ?=
+# `make fuzz`: seconds per fuzz target, and how many run at once.
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= 1
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean fuzz-build fuzz
 
 all: build
 
@@ -16,8 +19,18 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET)
 
-test: build
+# The fuzz targets run a few seconds each on their corpora, so inputs that once crashed stay tried.
+test: build fuzz-build
 	ctest --preset $(PRESET) -j2
+	ctest --preset fuzz -j2
+
+# libFuzzer needs clang: its own preset and build folder (build/fuzz), beside the GCC ones.
+fuzz-build: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+
+fuzz: fuzz-build
+	./scripts/fuzz -t $(FUZZ_SECONDS) -j $(FUZZ_JOBS) build/fuzz
 
 run: build
 	./scripts/run $(BUILD_DIR)/src/forcerun $(RUN_ARGS)

@@ -11,6 +11,10 @@ function(forcerun_warnings target)
   if(FORCERUN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The fuzz build (clang): `&` on bools is how hot geometry tests avoid branching.
+    target_compile_options(${target} PRIVATE -Wno-bitwise-instead-of-logical)
+  endif()
 endfunction()
 
 # Types register themselves from their own source files (static registrars), so libraries

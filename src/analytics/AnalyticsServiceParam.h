@@ -60,6 +60,9 @@ public:
 
     /// A plain file name in the persistent data folder; one JSON line per event.
     std::string m_OutboxFileName = "analytics_outbox.jsonl";
+    /// Size limit of the outbox file in bytes; the oldest events make room for new ones, counted
+    /// in the file. 0 or less: the default of 1 MB.
+    std::int32_t m_OutboxMaxBytes = 1024 * 1024;
     SocialData m_Social;
     AttributionData m_Attribution;
     GameAnalyticsData m_GameAnalytics;
@@ -67,6 +70,7 @@ public:
     void VisitFields(engine::FieldVisitor& v) override {
         engine::ParamAsset::VisitFields(v);
         v("m_OutboxFileName", m_OutboxFileName);
+        v("m_OutboxMaxBytes", m_OutboxMaxBytes);
         v("m_Social", m_Social);
         v("m_Attribution", m_Attribution);
         v("m_GameAnalytics", m_GameAnalytics);

@@ -51,7 +51,10 @@ const AnalyticsServiceParam& LocalAnalyticsService::Settings() const {
 bool LocalAnalyticsService::Record(std::string_view service, std::string_view eventName,
                                    const EventParameters& parameters,
                                    std::optional<double> valueToSum) const {
-    return EventOutbox(Settings().m_OutboxFileName).Record(service, eventName, parameters, valueToSum);
+    const std::int32_t maxBytes = Settings().m_OutboxMaxBytes;
+    return EventOutbox(Settings().m_OutboxFileName,
+                       maxBytes > 0 ? static_cast<std::size_t>(maxBytes) : EventOutbox::kDefaultMaxBytes)
+        .Record(service, eventName, parameters, valueToSum);
 }
 
 void LocalAnalyticsService::OnCreate() {

@@ -1,26 +1,21 @@
 // The real executable boots into the main game on the shipped assets, whatever the save holds.
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace forcerun {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 class ExeBootTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -40,14 +35,11 @@ protected:
 TEST_P(ExeBootTest, BootsToTheMainGame) {
     if (const std::string save = GetParam(); save != "none")
         std::ofstream(m_Dir / "data" / "savedata.json") << save;
-    const std::string command = Quoted(FORCERUN_EXE) + " --headless --frames 120 --data-dir " +
-                                Quoted((m_Dir / "data").string()) + " 2>" + Quoted((m_Dir / "err").string()) +
-                                " >/dev/null </dev/null";
-    const int raw = std::system(command.c_str());
-    std::ostringstream err;
-    err << std::ifstream(m_Dir / "err").rdbuf();
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
-    const std::string log = err.str();
+    const test::ChildResult run = test::RunChild(
+        {FORCERUN_EXE, "--headless", "--frames", "120", "--data-dir", (m_Dir / "data").string()},
+        std::chrono::seconds(120));
+    const std::string& log = run.errors;
+    ASSERT_EQ(run.exitStatus, 0) << log;
     const auto boot = log.find("scene 'Boot' loaded");
     const auto main = log.find("scene 'MainGame' loaded");
     ASSERT_NE(boot, std::string::npos) << log;

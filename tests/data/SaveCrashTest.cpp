@@ -13,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -52,6 +55,19 @@ SaveData RecordB() {
     }
 }
 
+int KillCount(int fallback) {
+    const char* text = std::getenv("FORCERUN_SAVE_KILLS");
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    int count = 0;
+    const auto [end, error] = std::from_chars(text, text + std::strlen(text), count);
+    if (error != std::errc() || *end != '\0' || count < 1) {
+        ADD_FAILURE() << "FORCERUN_SAVE_KILLS is not a positive whole number: " << text;
+        return fallback;
+    }
+    return count;
+}
+
 TEST(SaveCrashTest, AKilledSaveLeavesTheOldRecordOrTheNewOneNeverAMix) {
     DataWorld world;
     SaveDataManager* manager = SaveDataManager::Instance();
@@ -70,7 +86,8 @@ TEST(SaveCrashTest, AKilledSaveLeavesTheOldRecordOrTheNewOneNeverAMix) {
         std::max<long long>(50, 3 * std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
     std::filesystem::remove(SaveDataManager::GetSavePath());
 
-    constexpr int kKills = 300;
+    // FORCERUN_SAVE_KILLS runs more (or fewer) kills than `make test` affords.
+    const int kKills = KillCount(300);
     std::mt19937 random(20261222);
     std::uniform_int_distribution<long long> delayUs(0, maxDelayUs);
     int seenA = 0;

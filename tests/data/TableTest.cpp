@@ -4,6 +4,7 @@
 #include "data/ExpTable.h"
 #include "data/TimeTable.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 
 #include <gmock/gmock.h>
@@ -202,6 +203,8 @@ TEST(TableFailureTest, ABrokenOrMissingTableLogsOneErrorAndNeverLoads) {
          R"({ "Elements": [ { "Level": 1, "RequireExp": 1e999 } ] })",
          {"DataTable/ExpTable: invalid JSON: number overflow"}},
         {"not an object", "[1, 2]", {"DataTable/ExpTable", "expected an object"}},
+        // The parser quotes what it read; the log line stays UTF-8 with the byte escaped.
+        {"invalid bytes", "{ \"Elements\": [ \xFF\xFE ] }", {"DataTable/ExpTable:1:", "invalid JSON", "\\xFF"}},
         {"elements not a list", R"({ "Elements": { "Level": 1 } })", {"Elements", "expected an array"}},
     };
     for (const Case& c : cases) {
@@ -216,6 +219,7 @@ TEST(TableFailureTest, ABrokenOrMissingTableLogsOneErrorAndNeverLoads) {
         EXPECT_EQ(table.CurrState(), ExpTable::State::Idle);
         const std::vector<std::string> errors = log.Texts(engine::LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(engine::Utf8::IsValid(errors[0])) << errors[0];
         EXPECT_THAT(errors[0], HasSubstr("Table \"DataTable/ExpTable\" was not loaded: "));
         for (const char* part : c.expected)
             EXPECT_THAT(errors[0], HasSubstr(part));

@@ -143,7 +143,7 @@ int Application::Run() {
         if (RunFrame() || !windowed)
             ++frame;
     }
-    return 0;
+    return m_OutputFailed ? 1 : 0;
 }
 
 void Application::SetPaused(bool paused) {

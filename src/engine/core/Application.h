@@ -101,6 +101,9 @@ public:
     /// Start() and the frames of the settings (or until Quit); returns the process exit status.
     int Run();
     void Quit() { m_QuitRequested = true; }
+    /// An output the run was asked for (a recording) could not be written: the run goes on, and
+    /// Run() then returns 1 so that scripts do not take a missing file for a made one.
+    void ReportOutputFailure() { m_OutputFailed = true; }
     bool IsQuitRequested() const { return m_QuitRequested; }
 
     /// The window or offscreen target (not owned; nullptr: none). Set before Start.
@@ -142,6 +145,7 @@ private:
     std::vector<std::pair<FramePhase, std::function<void()>>> m_PhaseHandlers;
     bool m_Started = false;
     bool m_QuitRequested = false;
+    bool m_OutputFailed = false;
     int m_TargetFrameRate = -1;
     int m_VSyncCount = 1;
     IFrameHost* m_Host = nullptr;

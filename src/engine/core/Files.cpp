@@ -141,7 +141,25 @@ int WriteAll(int fd, std::string_view data) {
     return 0;
 }
 
-int Sync(int fd) {
+struct SyncObserverState {
+    std::mutex mutex;
+    std::function<void(SyncTarget, const fs::path&)> observer;
+};
+
+SyncObserverState& SyncObservers() {
+    static SyncObserverState state;
+    return state;
+}
+
+int Sync(int fd, SyncTarget target, const fs::path& path) {
+    std::function<void(SyncTarget, const fs::path&)> observer;
+    {
+        SyncObserverState& state = SyncObservers();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        observer = state.observer;
+    }
+    if (observer)
+        observer(target, path);
     while (::fsync(fd) != 0) {
         if (errno != EINTR) {
             return errno;
@@ -185,7 +203,7 @@ bool WriteAtomic(const fs::path& path, std::string_view contents, std::string* e
         Report(error, verb, path, "writing the temporary file", Reason(failure));
         return false;
     }
-    if (const int failure = Sync(file.Get()); failure != 0) {
+    if (const int failure = Sync(file.Get(), SyncTarget::TemporaryFile, temporary.Path()); failure != 0) {
         Report(error, verb, path, "flushing the temporary file", Reason(failure));
         return false;
     }
@@ -205,7 +223,8 @@ bool WriteAtomic(const fs::path& path, std::string_view contents, std::string* e
         Report(error, verb, path, "opening the folder to flush it", Reason(errno));
         return false;
     }
-    if (const int failure = Sync(directory.Get()); failure != 0 && failure != EINVAL && failure != ENOTSUP) {
+    if (const int failure = Sync(directory.Get(), SyncTarget::Folder, folder);
+        failure != 0 && failure != EINVAL && failure != ENOTSUP) {
         // EINVAL and ENOTSUP: the filesystem has no folder flush, and nothing more can be done.
         Report(error, verb, path, "flushing the folder", Reason(failure));
         return false;
@@ -278,6 +297,12 @@ fs::path PersistentDataPath() {
         Log::Error("Cannot create the data folder \"{}\": {}", path.string(), failure.message());
     }
     return path;
+}
+
+void SetSyncObserverForTesting(std::function<void(SyncTarget, const fs::path&)> observer) {
+    SyncObserverState& state = SyncObservers();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.observer = std::move(observer);
 }
 
 void SetPersistentDataPath(const fs::path& path) {

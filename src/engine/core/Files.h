@@ -3,6 +3,7 @@
 // come back as false or nullopt with a message that names the path and the reason.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::s
 /// loss, and that is reported as a failure too.
 bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view contents,
                         std::string* error = nullptr);
+
+/// What WriteAllTextAtomic flushes to disk, in this order: the temporary file before it is
+/// renamed, then the folder after the rename.
+enum class SyncTarget { TemporaryFile, Folder };
+/// Called just before each flush with what is flushed and its path, so tests can check that
+/// the flushes happen and when (a killed process cannot show a skipped one: the page cache
+/// outlives it). Empty: no observer. Not for game code.
+void SetSyncObserverForTesting(std::function<void(SyncTarget, const std::filesystem::path&)> observer);
 
 /// Removes the temporaries WriteAllTextAtomic left beside `path` when a writer died mid-write
 /// (their process no longer runs). Returns how many went; files it cannot remove stay, silently.

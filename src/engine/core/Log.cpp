@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Utf8.h"
+
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
@@ -62,10 +64,11 @@ struct LogState {
     // Captures come and go while other threads may be logging; the distributing sink guards
     // its own sink list, which the logger's plain vector would not.
     std::shared_ptr<spdlog::sinks::dist_sink_mt> sinks;
+    std::shared_ptr<spdlog::sinks::sink> console;
     std::shared_ptr<spdlog::logger> logger;
 
     LogState() : sinks(std::make_shared<spdlog::sinks::dist_sink_mt>()) {
-        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         console->set_pattern("[%^%l%$] %v");
         sinks->add_sink(console);
         logger = std::make_shared<spdlog::logger>("forcerun", sinks);
@@ -83,6 +86,13 @@ void WriteText(LogLevel level, std::string_view message) {
     const spdlog::level::level_enum spdLevel = ToSpdlog(level);
     if (spdLevel == spdlog::level::off) {
         return;
+    }
+    // Messages carry outside text (file contents, paths, arguments); the log stays UTF-8 whatever
+    // those hold. The check is cheap, and valid text goes through without a copy.
+    std::string escaped;
+    if (!Utf8::IsValid(message)) {
+        escaped = Utf8::EscapeInvalid(message);
+        message = escaped;
     }
     // spdlog reports its own failures through its error handler; nothing escapes to the caller.
     State().logger->log(spdLevel, spdlog::string_view_t(message.data(), message.size()));
@@ -114,6 +124,13 @@ void detail::Write(LogLevel level, fmt::string_view format, fmt::format_args arg
         text = std::string(format.data(), format.size()) + " (format failed: " + e.what() + ")";
     }
     WriteText(level, text);
+}
+
+void SetConsoleOutput(bool enabled) {
+    LogState& state = State();
+    state.sinks->remove_sink(state.console);
+    if (enabled)
+        state.sinks->add_sink(state.console);
 }
 
 void SetLevel(LogLevel level) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log, backed by spdlog. Messages are UTF-8 (Japanese included) and reach the
-// sinks exactly as given; stderr shows them behind a short level prefix ("[warning] ...").
+// sinks as given, except that bytes which are not UTF-8 arrive escaped ("\xFF"); stderr shows
+// them behind a short level prefix ("[warning] ...").
 // Logging works from the first call on, from any thread.
 
 #include <fmt/format.h>
@@ -40,6 +41,10 @@ template <typename First, typename... Rest>
 void Error(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
     detail::Write(LogLevel::Error, fmt::string_view(format), fmt::make_format_args(first, rest...));
 }
+
+/// Turns the stderr output off (captures still see every line) and on again; for programs that
+/// check the lines themselves and run millions of inputs, such as the fuzz targets.
+void SetConsoleOutput(bool enabled);
 
 /// Messages below `level` are dropped everywhere, captures included. Off drops everything.
 void SetLevel(LogLevel level);

@@ -96,30 +96,37 @@ bool World::LoadSceneFile(int buildIndex) {
 
     const std::string resource = "scenes/" + name;
     std::string error;
-    std::vector<std::unique_ptr<SceneObject>> roots;
-    bool ok = false;
+    std::optional<std::vector<std::unique_ptr<SceneObject>>> roots;
     if (auto text = m_Resources.LoadText(resource, &error)) {
         const std::string file = m_Resources.Resolve(resource).value_or(resource).string();
-        if (auto json = ParseJson(*text, file, &error)) {
-            try {
-                ReadContext ctx(file);
-                if (!json->is_object() || !json->contains("objects"))
-                    ctx.Fail("a scene file is an object with an \"objects\" array");
-                roots = ObjectTree::ReadRoots((*json)["objects"], ctx);
-                ok = true;
-            } catch (const LoadError& e) {
-                error = e.what();
-            }
-        }
+        roots = ReadScene(*text, file, &error);
     }
-    if (!ok) {
+    if (!roots) {
         // A broken scene loads empty: the game goes on and the log says why.
         Log::Error(fmt::format("scene '{}' could not be loaded: {}", name, error));
         return false;
     }
     Log::Info(fmt::format("scene '{}' loaded", name));
-    Adopt(std::move(roots), m_ActiveScene.get(), nullptr);
+    Adopt(std::move(*roots), m_ActiveScene.get(), nullptr);
     return true;
+}
+
+std::optional<std::vector<std::unique_ptr<SceneObject>>> World::ReadScene(std::string_view text,
+                                                                          const std::string& file,
+                                                                          std::string* error) {
+    auto json = ParseJson(text, file, error);
+    if (!json)
+        return std::nullopt;
+    try {
+        ReadContext ctx(file);
+        if (!json->is_object() || !json->contains("objects"))
+            ctx.Fail("a scene file is an object with an \"objects\" array");
+        return ObjectTree::ReadRoots((*json)["objects"], ctx);
+    } catch (const LoadError& e) {
+        if (error != nullptr)
+            *error = e.what();
+        return std::nullopt;
+    }
 }
 
 void World::UnloadScene(Scene& scene) {

@@ -46,6 +46,11 @@ public:
     /// Loads a scene at once (start-up and tests); false when it does not exist. The old active
     /// scene is unloaded first.
     bool LoadSceneNow(int buildIndex);
+    /// A scene file's root objects, built but not adopted (no hooks run); nullopt with the reason
+    /// (file, line and column, or object and field) in `error` when the text is not a scene.
+    static std::optional<std::vector<std::unique_ptr<SceneObject>>> ReadScene(std::string_view text,
+                                                                              const std::string& file,
+                                                                              std::string* error);
 
     Scene& ActiveScene() { return *m_ActiveScene; }
     /// Survivors of scene switches (DontDestroyOnLoad) live here.

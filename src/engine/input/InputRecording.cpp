@@ -244,6 +244,13 @@ std::optional<std::vector<InputFrame>> ParseInputRecording(std::string_view text
             if (const auto colon = what.find(": "); colon != std::string::npos)
                 what = what.substr(colon + 2);
             return report(fmt::format("invalid JSON at column {}: {}", e.byte, what));
+        } catch (const Json::exception& e) {
+            // Well-formed text the parser still refuses, such as a number too large for a double
+            // ("1e999"); it has no position.
+            std::string what = e.what();
+            if (const auto close = what.find("] "); close != std::string::npos)
+                what = what.substr(close + 2);
+            return report(fmt::format("invalid JSON: {}", what));
         }
         try {
             frames.push_back(reader.ReadFrame(json, static_cast<int>(frames.size()) + 1));

@@ -40,6 +40,7 @@ public:
     /// A failed write is logged once and ends the recording.
     void Write(int frame, const InputFrame& input);
     const std::filesystem::path& Path() const { return m_Path; }
+    bool IsFailed() const { return m_Failed; }
 
 private:
     InputRecorder(std::filesystem::path path, std::ofstream out);

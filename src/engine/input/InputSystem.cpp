@@ -92,6 +92,10 @@ void InputSystem::BeginFrame() {
         m_Recorder->Write(m_FrameNumber, m_Frame);
 }
 
+bool InputSystem::IsRecordingFailed() const {
+    return m_Recorder && m_Recorder->IsFailed();
+}
+
 void InputSystem::Push(const ContactEvent& event) {
     // A replay is the whole input of its frames: nothing live may mix in.
     if (!m_Replaying)
@@ -135,7 +139,11 @@ bool AttachInputSystem(Application& app) {
         return false;
     }
     // The handler owns the system, so it lives exactly as long as the application.
-    app.AddPhaseHandler(FramePhase::Input, [input] { input->BeginFrame(); });
+    app.AddPhaseHandler(FramePhase::Input, [input, &app] {
+        input->BeginFrame();
+        if (input->IsRecordingFailed())
+            app.ReportOutputFailure();
+    });
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
     bool StartReplay(const std::filesystem::path& file, std::string* error);
     /// Writes every frame's input from the next frame on (replayed frames included).
     bool StartRecording(const std::filesystem::path& file, std::string* error);
+    /// A recording was asked for and a write of it failed (the recording then stopped).
+    bool IsRecordingFailed() const;
     bool IsReplaying() const { return m_Replaying; }
 
     /// Fixes the input of a new frame. The application's input phase calls it once per frame.

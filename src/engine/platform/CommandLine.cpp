@@ -1,6 +1,7 @@
 #include "engine/platform/CommandLine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -31,17 +32,26 @@ struct Option {
 
 /// The value as the message shows it: quoted, with control characters escaped so that the
 /// error stays on one line whatever was typed.
-std::string Quoted(std::string_view value) {
-    std::string text = "'";
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
+// Arguments echoed into a message: control bytes and bytes that are not UTF-8 become \xNN, so
+// the message stays one printable line.
+std::string Printable(std::string_view value) {
+    std::string text;
+    while (!value.empty()) {
+        const std::size_t length = Utf8::ValidSequenceLength(value);
+        const auto byte = static_cast<unsigned char>(value.front());
+        if (length == 0 || byte < 0x20 || byte == 0x7f) {
             text += fmt::format("\\x{:02x}", byte);
+            value.remove_prefix(1);
         } else {
-            text += c;
+            text += value.substr(0, length);
+            value.remove_prefix(length);
         }
     }
-    return text + "'";
+    return text;
+}
+
+std::string Quoted(std::string_view value) {
+    return "'" + Printable(value) + "'";
 }
 
 bool AllDigits(std::string_view value) {
@@ -257,7 +267,8 @@ const Option* FindOption(std::string_view name) {
 }
 
 CommandLineError Error(std::string_view subject, std::string_view problem) {
-    return CommandLineError{fmt::format("forcerun: {}: {}", subject, problem)};
+    // The subject may be an option name as typed; values in `problem` come Quoted already.
+    return CommandLineError{fmt::format("forcerun: {}: {}", Printable(subject), problem)};
 }
 
 }  // namespace

@@ -213,8 +213,8 @@ bool Mesh::Bind() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Indices.size() * sizeof(std::uint32_t)),
                  m_Indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    auto attribute = [stride](GLuint location, GLint size, std::size_t offset) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    auto attribute = [](GLuint location, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offset));  // NOLINT: GL takes offsets as pointers

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -86,11 +88,28 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
     // Screenshots are opaque: the window shows no alpha, so neither does the file.
     for (Rgba32& p : rows)
         p.a = 255;
-    errno = 0;
-    if (stbi_write_png(file.c_str(), width, height, 4, rows.data(), width * 4) == 0) {
+    // Encoded in memory and written here, because stb's own file writer does not check its
+    // writes: a full disk would pass for a written picture.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rows.data(), width * 4) == 0) {
+        if (error != nullptr)
+            *error = fmt::format("{}: cannot encode the PNG file", file.string());
+        return false;
+    }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool written = out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    int failure = written ? 0 : errno;
+    if (out != nullptr && std::fclose(out) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (!written) {
         if (error != nullptr)
             *error = fmt::format("{}: cannot write the PNG file{}", file.string(),
-                                 errno != 0 ? fmt::format(" ({})", std::strerror(errno)) : std::string());
+                                 failure != 0 ? fmt::format(" ({})", std::strerror(failure)) : std::string());
         return false;
     }
     return true;

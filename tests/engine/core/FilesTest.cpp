@@ -93,6 +93,36 @@ TEST_F(FilesTest, WrittenBytesReadBackExactly) {
     EXPECT_EQ(Entries(m_Dir), std::vector<std::string>{"save.json"});
 }
 
+TEST_F(FilesTest, TheTemporaryIsFlushedBeforeTheRenameAndTheFolderAfterIt) {
+    // What each flush sees: its target, and what the file itself holds at that moment.
+    struct Flush {
+        Files::SyncTarget target;
+        fs::path path;
+        std::string fileHolds;
+        bool temporaryThere;
+    };
+    const fs::path target = m_Dir / "save.json";
+    ASSERT_TRUE(Files::WriteAllTextAtomic(target, "old"));
+    std::vector<Flush> flushes;
+    Files::SetSyncObserverForTesting([&](Files::SyncTarget what, const fs::path& path) {
+        const bool temporaryThere = what == Files::SyncTarget::TemporaryFile && fs::exists(path);
+        flushes.push_back({what, path, Files::ReadAllText(target).value_or("<none>"), temporaryThere});
+    });
+    const bool written = Files::WriteAllTextAtomic(target, "new");
+    Files::SetSyncObserverForTesting({});
+    ASSERT_TRUE(written);
+
+    ASSERT_EQ(flushes.size(), 2u) << "one flush of the temporary, one of the folder";
+    EXPECT_EQ(flushes[0].target, Files::SyncTarget::TemporaryFile);
+    EXPECT_EQ(flushes[0].path.parent_path(), m_Dir);
+    EXPECT_TRUE(flushes[0].path.filename().string().starts_with("save.json.tmp-")) << flushes[0].path;
+    EXPECT_TRUE(flushes[0].temporaryThere);
+    EXPECT_EQ(flushes[0].fileHolds, "old") << "the temporary is flushed before it replaces the file";
+    EXPECT_EQ(flushes[1].target, Files::SyncTarget::Folder);
+    EXPECT_EQ(flushes[1].path, m_Dir);
+    EXPECT_EQ(flushes[1].fileHolds, "new") << "the folder is flushed once the rename is done";
+}
+
 TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
     struct Case {
         fs::path path;

@@ -63,6 +63,53 @@ TEST_F(LifecycleTest, DestroyTakesChildrenAndRunsEachOnDestroyOnce) {
     EXPECT_EQ(app.GetWorld().ActiveScene().RootCount(), 0u);
 }
 
+// Destroys what it names from its own OnDestroy: an object, and a component of another object.
+class Dooms : public Probe {
+public:
+    Ref<SceneObject> m_Object;
+    Ref<Component> m_Component;
+
+protected:
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (SceneObject* o = m_Object.Get())
+            Destroy(*o);
+        if (Component* c = m_Component.Get())
+            Destroy(*c);
+    }
+};
+
+TEST_F(LifecycleTest, WhatAnOnDestroyDestroysIsGoneByTheEndOfTheSameFrame) {
+    // A chain three deep: A's OnDestroy takes B and C's probe, B's takes D. A single pass over
+    // the queue would leave B, D and the probe alive for one more frame, updated once more.
+    SceneObject* a = SceneObject::Create("A");
+    SceneObject* b = SceneObject::Create("B");
+    SceneObject* c = SceneObject::Create("C");
+    SceneObject* d = SceneObject::Create("D");
+    Dooms* first = a->AddComponent<Dooms>();
+    Dooms* second = b->AddComponent<Dooms>();
+    Probe* probe = c->AddComponent<Probe>();
+    d->AddComponent<Probe>();
+    first->m_Object = b;
+    first->m_Component = probe;
+    second->m_Object = d;
+    const Ref<SceneObject> refs[] = {a, b, d};
+    const Ref<Probe> probeRef = probe;
+    app.Step();
+
+    Destroy(*a);
+    app.Step();
+    for (const Ref<SceneObject>& ref : refs)
+        EXPECT_FALSE(ref) << "still alive after the frame that destroyed it";
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(c->ComponentCount(), 0u);
+
+    Journal().clear();
+    app.Step();
+    EXPECT_THAT(Journal(), ElementsAre()) << "nothing destroyed is updated again";
+    EXPECT_EQ(app.GetWorld().ActiveScene().RootCount(), 1u) << "only C stays";
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     struct Spawner : Component {
         bool done = false;

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +46,45 @@ TEST_F(LogTest, CapturesExactTextsWithTheirLevels) {
     EXPECT_TRUE(capture.Lines().empty());
     Log::Error("after clear");
     EXPECT_EQ(capture.Count(LogLevel::Error, "after clear"), 1u);
+}
+
+TEST_F(LogTest, BytesThatAreNotUtf8ArriveEscapedAndTheRestUnchanged) {
+    Log::SetLevel(LogLevel::Info);
+    LogCapture capture;
+    Log::Error("last read: '\xFF\xFE'");
+    Log::Warning("file {}: {}", "save\xC3.json", "ハイスコア");
+    Log::Info("ハイスコア \\xFF");  // valid text, backslash included, is left alone
+    const std::vector<LogLine> expected = {
+        {LogLevel::Error, "last read: '\\xFF\\xFE'"},
+        {LogLevel::Warning, "file save\\xC3.json: ハイスコア"},
+        {LogLevel::Info, "ハイスコア \\xFF"},
+    };
+    EXPECT_EQ(capture.Lines(), expected);
+}
+
+TEST(Utf8Test, WellFormedSequencesPassAndEveryOtherByteIsEscaped) {
+    struct Case {
+        std::string_view text;
+        bool valid;
+        std::string_view escaped;
+    };
+    const Case cases[] = {
+        {"", true, ""},
+        {"plain ascii\n", true, "plain ascii\n"},
+        {"\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xAE", true, "\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xAE"},
+        {"\xFF", false, "\\xFF"},
+        {"a\xC3", false, "a\\xC3"},                        // cut short
+        {"\xC0\xAF", false, "\\xC0\\xAF"},                // overlong '/'
+        {"\xE0\x80\xAF", false, "\\xE0\\x80\\xAF"},      // overlong, three bytes
+        {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},      // a surrogate
+        {"\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+        {"\x80x", false, "\\x80x"},                        // a lone continuation byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.escaped));
+        EXPECT_EQ(Utf8::IsValid(c.text), c.valid);
+        EXPECT_EQ(Utf8::EscapeInvalid(c.text), c.escaped);
+    }
 }
 
 TEST_F(LogTest, MessagesBelowTheLevelAreDropped) {

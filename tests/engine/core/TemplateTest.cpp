@@ -80,6 +80,25 @@ TEST_F(TemplateTest, CopyOfALiveObjectKeepsOutsideReferencesAndCopiesState) {
     EXPECT_TRUE(math::ApproxEqual(copy->GetTransform().Position(), {3, 4, 5}));
 }
 
+TEST_F(TemplateTest, ACopyInWorldSpaceUnderAScaledParentKeepsItsWorldPose) {
+    SceneObject* holder = SceneObject::Create("Holder");
+    holder->GetTransform().SetLocalScale({2, 2, 2});
+    SceneObject* original = SceneObject::Create("Original", holder);
+    original->GetTransform().SetLocalScale({1, 1.5f, 2});  // world (2, 3, 4)
+    original->GetTransform().SetPositionAndRotation({1, 2, 3}, math::FromEulerDegrees({0, 30, 0}));
+    SceneObject* parent = SceneObject::Create("Parent");
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
+    parent->GetTransform().SetLocalScale({4, 0.5f, 2});
+
+    SceneObject* copy = Instantiate(*original, parent, true);
+    const Transform& placed = copy->GetTransform();
+    EXPECT_EQ(placed.Parent(), &parent->GetTransform());
+    EXPECT_TRUE(math::ApproxEqual(placed.Position(), {1, 2, 3}));
+    EXPECT_TRUE(math::ApproxEqual(placed.Rotation(), original->GetTransform().Rotation()));
+    EXPECT_TRUE(math::ApproxEqual(placed.LossyScale(), {2, 3, 4})) << "the world scale stays";
+    EXPECT_TRUE(math::ApproxEqual(placed.LocalScale(), {0.5f, 6, 2})) << "world scale / parent's";
+}
+
 TEST_F(TemplateTest, NestedTemplatesAndScenesResolveReferencesAcrossRoots) {
     app.GetWorld().LoadSceneNow(0);
     Scene& scene = app.GetWorld().ActiveScene();

@@ -78,6 +78,8 @@ TEST(InputRecordingTest, BadFilesNameTheLineAndTheFault) {
     const Case cases[] = {
         {Line(1, "") + "{oops\n", "2: invalid JSON at column 2: "},
         {"\n  \n" + Line(1, "") + "[1, 2]\n", "4: a frame must be a JSON object"},
+        // Well-formed, but too large for a double: the parser throws another kind of error.
+        {"1e999\n", "1: invalid JSON: number overflow parsing '1e999'"},
         {R"({"frame":1,"mouse":{"x":0,"y":0,"button":"None"}})", R"(1: the frame has no "touches")"},
         {R"({"frame":1,"touches":[]})", R"(1: the frame has no "mouse")"},
         {R"({"frame":1,"touches":{},"mouse":{}})", R"(1: "touches" must be an array)"},

@@ -5,6 +5,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 #include <gmock/gmock.h>
@@ -124,6 +125,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerGoneTest,
                                            GoneCase{"TriggerDeactivated", false, false},
                                            GoneCase{"TriggerDestroyed", false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// On the first enter it hears, takes every other visitor out of physics at once.
+class Bouncer : public Component {
+public:
+    std::vector<SceneObject*> visitors;
+    bool deactivate = false;  // else only the collider is disabled
+
+protected:
+    void OnTriggerEnter(Collider& other) override {
+        if (m_Done)
+            return;
+        m_Done = true;
+        for (SceneObject* visitor : visitors) {
+            if (visitor == &other.GetSceneObject())
+                continue;
+            if (deactivate)
+                visitor->SetActive(false);
+            else
+                visitor->GetComponent<BoxCollider>()->SetEnabled(false);
+        }
+    }
+
+private:
+    bool m_Done = false;
+};
+
+TEST_F(PhysicsTest, APairTakenOutBeforeItsEnterWasDeliveredNeverHearsAnExit) {
+    for (const bool deactivate : {false, true}) {
+        SCOPED_TRACE(deactivate ? "object deactivated" : "collider disabled");
+        SceneObject* trigger = StaticBox("Trigger", {0, 0, 0}, {4, 4, 4}, true);
+        SceneObject* a = KinematicBox("A", {-1, 0, 0}, {0.5f, 0.5f, 0.5f});
+        SceneObject* b = KinematicBox("B", {1, 0, 0}, {0.5f, 0.5f, 0.5f});
+        auto* bouncer = trigger->AddComponent<Bouncer>();
+        bouncer->visitors = {a, b};
+        bouncer->deactivate = deactivate;
+        // Both pairs begin in one step; whichever enter comes first takes the other visitor out
+        // before its own enter is delivered.
+        const std::string at = " @" + std::to_string(Time::FrameCount() + 1);
+        Step(4);
+        const std::vector<std::string>& heard = RecorderOf(*trigger).events;
+        ASSERT_EQ(heard.size(), 1u) << ::testing::PrintToString(heard);
+        SceneObject* first = heard[0] == "enter A" + at ? a : b;
+        SceneObject* gone = first == a ? b : a;
+        EXPECT_EQ(heard[0], "enter " + first->Name() + at);
+        EXPECT_THAT(RecorderOf(*gone).events, IsEmpty()) << "no enter, so no exit either";
+        EXPECT_THAT(RecorderOf(*first).events, ElementsAre("enter Trigger" + at));
+        Destroy(*trigger);
+        Destroy(*a);
+        Destroy(*b);
+        Step();
+    }
+}
 
 TEST_F(PhysicsTest, DisablingTheColliderAloneReportsTheExitAtTheNextPhysicsStep) {
     SceneObject* trigger = StaticBox("Trigger", {0, 0, 0}, {2, 2, 2}, true);

@@ -1,17 +1,19 @@
 #include "engine/platform/CommandLine.h"
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace engine {
@@ -113,6 +115,10 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndTheProblem) {
         {{"--frames"}, "--frames", "missing value N"},
         {{"--data-dir", "--headless"}, "--data-dir", "missing value DIR"},
         {{"--frames", "abc"}, "--frames", "'abc' is not a whole number of frames"},
+        // Echoed arguments keep the message one printable UTF-8 line.
+        {{"--frames\n0"}, "--frames\\x0a0", "unknown option"},
+        {{"--\xff\xe3\x81\x82"}, "--\\xff\xe3\x81\x82", "unknown option"},
+        {{"--frames", "\xc3"}, "--frames", "'\\xc3' is not a whole number"},
         {{"--frames", "-1"}, "--frames", "'-1' is not a whole number of frames"},
         {{"--frames", "+3"}, "--frames", "'+3' is not a whole number of frames"},
         {{"--frames", "1.5"}, "--frames", "'1.5' is not a whole number of frames"},
@@ -220,18 +226,8 @@ struct ProcessResult {
     std::string err;
 };
 
-std::string ShellQuoted(std::string_view text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return forcerun::test::ReadText(path);
 }
 
 class ForcerunExeTest : public ::testing::Test {
@@ -246,22 +242,14 @@ protected:
         fs::remove_all(m_Dir, ec);
     }
 
-    /// Runs the game with the fixture's assets and a data folder of its own.
-    ProcessResult Run(const Args& args) {
-        std::string command = "FORCERUN_ASSETS_DIR=" + ShellQuoted(FORCERUN_TEST_ASSETS_DIR) +
-                              " FORCERUN_DATA_DIR=" + ShellQuoted((m_Dir / "data").string()) + " " +
-                              ShellQuoted(FORCERUN_EXE);
-        for (const auto arg : args)
-            command += " " + ShellQuoted(arg);
-        command += " >" + ShellQuoted((m_Dir / "out").string()) + " 2>" +
-                   ShellQuoted((m_Dir / "err").string()) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        ProcessResult result;
-        if (raw != -1 && WIFEXITED(raw))
-            result.status = WEXITSTATUS(raw);
-        result.out = ReadFile(m_Dir / "out");
-        result.err = ReadFile(m_Dir / "err");
-        return result;
+    /// Runs the game with the fixture's assets and a data folder of its own; `env` changes more.
+    ProcessResult Run(const Args& args, forcerun::test::ChildEnvironment env = {}) {
+        std::vector<std::string> argv{FORCERUN_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        env.emplace("FORCERUN_ASSETS_DIR", FORCERUN_TEST_ASSETS_DIR);
+        env.emplace("FORCERUN_DATA_DIR", (m_Dir / "data").string());
+        const forcerun::test::ChildResult child = forcerun::test::RunChild(argv, std::chrono::seconds(120), env);
+        return ProcessResult{child.exitStatus, child.output, child.errors};
     }
 
     fs::path m_Dir;
@@ -291,16 +279,7 @@ TEST_F(ForcerunExeTest, AHeadlessRunPlaysItsScene) {
 TEST_F(ForcerunExeTest, WithoutADisplayTheRunIsHeadlessAndEndsByItself) {
     // Neither --headless nor --frames, and no display to open a window on: the run still ends,
     // having said why it has no window.
-    const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-    const std::string wayland =
-        std::getenv("WAYLAND_DISPLAY") != nullptr ? std::getenv("WAYLAND_DISPLAY") : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    const ProcessResult result = Run({});
-    if (!display.empty())
-        setenv("DISPLAY", display.c_str(), 1);
-    if (!wayland.empty())
-        setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    const ProcessResult result = Run({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(
         result.err.find("[info] no window: no display (DISPLAY and WAYLAND_DISPLAY are not set); running "
@@ -340,6 +319,16 @@ TEST_F(ForcerunExeTest, ARecordedRunReplaysAndABadReplayFailsTheRun) {
     result = Run({"--headless", "--frames", "4", "--replay", bad});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("[error] Cannot replay input: " + bad + ":1: the frame has no \"touches\"\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(ForcerunExeTest, ARecordingThatCannotBeWrittenFailsTheRun) {
+    // /dev/full opens but takes no byte: the first frame's line fails, and the run, though it
+    // plays on, must not end as if the file had been made.
+    const ProcessResult result = Run({"--headless", "--frames", "3", "--record", "/dev/full"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("[error] Writing the input recording \"/dev/full\" failed at frame 1"),
               std::string::npos)
         << result.err;
 }

@@ -1,12 +1,14 @@
 // The forcerun executable itself: a headless screenshot of the test scene, and a window run
 // under a virtual X display that is closed after a few seconds.
 
-#include "ProcessSupport.h"
+#include "ChildProcess.h"
 
 #include "engine/core/Math.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -17,6 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using forcerun::test::Child;
+using forcerun::test::ReadText;
+
+/// A fresh, empty folder for one test's files.
+fs::path ScratchFolder(const std::string& name) {
+    const auto folder = fs::temp_directory_path() / ("forcerun-render-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
 
 struct Image {
     int width = 0;
@@ -55,7 +67,7 @@ TEST(ScreenshotCommand, HeadlessRunWritesTheFrameAsPngWithNoDisplay) {
     Child run({FORCERUN_EXE, "--headless", "--screenshot", png.string(), "--screenshot-frame", "3", "--width",
                "120", "--height", "200"},
               env, folder / "out.txt");
-    ASSERT_EQ(run.Wait(60s), 0) << ReadText(folder / "out.txt");
+    ASSERT_EQ(run.Wait(60s).exitStatus, 0) << ReadText(folder / "out.txt");
     const std::string out = ReadText(folder / "out.txt");
     EXPECT_NE(out.find("screenshot of frame 3 written to " + png.string()), std::string::npos) << out;
     EXPECT_EQ(out.find("GL error"), std::string::npos) << out;
@@ -69,21 +81,30 @@ TEST(ScreenshotCommand, HeadlessRunWritesTheFrameAsPngWithNoDisplay) {
         fs::remove_all(folder);
 }
 
-TEST(ScreenshotCommand, UnwritableFileOrAFrameAfterTheLastFails) {
+TEST(ScreenshotCommand, UnwritableFileFullDiskOrAFrameAfterTheLastFails) {
     const fs::path folder = ScratchFolder("badshot");
     {
         Child run({FORCERUN_EXE, "--headless", "--screenshot", (folder / "missing" / "x.png").string(),
                    "--width", "32", "--height", "32"},
                   kTestAssets, folder / "out.txt");
-        EXPECT_EQ(run.Wait(60s), 1);
+        EXPECT_EQ(run.Wait(60s).exitStatus, 1);
         EXPECT_NE(ReadText(folder / "out.txt").find("cannot write the PNG file"), std::string::npos)
             << ReadText(folder / "out.txt");
+    }
+    {
+        // The file opens but takes no byte, as on a full disk: the picture is not made.
+        Child run({FORCERUN_EXE, "--headless", "--screenshot", "/dev/full", "--width", "32", "--height", "32"},
+                  kTestAssets, folder / "full.txt");
+        EXPECT_EQ(run.Wait(60s).exitStatus, 1);
+        EXPECT_NE(ReadText(folder / "full.txt").find("/dev/full: cannot write the PNG file (No space left on device)"),
+                  std::string::npos)
+            << ReadText(folder / "full.txt");
     }
     {
         Child run({FORCERUN_EXE, "--headless", "--screenshot", (folder / "x.png").string(),
                    "--screenshot-frame", "9", "--frames", "3"},
                   kTestAssets, folder / "out2.txt");
-        EXPECT_EQ(run.Wait(60s), 2);
+        EXPECT_EQ(run.Wait(60s).exitStatus, 2);
         EXPECT_NE(ReadText(folder / "out2.txt").find("comes after the last frame"), std::string::npos);
     }
     if (!HasFailure())
@@ -151,7 +172,7 @@ TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
     auto xdotool = [&](std::vector<std::string> args, const char* log) {
         args.insert(args.begin(), {"/usr/bin/xdotool", "search", "--sync", "--name", "^forcerun$"});
         Child tool(args, xenv, folder / log);
-        EXPECT_EQ(tool.Wait(10s), 0) << ReadText(folder / log);
+        EXPECT_EQ(tool.Wait(10s).exitStatus, 0) << ReadText(folder / log);
         std::this_thread::sleep_for(700ms);
     };
     xdotool({"windowunmap", "--sync"}, "unmap.txt");
@@ -169,7 +190,7 @@ TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
     // SDL turns the terminate signal into its quit event, the same one a window manager's close
     // button sends.
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(20s), 0);
+    EXPECT_EQ(run.Wait(20s).exitStatus, 0);
     const std::string out = ReadText(folder / "out.txt");
     EXPECT_NE(out.find("window 120x200"), std::string::npos) << out;
     EXPECT_EQ(out.find("running headless"), std::string::npos) << out;

@@ -1,0 +1,52 @@
+// Parameter assets: every shipped kind reads the input over its class defaults, or refuses it
+// with the file and the field. A refused asset is never handed out, so it may be half-read.
+
+#include "FuzzSupport.h"
+
+#include "analytics/AnalyticsServiceParam.h"
+#include "app/BootOption.h"
+#include "engine/core/Json.h"
+#include "game/camera/StageBackgroundColorParam.h"
+#include "game/course/CourseParam.h"
+#include "game/player/PlayerParam.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr const char* kFile = "params/Fuzz.json";
+
+template <class TParam>
+void ReadAs(const nlohmann::json& json) {
+    TParam param;
+    std::string error;
+    if (param.LoadFromJson(json, kFile, &error))
+        forcerun::fuzz::Check(error.empty(), "an asset that loaded left an error", error);
+    else
+        forcerun::fuzz::CheckRefusal(error, kFile);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Colour and course assets may refer to other assets, which load through the world.
+    forcerun::fuzz::StartWorld();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace forcerun;
+    fuzz::LogCheck log;
+    std::string error;
+    const auto json = engine::ParseJson(fuzz::AsText(data, size), kFile, &error);
+    if (!json) {
+        fuzz::CheckRefusal(error, kFile);
+        return 0;
+    }
+    ReadAs<AnalyticsServiceParam>(*json);
+    ReadAs<BootOption>(*json);
+    ReadAs<CourseParam>(*json);
+    ReadAs<PlayerParam>(*json);
+    ReadAs<StageBackgroundColorParam>(*json);
+    return 0;
+}
