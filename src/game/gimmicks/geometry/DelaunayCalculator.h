@@ -1,12 +1,15 @@
 #pragma once
-// Delaunay triangulation by incremental insertion, with a history of triangles for point
-// location and edge flips to keep every edge legal. Two symbolic points stand in for a large
-// bounding triangle, so no coordinate of the input is ever compared with made-up far points.
+// Delaunay triangulation by incremental insertion and edge flips. Two symbolic points stand in for
+// a large bounding triangle, so no coordinate of the input is ever compared with made-up far
+// points. Points are located by walking from the triangle made last; larger inputs are inserted
+// along a space-filling curve so that each walk is short. Triangles are replaced in place (no
+// history is kept), and every side and circle test is exact.
 
 #include "game/gimmicks/geometry/DelaunayTriangulation.h"
 #include "game/gimmicks/geometry/Geom.h"
 #include "game/gimmicks/geometry/Vec.h"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -14,6 +17,10 @@ namespace forcerun {
 
 /// Keeps its working lists between calls: one calculator reused for many triangulations does not
 /// allocate once its lists have grown to the largest input. Not for sharing between threads.
+///
+/// Degenerate input: a point with exactly the coordinates of an earlier one is left out (it is in
+/// no triangle); points on one line give no triangle at all; a point on an edge splits the two
+/// triangles beside it, so no triangle is ever flat.
 class DelaunayCalculator {
 public:
     /// Index of the symbolic point that lies below every real point.
@@ -21,24 +28,14 @@ public:
     /// Index of the symbolic point that lies above every real point.
     static constexpr int HighestSymbol = -2;
 
-    /// One triangle of the history. Corners are indices into the input or a symbolic point;
-    /// `Ai` is the node across the edge opposite `Pi` (-1 for none). A node that has been split
-    /// or flipped keeps its corners and points at the nodes that replaced it.
+    /// One triangle, counter-clockwise. Corners P[0..2] are indices into the input or a symbolic
+    /// point; A[i] is the triangle across the edge opposite P[i] (-1 for none).
     struct TriangleNode {
-        int P0 = -1;
-        int P1 = -1;
-        int P2 = -1;
-        int C0 = -1;
-        int C1 = -1;
-        int C2 = -1;
-        int A0 = -1;
-        int A1 = -1;
-        int A2 = -1;
+        int P[3] = {-1, -1, -1};
+        int A[3] = {-1, -1, -1};
 
-        /// Not yet replaced by children.
-        bool IsLeaf() const { return C0 < 0; }
         /// No corner is a symbolic point.
-        bool IsInner() const { return P0 >= 0 && P1 >= 0 && P2 >= 0; }
+        bool IsInner() const { return P[0] >= 0 && P[1] >= 0 && P[2] >= 0; }
     };
 
     /// Triangulates `points` into a new result.
@@ -56,11 +53,12 @@ public:
 
 private:
     void RunBowyerWatson();
+    void SortAlongCurve();
     void Insert(int point);
-    int FindLeaf(int point) const;
-    bool Contains(const TriangleNode& node, int point) const;
-    bool ContainsWithinParent(const TriangleNode& node, int point) const;
-    void Split(int leaf, int point);
+    int Locate(int point) const;
+    int LocateByScan(int point) const;
+    void SplitTriangle(int t, int point);
+    void SplitEdge(int t, int edge, int point);
     void LegalizeAll();
     /// Whether the edge i-j of the new point k's triangle may stay, l lying across it.
     bool LegalEdge(int k, int i, int j, int l) const {
@@ -77,12 +75,13 @@ private:
         if (j < 0) {
             return LeftOf(l, i, k);
         }
-        const auto& v = m_Verts;
-        return !Geom::InsideCircumcircle(v[static_cast<std::size_t>(l)], v[static_cast<std::size_t>(k)],
-                                         v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(j)]);
+        const Vec2* v = m_Verts.data();
+        return !Geom::InsideCircumcircle(v[l], v[k], v[i], v[j]);
     }
     void ReplaceNeighbour(int node, int from, int to);
     /// The height order: larger y, or equal y and larger x; -2 above and -1 below every real point.
+    /// Points with the same coordinates are ordered by index (the earlier one above), so the order
+    /// stays total and a repeated point can be found and left out.
     bool Higher(int a, int b) const {
         if (a == b) {
             return false;
@@ -95,7 +94,13 @@ private:
         }
         const Vec2& pa = m_Verts[static_cast<std::size_t>(a)];
         const Vec2& pb = m_Verts[static_cast<std::size_t>(b)];
-        return pa.y > pb.y || (pa.y == pb.y && pa.x > pb.x);
+        if (pa.y != pb.y) {
+            return pa.y > pb.y;
+        }
+        if (pa.x != pb.x) {
+            return pa.x > pb.x;
+        }
+        return a < b;
     }
     /// Is p to the left of a -> b (or on it)? Symbolic corners follow the height order.
     bool LeftOf(int p, int a, int b) const {
@@ -112,8 +117,14 @@ private:
     int m_Highest = -1;
     std::span<const Vec2> m_Verts;
     std::vector<TriangleNode> m_Triangles;
-    // Nodes whose edge opposite the new point still waits for the legality check: an explicit
-    // stack in place of recursion, so a point of high degree cannot exhaust the call stack.
+    /// The triangle made last: where the next walk starts.
+    int m_Last = 0;
+    /// Insertion order.
+    std::vector<int> m_Order;
+    std::vector<std::uint64_t> m_Keys;
+    /// Triangles (all with the new point as P[0]) whose edge opposite it still waits for the
+    /// legality check: an explicit stack in place of recursion, so a point of high degree cannot
+    /// exhaust the call stack.
     std::vector<int> m_Pending;
 };
 

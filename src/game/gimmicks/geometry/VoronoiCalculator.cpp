@@ -10,6 +10,19 @@ namespace forcerun {
 namespace {
 // Runs this short are sorted by insertion; longer ones by merging through a kept buffer.
 constexpr std::size_t InsertionRun = 16;
+
+// Whether the corner of triangle tj that triangle ti lacks lies on ti's circumcircle.
+bool Cocircular(const std::vector<int>& tris, int ti, int tj, const std::vector<Vec2>& verts) {
+    const int* a = &tris[static_cast<std::size_t>(3 * ti)];
+    const int* b = &tris[static_cast<std::size_t>(3 * tj)];
+    for (int k = 0; k < 3; ++k) {
+        if (b[k] != a[0] && b[k] != a[1] && b[k] != a[2]) {
+            const auto at = [&](int index) { return verts[static_cast<std::size_t>(index)]; };
+            return Geom::InCircle(at(a[0]), at(a[1]), at(a[2]), at(b[k])) == 0.0;
+        }
+    }
+    return true;  // the same three corners
+}
 }  // namespace
 
 bool VoronoiCalculator::PointTriangleComparer::DirectionBefore(const Vec2& a, const Vec2& b) {
@@ -41,6 +54,12 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     }
     result.Clear();
     m_DelCalc.CalculateTriangulation(points, result.Triangulation);
+    if (result.Triangulation.Triangles.empty()) {
+        // Sites on one line have cells that are parallel strips: no cell has a corner, and a diagram
+        // of circumcentres and rays cannot describe them. Better said than handed out as empty cells.
+        result.Clear();
+        throw std::invalid_argument("The points lie on one line; their cells are strips without corners");
+    }
     result.Sites.assign(points.begin(), points.end());
 
     const std::vector<Vec2>& verts = result.Triangulation.Vertices;
@@ -161,8 +180,10 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::s
             neighbours = shared >= 2;
         }
         if (neighbours) {
-            if (!Geom::AreCoincident(result.Vertices[static_cast<std::size_t>(ti)],
-                                     result.Vertices[static_cast<std::size_t>(tj)])) {
+            // Two triangles on one circle share their circumcentre, and the edge between them has no
+            // length; the computed centres may still differ by rounding, so it is decided from the
+            // corners, exactly. (A fixed distance would make the diagram depend on the slab's units.)
+            if (!Cocircular(tris, ti, tj, result.Triangulation.Vertices)) {
                 VoronoiDiagram::Edge edge;
                 edge.Type = VoronoiDiagram::EdgeType::Segment;
                 edge.Site = site;

@@ -32,12 +32,16 @@ public:
         static bool DirectionBefore(const Vec2& a, const Vec2& b);
     };
 
-    /// The diagram of `points` in a new result.
-    /// @throws std::logic_error "Not implemented for < 3 vertices" for fewer than 3 points.
+    /// The diagram of `points` in a new result. A point with exactly the coordinates of an earlier
+    /// one (or a NaN or infinite one) is in no triangle: it has no edges and an empty cell, and the
+    /// other cells are as if it were not there.
+    /// @throws std::logic_error "Not implemented for < 3 vertices" for fewer than 3 points;
+    ///         std::invalid_argument "The points lie on one line; ..." when no three of the
+    ///         distinct points make a triangle.
     VoronoiDiagram CalculateDiagram(std::span<const Vec2> points);
 
     /// The diagram of `points` written into `result`, which is cleared first (storage reused).
-    /// @throws std::logic_error as above.
+    /// @throws as above.
     void CalculateDiagram(std::span<const Vec2> points, VoronoiDiagram& result);
 
 private:

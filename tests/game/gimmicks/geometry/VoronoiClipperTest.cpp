@@ -104,29 +104,29 @@ TEST(VoronoiClipperTest, MisuseStopsTheClip) {
     }
 }
 
-TEST(VoronoiClipperTest, DegenerateInputsGiveCellsWithoutFailing) {
-    // Points on one line, all alike, or doubled: flat triangles whose circumcentres are NaN.
+TEST(VoronoiClipperTest, PointsOnOneLineAreRefusedWithAClearError) {
+    // Their cells are strips without corners; empty cells handed out in silence would lose the slab.
     const std::vector<std::vector<Vec2>> inputs = {
         {{-0.5f, 0}, {0, 0}, {0.25f, 0}, {0.5f, 0}},
+        {{-0.3f, -0.3f}, {0.1f, 0.1f}, {0.2f, 0.2f}, {0.1f, 0.1f}},
         {{0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}},
-        {{0, 0}, {0, 0}, {0.3f, 0.1f}, {-0.2f, 0.3f}},
     };
     VoronoiCalculator calc;
-    VoronoiClipper clipper;
     VoronoiDiagram d;
-    std::vector<Vec2> cell;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         SCOPED_TRACE("input " + std::to_string(i));
-        ASSERT_NO_THROW(calc.CalculateDiagram(inputs[i], d));
-        EXPECT_TRUE(d.Triangulation.Verify());
-        for (int s = 0; s < static_cast<int>(inputs[i].size()); ++s) {
-            clipper.ClipSite(d, kSlab, s, cell);
-            EXPECT_TRUE(cell.empty() || cell.size() >= 3) << "site " << s;
-            for (const Vec2& p : cell) {
-                EXPECT_TRUE(VectorExtensions::IsReal(p)) << "site " << s;
-            }
+        try {
+            calc.CalculateDiagram(inputs[i], d);
+            FAIL() << "points on one line were accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "The points lie on one line; their cells are strips without corners");
         }
+        EXPECT_TRUE(d.Edges.empty());
     }
+    // One point off the line is enough for a diagram.
+    std::vector<Vec2> almost = inputs[0];
+    almost.emplace_back(0.1f, 1e-6f);
+    EXPECT_NO_THROW(calc.CalculateDiagram(almost, d));
 }
 
 // Clips every site's cell and checks the cells tile the outline: their areas add up to its area
