@@ -8,9 +8,6 @@
 namespace forcerun {
 
 namespace {
-// Runs this short are sorted by insertion; longer ones by merging through a kept buffer.
-constexpr std::size_t InsertionRun = 16;
-
 // Whether the corner of triangle tj that triangle ti lacks lies on ti's circumcircle.
 bool Cocircular(const std::vector<int>& tris, int ti, int tj, const std::vector<Vec2>& verts) {
     const int* a = &tris[static_cast<std::size_t>(3 * ti)];
@@ -90,7 +87,7 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
         m_Unsorted.push_back(pair);
     }
     const int siteCount = static_cast<int>(points.size());
-    SortPairs(siteCount);
+    SortPairs(siteCount, tris);
 
     for (int site = 0; site < siteCount; ++site) {
         const auto begin = static_cast<std::size_t>(m_RunStart[static_cast<std::size_t>(site)]);
@@ -100,10 +97,14 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     }
 }
 
-// Same order as sorting every pair with the comparer, but the site part is a counting sort and
-// each site's short run is sorted on its own. Neither sort can leave its range, even when
-// rounding makes the angular order of degenerate input inconsistent.
-void VoronoiCalculator::SortPairs(int siteCount) {
+// The pairs grouped by site with a counting sort (triangle order kept within a site), then each
+// site's triangles put in counter-clockwise order by who follows whom around it: a triangle
+// (s, x, y) is followed by the one that starts along s-y, i.e. whose corner after s is y. That is
+// exact, where sorting by the directions to the centroids is not: a triangle of near-copies a
+// hair across has its centroid only roughly where it is, and the sort then pairs up triangles
+// that share no edge. The run starts at the triangle the angular order puts first (the first
+// counter-clockwise from +x), so the result is the angular order wherever that one was right.
+void VoronoiCalculator::SortPairs(int siteCount, const std::vector<int>& tris) {
     const auto sites = static_cast<std::size_t>(siteCount);
     // Counts, then the end of each site's run; placing the pairs from the back moves every end
     // down to its run's start and keeps triangle order within a run.
@@ -121,36 +122,103 @@ void VoronoiCalculator::SortPairs(int siteCount) {
         --slot;
         m_Pts[static_cast<std::size_t>(slot)] = *it;
     }
+    m_After.resize(m_Pts.size());
+    m_Before.resize(m_Pts.size());
+    m_Neighbours.assign(m_Pts.size(), 0);
+    for (std::size_t i = 0; i < m_Pts.size(); ++i) {
+        const int* corners = &tris[static_cast<std::size_t>(3 * m_Pts[i].Triangle)];
+        const int k = corners[0] == m_Pts[i].Point ? 0 : corners[1] == m_Pts[i].Point ? 1 : 2;
+        m_After[i] = corners[(k + 1) % 3];
+        m_Before[i] = corners[(k + 2) % 3];
+    }
     for (std::size_t s = 0; s < sites; ++s) {
-        SortRun(static_cast<std::size_t>(m_RunStart[s]), static_cast<std::size_t>(m_RunStart[s + 1]));
+        OrderRun(static_cast<std::size_t>(m_RunStart[s]), static_cast<std::size_t>(m_RunStart[s + 1]));
     }
 }
 
-void VoronoiCalculator::SortRun(std::size_t begin, std::size_t end) {
-    if (end - begin <= InsertionRun) {
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            const PointTriangle value = m_Pts[i];
-            std::size_t j = i;
-            while (j > begin && m_Cmp(value, m_Pts[j - 1])) {
-                m_Pts[j] = m_Pts[j - 1];
-                --j;
+void VoronoiCalculator::OrderRun(std::size_t begin, std::size_t end) {
+    const std::size_t count = end - begin;
+    if (count < 2) {
+        return;
+    }
+    // The follower of each triangle within the run (-1: the cell opens onto the hull after it), and
+    // whether anything is followed by it.
+    m_Follower.assign(count, -1);
+    m_Followed.assign(count, 0);
+    if (count <= 32) {
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = 0; j < count; ++j) {
+                if (j != i && m_After[begin + j] == m_Before[begin + i]) {
+                    m_Follower[i] = static_cast<int>(j);
+                    m_Followed[j] = 1;
+                    break;
+                }
             }
-            m_Pts[j] = value;
+        }
+    } else {
+        // A hub of many triangles: look the followers up in a sorted list of first corners.
+        m_ByAfter.clear();
+        for (std::size_t j = 0; j < count; ++j) {
+            m_ByAfter.emplace_back(m_After[begin + j], static_cast<int>(j));
+        }
+        std::sort(m_ByAfter.begin(), m_ByAfter.end());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto it = std::lower_bound(m_ByAfter.begin(), m_ByAfter.end(), std::pair{m_Before[begin + i], -1});
+            if (it != m_ByAfter.end() && it->first == m_Before[begin + i] && it->second != static_cast<int>(i)) {
+                m_Follower[i] = it->second;
+                m_Followed[static_cast<std::size_t>(it->second)] = 1;
+            }
+        }
+    }
+    // A hull site's chain starts after the opening; an inner site's is a closed ring.
+    std::size_t head = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (m_Followed[j] == 0) {
+            head = j;
+            break;
+        }
+    }
+    m_Chain.clear();
+    for (int at = static_cast<int>(head); at >= 0 && m_Chain.size() < count;
+         at = m_Follower[static_cast<std::size_t>(at)]) {
+        m_Chain.push_back(at);
+        if (m_Follower[static_cast<std::size_t>(at)] == static_cast<int>(head)) {
+            break;
+        }
+    }
+    if (m_Chain.size() != count) {
+        // Not a fan around the site (never from a sound triangulation): keep the plain order, with
+        // its edges where consecutive triangles do follow each other, rather than drop triangles.
+        for (std::size_t i = 0; i < count; ++i) {
+            m_Neighbours[begin + i] = m_Follower[i] == static_cast<int>((i + 1) % count) ? 1 : 0;
         }
         return;
     }
-    if (m_Merge.size() < end - begin) {
-        m_Merge.resize(end - begin);
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (PointTriangleComparer::DirectionBefore(m_Pts[begin + static_cast<std::size_t>(m_Chain[i])].Direction,
+                                                   m_Pts[begin + static_cast<std::size_t>(m_Chain[first])].Direction)) {
+            first = i;
+        }
     }
-    const std::size_t mid = begin + (end - begin) / 2;
-    SortRun(begin, mid);
-    SortRun(mid, end);
-    std::merge(m_Pts.begin() + static_cast<std::ptrdiff_t>(begin),
-               m_Pts.begin() + static_cast<std::ptrdiff_t>(mid),
-               m_Pts.begin() + static_cast<std::ptrdiff_t>(mid),
-               m_Pts.begin() + static_cast<std::ptrdiff_t>(end), m_Merge.begin(), m_Cmp);
-    std::copy(m_Merge.begin(), m_Merge.begin() + static_cast<std::ptrdiff_t>(end - begin),
-              m_Pts.begin() + static_cast<std::ptrdiff_t>(begin));
+    m_RunPts.clear();
+    m_RunAfter.clear();
+    m_RunBefore.clear();
+    m_RunFollows.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(m_Chain[(first + i) % count]);
+        const auto next = static_cast<std::size_t>(m_Chain[(first + i + 1) % count]);
+        m_RunPts.push_back(m_Pts[begin + at]);
+        m_RunAfter.push_back(m_After[begin + at]);
+        m_RunBefore.push_back(m_Before[begin + at]);
+        m_RunFollows.push_back(m_Follower[at] == static_cast<int>(next) ? 1 : 0);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        m_Pts[begin + i] = m_RunPts[i];
+        m_After[begin + i] = m_RunAfter[i];
+        m_Before[begin + i] = m_RunBefore[i];
+        m_Neighbours[begin + i] = m_RunFollows[i];
+    }
 }
 
 void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::size_t begin,
@@ -158,28 +226,11 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::s
     const std::size_t count = end - begin;
     const std::vector<int>& tris = result.Triangulation.Triangles;
     const Vec2& s = result.Sites[static_cast<std::size_t>(site)];
-    const auto corner = [&](int triangle, int k) { return tris[static_cast<std::size_t>(3 * triangle + k)]; };
     for (std::size_t i = 0; i < count; ++i) {
         const int ti = m_Pts[begin + i].Triangle;
         const int tj = m_Pts[begin + (i + 1 == count ? 0 : i + 1)].Triangle;
-        bool neighbours = false;
-        if (count == 2) {
-            // A hull site with two triangles: the turn from ti to tj across their shared edge is
-            // under half a circle, so it has the site on its left; the turn the other way goes
-            // round through the open outside and has the site on its right. (Taking "left" as the
-            // open side pairs each ray with the wrong triangle and turns the cell inside out.)
-            neighbours = Geom::ToTheLeft(s, m_Centroids[static_cast<std::size_t>(ti)],
-                                         m_Centroids[static_cast<std::size_t>(tj)]);
-        } else if (count >= 3) {
-            int shared = 0;
-            for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b) {
-                    shared += corner(ti, a) == corner(tj, b) ? 1 : 0;
-                }
-            }
-            neighbours = shared >= 2;
-        }
-        if (neighbours) {
+        // Neighbours across an edge of the triangulation; a lone triangle has none.
+        if (count > 1 && m_Neighbours[begin + i] != 0) {
             // Two triangles on one circle share their circumcentre, and the edge between them has no
             // length; the computed centres may still differ by rounding, so it is decided from the
             // corners, exactly. (A fixed distance would make the diagram depend on the slab's units.)
@@ -195,18 +246,8 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::s
         }
         // The cell opens onto the hull between ti and tj: outwards along the hull edge before
         // the site in ti, back in along the hull edge after it in tj.
-        int before = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (corner(ti, k) == site) {
-                before = corner(ti, (k + 2) % 3);
-            }
-        }
-        int after = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (corner(tj, k) == site) {
-                after = corner(tj, (k + 1) % 3);
-            }
-        }
+        const int before = m_Before[begin + i];
+        const int after = m_After[begin + (i + 1 == count ? 0 : i + 1)];
         const std::vector<Vec2>& sites = result.Sites;
         VoronoiDiagram::Edge out;
         out.Type = VoronoiDiagram::EdgeType::RayCCW;

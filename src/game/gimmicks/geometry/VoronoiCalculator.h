@@ -8,6 +8,7 @@
 #include "game/gimmicks/geometry/VoronoiDiagram.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace forcerun {
@@ -45,17 +46,31 @@ public:
     void CalculateDiagram(std::span<const Vec2> points, VoronoiDiagram& result);
 
 private:
-    void SortPairs(int siteCount);
-    void SortRun(std::size_t begin, std::size_t end);
+    void SortPairs(int siteCount, const std::vector<int>& tris);
+    void OrderRun(std::size_t begin, std::size_t end);
     void AppendSiteEdges(VoronoiDiagram& result, int site, std::size_t begin, std::size_t end) const;
 
     DelaunayCalculator m_DelCalc;
     PointTriangleComparer m_Cmp;
+    /// The pairs, grouped by site and counter-clockwise around it once sorted.
     std::vector<PointTriangle> m_Pts;
     std::vector<PointTriangle> m_Unsorted;
-    std::vector<PointTriangle> m_Merge;
     std::vector<Vec2> m_Centroids;
     std::vector<int> m_RunStart;
+    // For each pair: the corners after and before the site in its triangle, and whether the next
+    // pair's triangle follows it across an edge.
+    std::vector<int> m_After;
+    std::vector<int> m_Before;
+    std::vector<int> m_Neighbours;
+    // Working lists of one site's run.
+    std::vector<int> m_Follower;
+    std::vector<char> m_Followed;
+    std::vector<int> m_Chain;
+    std::vector<std::pair<int, int>> m_ByAfter;
+    std::vector<PointTriangle> m_RunPts;
+    std::vector<int> m_RunAfter;
+    std::vector<int> m_RunBefore;
+    std::vector<int> m_RunFollows;
 };
 
 }  // namespace forcerun
