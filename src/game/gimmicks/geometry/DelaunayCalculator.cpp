@@ -390,4 +390,22 @@ void DelaunayCalculator::GenerateResult(DelaunayTriangulation& result) const {
     }
 }
 
+void DelaunayCalculator::GetAdjacency(std::vector<int>& adjacency) {
+    // Output triangles are the inner ones, in slot order.
+    m_OutputIndex.resize(m_Triangles.size());
+    int next = 0;
+    for (std::size_t t = 0; t < m_Triangles.size(); ++t) {
+        m_OutputIndex[t] = m_Triangles[t].IsInner() ? next++ : -1;
+    }
+    adjacency.resize(3 * static_cast<std::size_t>(next));
+    int* out = adjacency.data();
+    for (const TriangleNode& node : m_Triangles) {
+        if (node.IsInner()) {
+            for (const int across : node.A) {
+                *out++ = across < 0 ? -1 : m_OutputIndex[static_cast<std::size_t>(across)];
+            }
+        }
+    }
+}
+
 }  // namespace forcerun

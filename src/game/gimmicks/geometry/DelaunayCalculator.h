@@ -51,6 +51,11 @@ public:
     /// @throws std::invalid_argument naming "points" when `points` is null, and as above.
     void CalculateTriangulation(const std::vector<Vec2>* points, DelaunayTriangulation& result);
 
+    /// For the last triangulation, written into `adjacency`: for output triangle t and corner c,
+    /// the output triangle across the edge opposite that corner (at 3t + c), or -1 where the edge
+    /// is on the hull.
+    void GetAdjacency(std::vector<int>& adjacency);
+
 private:
     void RunBowyerWatson();
     void SortAlongCurve();
@@ -126,6 +131,7 @@ private:
     /// legality check: an explicit stack in place of recursion, so a point of high degree cannot
     /// exhaust the call stack.
     std::vector<int> m_Pending;
+    std::vector<int> m_OutputIndex;
 };
 
 }  // namespace forcerun

@@ -2,6 +2,12 @@
 // Builds the Voronoi diagram of a point set from its Delaunay triangulation: one vertex per
 // triangle (its circumcentre), and for each site the edges between its triangles taken
 // counter-clockwise, with a pair of rays where the site's cell opens onto the convex hull.
+//
+// A site's triangles are put in order by who follows whom around it, through the triangulation's
+// neighbours, not by sorting the directions to their centroids: a triangle of near-copies a hair
+// across has its centroid only roughly where it is, and such a sort pairs up triangles that share
+// no edge. Each site's run starts at the triangle the angular order puts first (the first
+// counter-clockwise from +x), so the result is the angular order wherever that one is right.
 
 #include "game/gimmicks/geometry/DelaunayCalculator.h"
 #include "game/gimmicks/geometry/Vec.h"
@@ -46,31 +52,15 @@ public:
     void CalculateDiagram(std::span<const Vec2> points, VoronoiDiagram& result);
 
 private:
-    void SortPairs(int siteCount, const std::vector<int>& tris);
-    void OrderRun(std::size_t begin, std::size_t end);
-    void AppendSiteEdges(VoronoiDiagram& result, int site, std::size_t begin, std::size_t end) const;
+    void AppendSiteEdges(VoronoiDiagram& result, int site);
 
     DelaunayCalculator m_DelCalc;
-    PointTriangleComparer m_Cmp;
-    /// The pairs, grouped by site and counter-clockwise around it once sorted.
-    std::vector<PointTriangle> m_Pts;
-    std::vector<PointTriangle> m_Unsorted;
-    std::vector<Vec2> m_Centroids;
-    std::vector<int> m_RunStart;
-    // For each pair: the corners after and before the site in its triangle, and whether the next
-    // pair's triangle follows it across an edge.
-    std::vector<int> m_After;
-    std::vector<int> m_Before;
-    std::vector<int> m_Neighbours;
-    // Working lists of one site's run.
-    std::vector<int> m_Follower;
-    std::vector<char> m_Followed;
-    std::vector<int> m_Chain;
-    std::vector<std::pair<int, int>> m_ByAfter;
-    std::vector<PointTriangle> m_RunPts;
-    std::vector<int> m_RunAfter;
-    std::vector<int> m_RunBefore;
-    std::vector<int> m_RunFollows;
+    /// For each site, one triangle it is a corner of (-1: none, a left-out point).
+    std::vector<int> m_SiteTriangle;
+    /// Across each triangle's edges, from the triangulation.
+    std::vector<int> m_Adjacency;
+    /// One site's triangles counter-clockwise around it, with the site's place among the corners.
+    std::vector<std::pair<int, int>> m_Fan;
 };
 
 }  // namespace forcerun

@@ -101,30 +101,39 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
         }
         const Bisector line(own, ux, uy);
 
-        m_PointsOut.clear();
         const std::size_t n = m_PointsIn.size();
         if (n == 0) {
             continue;  // nothing left to clip; later edges are still checked for their type
         }
-        // Each point's side once: it ends one outline edge and starts the next.
-        const double firstSide = line.Side(m_PointsIn[0]);
-        double s0 = firstSide;
+        // Each point's side once: it ends one outline edge and starts the next. Most edges of a
+        // cell miss the outline left so far, which then stays as it is.
+        m_Sides.resize(n);
+        std::size_t inside = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            const Vec2& p0 = m_PointsIn[k];
-            const Vec2& p1 = m_PointsIn[k + 1 == n ? 0 : k + 1];
-            const double s1 = k + 1 == n ? firstSide : line.Side(p1);
+            m_Sides[k] = line.Side(m_PointsIn[k]);
             // Points on the line count as inside, so outline points on a cell border stay.
-            const bool in0 = s0 >= 0.0;
-            const bool in1 = s1 >= 0.0;
-            if (in0 && in1) {
-                m_PointsOut.push_back(p1);
-            } else if (in0) {
-                m_PointsOut.push_back(Crossing(s0, s1, p0, p1));
-            } else if (in1) {
-                m_PointsOut.push_back(Crossing(s0, s1, p0, p1));
-                m_PointsOut.push_back(p1);
+            inside += m_Sides[k] >= 0.0 ? 1 : 0;
+        }
+        if (inside == n) {
+            continue;
+        }
+        m_PointsOut.clear();
+        if (inside > 0) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t next = k + 1 == n ? 0 : k + 1;
+                const double s0 = m_Sides[k];
+                const double s1 = m_Sides[next];
+                const bool in0 = s0 >= 0.0;
+                const bool in1 = s1 >= 0.0;
+                if (in0 && in1) {
+                    m_PointsOut.push_back(m_PointsIn[next]);
+                } else if (in0) {
+                    m_PointsOut.push_back(Crossing(s0, s1, m_PointsIn[k], m_PointsIn[next]));
+                } else if (in1) {
+                    m_PointsOut.push_back(Crossing(s0, s1, m_PointsIn[k], m_PointsIn[next]));
+                    m_PointsOut.push_back(m_PointsIn[next]);
+                }
             }
-            s0 = s1;
         }
         std::swap(m_PointsIn, m_PointsOut);
     }

@@ -26,6 +26,8 @@ public:
 private:
     std::vector<Vec2> m_PointsIn;
     std::vector<Vec2> m_PointsOut;
+    /// Side values of the outline points against the current edge's line.
+    std::vector<double> m_Sides;
 };
 
 }  // namespace forcerun
