@@ -63,18 +63,28 @@ void DelaunayCalculator::CalculateTriangulation(std::span<const Vec2> points, De
     // points are, rather than spoiling the order every other point is sorted by.
     const int count = static_cast<int>(points.size());
     m_Highest = -1;
+    Vec2 lo(0.0f);
+    Vec2 hi(0.0f);
     for (int i = 0; i < count; ++i) {
-        if (VectorExtensions::IsReal(points[static_cast<std::size_t>(i)]) &&
-            (m_Highest < 0 || Higher(i, m_Highest))) {
+        const Vec2& p = points[static_cast<std::size_t>(i)];
+        if (!VectorExtensions::IsReal(p)) {
+            continue;
+        }
+        if (m_Highest < 0) {
+            lo = hi = p;
+        }
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+        if (m_Highest < 0 || Higher(i, m_Highest)) {
             m_Highest = i;
         }
     }
+    m_Bounds = Geom::StaticBounds::ForExtent(
+        std::max(static_cast<double>(hi.x) - static_cast<double>(lo.x), static_cast<double>(hi.y) - static_cast<double>(lo.y)));
     m_Triangles.clear();
     if (m_Highest >= 0) {
         RunBowyerWatson();
     }
-    // Euler's formula bounds the triangles by 2n - 5; one allocation even for a fresh result.
-    result.Triangles.reserve(6 * points.size());
     GenerateResult(result);
     m_Verts = {};
 }
@@ -159,7 +169,8 @@ void DelaunayCalculator::Insert(int point) {
     if (!VectorExtensions::IsReal(p)) {
         return;
     }
-    const int t = Locate(point);
+    int onEdge = -1;
+    const int t = Locate(point, onEdge);
     const TriangleNode& node = m_Triangles[static_cast<std::size_t>(t)];
     // A point already there keeps its first copy: a second one would make flat triangles.
     for (const int corner : node.P) {
@@ -170,15 +181,6 @@ void DelaunayCalculator::Insert(int point) {
     // On an edge between two real corners the 1-to-3 split would leave a flat triangle; both
     // triangles beside the edge are split in two instead. (Edges to a symbolic point are never hit:
     // the height order decides every test against them.)
-    int onEdge = -1;
-    for (int e = 0; e < 3; ++e) {
-        const int a = node.P[Next3[e]];
-        const int b = node.P[Prev3[e]];
-        if (a >= 0 && b >= 0 && node.A[e] >= 0 && Geom::Orient2D(v[a], v[b], p) == 0.0) {
-            onEdge = e;
-            break;
-        }
-    }
     if (onEdge >= 0) {
         SplitEdge(t, onEdge, point);
     } else {
@@ -189,22 +191,36 @@ void DelaunayCalculator::Insert(int point) {
     m_Last = t;
 }
 
-int DelaunayCalculator::Locate(int point) const {
+int DelaunayCalculator::Locate(int point, int& onEdge) const {
     int t = m_Last;
     int from = -1;
+    const Vec2* v = m_Verts.data();
+    const Vec2& p = v[point];
     // A walk in a Delaunay triangulation never comes back to a triangle; the bound only guards
     // against a broken invariant, with a plain search behind it.
     const std::size_t limit = m_Triangles.size() + 3;
     for (std::size_t step = 0; step < limit; ++step) {
         const TriangleNode& node = m_Triangles[static_cast<std::size_t>(t)];
         int next = -1;
+        onEdge = -1;
         for (int e = 0; e < 3; ++e) {
             const int across = node.A[e];
             // The edge just crossed has the point on this side; the outer edges have every point.
             if (across == from || across < 0) {
                 continue;
             }
-            if (!LeftOf(point, node.P[Next3[e]], node.P[Prev3[e]])) {
+            const int a = node.P[Next3[e]];
+            const int b = node.P[Prev3[e]];
+            if ((a | b) >= 0) {
+                const double side = Geom::Orient2D(v[a], v[b], p, m_Bounds);
+                if (side < 0.0) {
+                    next = across;
+                    break;
+                }
+                if (side == 0.0) {
+                    onEdge = e;
+                }
+            } else if (!LeftOfSymbolic(point, a, b)) {
                 next = across;
                 break;
             }
@@ -215,7 +231,17 @@ int DelaunayCalculator::Locate(int point) const {
         from = t;
         t = next;
     }
-    return LocateByScan(point);
+    const int found = LocateByScan(point);
+    onEdge = -1;
+    const TriangleNode& node = m_Triangles[static_cast<std::size_t>(found)];
+    for (int e = 0; e < 3; ++e) {
+        const int a = node.P[Next3[e]];
+        const int b = node.P[Prev3[e]];
+        if (a >= 0 && b >= 0 && node.A[e] >= 0 && Geom::Orient2D(v[a], v[b], p) == 0.0) {
+            onEdge = e;
+        }
+    }
+    return found;
 }
 
 int DelaunayCalculator::LocateByScan(int point) const {
@@ -312,20 +338,18 @@ void DelaunayCalculator::SplitEdge(int t, int edge, int point) {
 }
 
 void DelaunayCalculator::LegalizeAll() {
+    TriangleNode* tris = m_Triangles.data();
     while (!m_Pending.empty()) {
         const int t = m_Pending.back();
         m_Pending.pop_back();
-        const TriangleNode tri = m_Triangles[static_cast<std::size_t>(t)];
+        TriangleNode& tri = tris[t];
         const int n = tri.A[0];
         if (n < 0) {
             continue;
         }
-        const TriangleNode other = m_Triangles[static_cast<std::size_t>(n)];
+        TriangleNode& other = tris[n];
         // The corner of the neighbour opposite the shared edge: the one whose opposite edge faces t.
-        int s = 0;
-        while (s < 2 && other.A[s] != t) {
-            ++s;
-        }
+        const int s = other.A[0] == t ? 0 : other.A[1] == t ? 1 : 2;
         const int k = tri.P[0];
         const int i = tri.P[1];
         const int j = tri.P[2];
@@ -337,10 +361,12 @@ void DelaunayCalculator::LegalizeAll() {
         // across l-j the one opposite i. Both slots are reused: (k, i, l) in t, (k, l, j) in n.
         const int acrossIL = other.A[Next3[s]];
         const int acrossLJ = other.A[Prev3[s]];
-        m_Triangles[static_cast<std::size_t>(t)] = TriangleNode{{k, i, l}, {acrossIL, n, tri.A[2]}};
-        m_Triangles[static_cast<std::size_t>(n)] = TriangleNode{{k, l, j}, {acrossLJ, tri.A[1], t}};
+        const int acrossJK = tri.A[1];
+        const int acrossKI = tri.A[2];
+        tri = TriangleNode{{k, i, l}, {acrossIL, n, acrossKI}};
+        other = TriangleNode{{k, l, j}, {acrossLJ, acrossJK, t}};
         ReplaceNeighbour(acrossIL, n, t);
-        ReplaceNeighbour(tri.A[1], t, n);
+        ReplaceNeighbour(acrossJK, t, n);
 
         // Edge i-l first, then l-j, as a recursive legalisation would.
         m_Pending.push_back(n);
@@ -381,11 +407,17 @@ bool DelaunayCalculator::LeftOfSymbolic(int p, int a, int b) const {
 
 void DelaunayCalculator::GenerateResult(DelaunayTriangulation& result) const {
     result.Vertices.assign(m_Verts.begin(), m_Verts.end());
+    std::size_t inner = 0;
+    for (const TriangleNode& node : m_Triangles) {
+        inner += node.IsInner() ? 1 : 0;
+    }
+    result.Triangles.resize(3 * inner);
+    int* out = result.Triangles.data();
     for (const TriangleNode& node : m_Triangles) {
         if (node.IsInner()) {
-            result.Triangles.push_back(node.P[0]);
-            result.Triangles.push_back(node.P[1]);
-            result.Triangles.push_back(node.P[2]);
+            *out++ = node.P[0];
+            *out++ = node.P[1];
+            *out++ = node.P[2];
         }
     }
 }

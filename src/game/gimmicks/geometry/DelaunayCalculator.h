@@ -60,7 +60,9 @@ private:
     void RunBowyerWatson();
     void SortAlongCurve();
     void Insert(int point);
-    int Locate(int point) const;
+    /// The triangle holding the point, and in `onEdge` the edge (by opposite corner) between two
+    /// real corners the point lies exactly on, or -1.
+    int Locate(int point, int& onEdge) const;
     int LocateByScan(int point) const;
     void SplitTriangle(int t, int point);
     void SplitEdge(int t, int edge, int point);
@@ -81,7 +83,7 @@ private:
             return LeftOf(l, i, k);
         }
         const Vec2* v = m_Verts.data();
-        return !Geom::InsideCircumcircle(v[l], v[k], v[i], v[j]);
+        return !(Geom::InCircle(v[k], v[i], v[j], v[l], m_Bounds) > 0.0);
     }
     void ReplaceNeighbour(int node, int from, int to);
     /// The height order: larger y, or equal y and larger x; -2 above and -1 below every real point.
@@ -112,7 +114,7 @@ private:
         // Most tests are between real points; the symbolic rules are the exception.
         if ((p | a | b) >= 0) [[likely]] {
             const Vec2* v = m_Verts.data();
-            return Geom::ToTheLeft(v[p], v[a], v[b]);
+            return Geom::Orient2D(v[a], v[b], v[p], m_Bounds) >= 0.0;
         }
         return LeftOfSymbolic(p, a, b);
     }
@@ -121,6 +123,8 @@ private:
 
     int m_Highest = -1;
     std::span<const Vec2> m_Verts;
+    /// Error bounds for the extent of this input.
+    Geom::StaticBounds m_Bounds;
     std::vector<TriangleNode> m_Triangles;
     /// The triangle made last: where the next walk starts.
     int m_Last = 0;

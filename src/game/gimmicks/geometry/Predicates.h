@@ -86,4 +86,45 @@ inline double InCircle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& 
     return detail::InCircleExact(a, b, c, d);
 }
 
+/// Error bounds fixed for a whole point set: with every coordinate difference at most `extent`,
+/// a determinant further from zero than these has its sign for sure, without the per-call bound.
+/// Inside them the tests above decide (rarely needed: only for nearly degenerate points).
+struct StaticBounds {
+    double Orient = 0.0;
+    double Circle = 0.0;
+
+    static StaticBounds ForExtent(double extent) {
+        // The sums of absolute products the per-call bounds scale are at most 2 extent^2 and
+        // 12 extent^4; the slack covers the rounding of the extent and of those sums.
+        const double e2 = extent * extent * (1.0 + 1e-9);
+        return {detail::kOrientBound * 2.0 * e2 * (1.0 + 1e-9), detail::kInCircleBound * 12.0 * e2 * e2 * (1.0 + 1e-9)};
+    }
+};
+
+/// Orient2D for points within the extent `bounds` were made for.
+inline double Orient2D(const Vec2& a, const Vec2& b, const Vec2& c, const StaticBounds& bounds) {
+    const double det = (static_cast<double>(a.x) - static_cast<double>(c.x)) * (static_cast<double>(b.y) - static_cast<double>(c.y)) -
+                       (static_cast<double>(a.y) - static_cast<double>(c.y)) * (static_cast<double>(b.x) - static_cast<double>(c.x));
+    if (det > bounds.Orient || det < -bounds.Orient) {
+        return det;
+    }
+    return Orient2D(a, b, c);
+}
+
+/// InCircle for points within the extent `bounds` were made for.
+inline double InCircle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const StaticBounds& bounds) {
+    const double adx = static_cast<double>(a.x) - static_cast<double>(d.x);
+    const double bdx = static_cast<double>(b.x) - static_cast<double>(d.x);
+    const double cdx = static_cast<double>(c.x) - static_cast<double>(d.x);
+    const double ady = static_cast<double>(a.y) - static_cast<double>(d.y);
+    const double bdy = static_cast<double>(b.y) - static_cast<double>(d.y);
+    const double cdy = static_cast<double>(c.y) - static_cast<double>(d.y);
+    const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) + (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+                       (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+    if (det > bounds.Circle || det < -bounds.Circle) {
+        return det;
+    }
+    return InCircle(a, b, c, d);
+}
+
 }  // namespace forcerun::Geom
