@@ -378,13 +378,9 @@ void DelaunayCalculator::ReplaceNeighbour(int node, int from, int to) {
     if (node < 0) {
         return;
     }
-    TriangleNode& n = m_Triangles[static_cast<std::size_t>(node)];
-    for (int& across : n.A) {
-        if (across == from) {
-            across = to;
-            return;
-        }
-    }
+    int* a = m_Triangles[static_cast<std::size_t>(node)].A;
+    // The node does border `from`: if not across its first two edges, then across the third.
+    a[a[0] == from ? 0 : a[1] == from ? 1 : 2] = to;
 }
 
 bool DelaunayCalculator::LeftOfSymbolic(int p, int a, int b) const {

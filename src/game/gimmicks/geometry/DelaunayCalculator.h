@@ -56,6 +56,9 @@ public:
     /// is on the hull.
     void GetAdjacency(std::vector<int>& adjacency);
 
+    /// For the last triangulation: error bounds that hold for any of its points.
+    const Geom::StaticBounds& Bounds() const { return m_Bounds; }
+
 private:
     void RunBowyerWatson();
     void SortAlongCurve();
@@ -69,6 +72,10 @@ private:
     void LegalizeAll();
     /// Whether the edge i-j of the new point k's triangle may stay, l lying across it.
     bool LegalEdge(int k, int i, int j, int l) const {
+        const Vec2* v = m_Verts.data();
+        if ((i | j | l) >= 0) [[likely]] {
+            return !(Geom::InCircle(v[k], v[i], v[j], v[l], m_Bounds) > 0.0);
+        }
         if (l < 0) {
             return true;
         }
@@ -79,11 +86,7 @@ private:
         if (i < 0) {
             return LeftOf(l, k, j);
         }
-        if (j < 0) {
-            return LeftOf(l, i, k);
-        }
-        const Vec2* v = m_Verts.data();
-        return !(Geom::InCircle(v[k], v[i], v[j], v[l], m_Bounds) > 0.0);
+        return LeftOf(l, i, k);
     }
     void ReplaceNeighbour(int node, int from, int to);
     /// The height order: larger y, or equal y and larger x; -2 above and -1 below every real point.

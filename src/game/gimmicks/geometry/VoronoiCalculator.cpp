@@ -135,7 +135,7 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site) {
             const int* c = tris + 3 * ti;
             const Vec2& far = sites[static_cast<std::size_t>(tris[3 * tj + Prev3[pj]])];
             if (Geom::InCircle(sites[static_cast<std::size_t>(c[0])], sites[static_cast<std::size_t>(c[1])],
-                               sites[static_cast<std::size_t>(c[2])], far) != 0.0) {
+                               sites[static_cast<std::size_t>(c[2])], far, m_DelCalc.Bounds()) != 0.0) {
                 VoronoiDiagram::Edge edge;
                 edge.Type = VoronoiDiagram::EdgeType::Segment;
                 edge.Site = site;
