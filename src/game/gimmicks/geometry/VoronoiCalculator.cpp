@@ -51,10 +51,13 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     result.FirstEdgeBySite.reserve(points.size());
     // A site has one edge per triangle around it, and one more where its cell opens to the hull.
     result.Edges.reserve(tris.size() + points.size());
+    m_Centroids.resize(triangleCount);
     for (std::size_t t = 0; t < triangleCount; ++t) {
-        result.Vertices.push_back(Geom::CircumcircleCenter(verts[static_cast<std::size_t>(tris[3 * t])],
-                                                           verts[static_cast<std::size_t>(tris[3 * t + 1])],
-                                                           verts[static_cast<std::size_t>(tris[3 * t + 2])]));
+        const Vec2& c0 = verts[static_cast<std::size_t>(tris[3 * t])];
+        const Vec2& c1 = verts[static_cast<std::size_t>(tris[3 * t + 1])];
+        const Vec2& c2 = verts[static_cast<std::size_t>(tris[3 * t + 2])];
+        result.Vertices.push_back(Geom::CircumcircleCenter(c0, c1, c2));
+        m_Centroids[t] = Geom::TriangleCentroid(c0, c1, c2);
     }
     m_DelCalc.GetAdjacency(m_Adjacency);
     m_SiteTriangle.assign(points.size(), -1);
@@ -108,12 +111,7 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site) {
     }
     const std::size_t count = m_Fan.size();
     // Start at the first triangle counter-clockwise from +x, seen from the site towards its centroid.
-    const auto direction = [&](int t) {
-        const int* c = tris + 3 * t;
-        return Geom::TriangleCentroid(sites[static_cast<std::size_t>(c[0])], sites[static_cast<std::size_t>(c[1])],
-                                      sites[static_cast<std::size_t>(c[2])]) -
-               s;
-    };
+    const auto direction = [&](int t) { return m_Centroids[static_cast<std::size_t>(t)] - s; };
     std::size_t first = 0;
     Vec2 firstDirection = direction(m_Fan[0].first);
     for (std::size_t i = 1; i < count; ++i) {

@@ -57,6 +57,8 @@ private:
     DelaunayCalculator m_DelCalc;
     /// For each site, one triangle it is a corner of (-1: none, a left-out point).
     std::vector<int> m_SiteTriangle;
+    /// Each triangle's centroid, where the angular order looks from a site.
+    std::vector<Vec2> m_Centroids;
     /// Across each triangle's edges, from the triangulation.
     std::vector<int> m_Adjacency;
     /// One site's triangles counter-clockwise around it, with the site's place among the corners.

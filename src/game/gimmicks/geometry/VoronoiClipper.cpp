@@ -63,13 +63,14 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
     }
     const int first = diagram.FirstEdgeBySite[static_cast<std::size_t>(site)];
     const int end = diagram.EndEdgeOfSite(site);
-    clipped.clear();
     // A site in no triangle repeats an earlier one, which has the cell.
     if (first == end) {
+        clipped.clear();
         return;
     }
     const Vec2& own = diagram.Sites[static_cast<std::size_t>(site)];
-    m_PointsIn.assign(polygon.begin(), polygon.end());
+    // The outline is read where it is until an edge cuts it.
+    std::span<const Vec2> current = polygon;
     for (int e = first; e < end; ++e) {
         const VoronoiDiagram::Edge& edge = diagram.Edges[static_cast<std::size_t>(e)];
         // Ray directions are the hull edge to the neighbour turned a quarter: (-u.y, u.x), or its
@@ -101,7 +102,7 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
         }
         const Bisector line(own, ux, uy);
 
-        const std::size_t n = m_PointsIn.size();
+        const std::size_t n = current.size();
         if (n == 0) {
             continue;  // nothing left to clip; later edges are still checked for their type
         }
@@ -110,7 +111,7 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
         m_Sides.resize(n);
         std::size_t inside = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            m_Sides[k] = line.Side(m_PointsIn[k]);
+            m_Sides[k] = line.Side(current[k]);
             // Points on the line count as inside, so outline points on a cell border stay.
             inside += m_Sides[k] >= 0.0 ? 1 : 0;
         }
@@ -126,18 +127,21 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
                 const bool in0 = s0 >= 0.0;
                 const bool in1 = s1 >= 0.0;
                 if (in0 && in1) {
-                    m_PointsOut.push_back(m_PointsIn[next]);
+                    m_PointsOut.push_back(current[next]);
                 } else if (in0) {
-                    m_PointsOut.push_back(Crossing(s0, s1, m_PointsIn[k], m_PointsIn[next]));
+                    m_PointsOut.push_back(Crossing(s0, s1, current[k], current[next]));
                 } else if (in1) {
-                    m_PointsOut.push_back(Crossing(s0, s1, m_PointsIn[k], m_PointsIn[next]));
-                    m_PointsOut.push_back(m_PointsIn[next]);
+                    m_PointsOut.push_back(Crossing(s0, s1, current[k], current[next]));
+                    m_PointsOut.push_back(current[next]);
                 }
             }
         }
         std::swap(m_PointsIn, m_PointsOut);
+        current = m_PointsIn;
     }
-    clipped.assign(m_PointsIn.begin(), m_PointsIn.end());
+    if (current.data() != clipped.data()) {  // unless clipping in place left it whole
+        clipped.assign(current.begin(), current.end());
+    }
 }
 
 }  // namespace forcerun
