@@ -90,8 +90,10 @@ void DelaunayCalculator::CalculateTriangulation(std::span<const Vec2> points, De
 }
 
 void DelaunayCalculator::RunBowyerWatson() {
-    // Each insertion turns one triangle into three, or two into four.
+    // Each insertion turns one triangle into three, or two into four. The flip stack rarely holds
+    // more than a few dozen triangles; reserved so a fresh calculator does not regrow it.
     m_Triangles.reserve(2 * m_Verts.size() + 1);
+    m_Pending.reserve(64);
     TriangleNode root;
     root.P[0] = m_Highest;
     root.P[1] = HighestSymbol;

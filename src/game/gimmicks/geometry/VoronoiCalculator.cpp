@@ -52,6 +52,7 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     // A site has one edge per triangle around it, and one more where its cell opens to the hull.
     result.Edges.reserve(tris.size() + points.size());
     m_Centroids.resize(triangleCount);
+    m_Fan.reserve(16);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         const Vec2& c0 = verts[static_cast<std::size_t>(tris[3 * t])];
         const Vec2& c1 = verts[static_cast<std::size_t>(tris[3 * t + 1])];

@@ -69,8 +69,12 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
         return;
     }
     const Vec2& own = diagram.Sites[static_cast<std::size_t>(site)];
-    // The outline is read where it is until an edge cuts it.
+    // The outline is read where it is until an edge cuts it. Each cut adds a point at most.
     std::span<const Vec2> current = polygon;
+    const std::size_t room = polygon.size() + static_cast<std::size_t>(end - first);
+    m_PointsIn.reserve(room);
+    m_PointsOut.reserve(room);
+    m_Sides.reserve(room);
     for (int e = first; e < end; ++e) {
         const VoronoiDiagram::Edge& edge = diagram.Edges[static_cast<std::size_t>(e)];
         // Ray directions are the hull edge to the neighbour turned a quarter: (-u.y, u.x), or its
