@@ -69,12 +69,11 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
         return;
     }
     const Vec2& own = diagram.Sites[static_cast<std::size_t>(site)];
-    // The outline is read where it is until an edge cuts it. Each cut adds a point at most.
-    std::span<const Vec2> current = polygon;
-    const std::size_t room = polygon.size() + static_cast<std::size_t>(end - first);
-    m_PointsIn.reserve(room);
-    m_PointsOut.reserve(room);
-    m_Sides.reserve(room);
+    // The outline is read where it is until an edge cuts it; then it lives in m_PointsIn, whose
+    // first `count` points are the outline so far. Buffers only grow, so a warm clipper never
+    // allocates.
+    const Vec2* current = polygon.data();
+    std::size_t count = polygon.size();
     for (int e = first; e < end; ++e) {
         const VoronoiDiagram::Edge& edge = diagram.Edges[static_cast<std::size_t>(e)];
         // Ray directions are the hull edge to the neighbour turned a quarter: (-u.y, u.x), or its
@@ -104,47 +103,52 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
             default:
                 throw std::logic_error("Haven't implemented voronoi halfplanes yet");
         }
-        const Bisector line(own, ux, uy);
-
-        const std::size_t n = current.size();
-        if (n == 0) {
+        if (count == 0) {
             continue;  // nothing left to clip; later edges are still checked for their type
         }
+        const Bisector line(own, ux, uy);
         // Each point's side once: it ends one outline edge and starts the next. Most edges of a
         // cell miss the outline left so far, which then stays as it is.
-        m_Sides.resize(n);
-        std::size_t inside = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            m_Sides[k] = line.Side(current[k]);
-            // Points on the line count as inside, so outline points on a cell border stay.
-            inside += m_Sides[k] >= 0.0 ? 1 : 0;
+        if (m_Sides.size() < count) {
+            m_Sides.resize(2 * count);
         }
-        if (inside == n) {
+        double* sides = m_Sides.data();
+        std::size_t inside = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            sides[k] = line.Side(current[k]);
+            // Points on the line count as inside, so outline points on a cell border stay.
+            inside += sides[k] >= 0.0 ? 1 : 0;
+        }
+        if (inside == count) {
             continue;
         }
-        m_PointsOut.clear();
+        std::size_t out = 0;
         if (inside > 0) {
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::size_t next = k + 1 == n ? 0 : k + 1;
-                const double s0 = m_Sides[k];
-                const double s1 = m_Sides[next];
+            // A convex outline gains one point at most; any outline at most doubles.
+            if (m_PointsOut.size() < 2 * count) {
+                m_PointsOut.resize(2 * count);
+            }
+            Vec2* next = m_PointsOut.data();
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t k1 = k + 1 == count ? 0 : k + 1;
+                const double s0 = sides[k];
+                const double s1 = sides[k1];
                 const bool in0 = s0 >= 0.0;
                 const bool in1 = s1 >= 0.0;
-                if (in0 && in1) {
-                    m_PointsOut.push_back(current[next]);
-                } else if (in0) {
-                    m_PointsOut.push_back(Crossing(s0, s1, current[k], current[next]));
-                } else if (in1) {
-                    m_PointsOut.push_back(Crossing(s0, s1, current[k], current[next]));
-                    m_PointsOut.push_back(current[next]);
+                if (in0 != in1) {
+                    next[out++] = Crossing(s0, s1, current[k], current[k1]);
+                }
+                if (in1) {
+                    next[out++] = current[k1];
                 }
             }
         }
         std::swap(m_PointsIn, m_PointsOut);
-        current = m_PointsIn;
+        current = m_PointsIn.data();
+        count = out;
     }
-    if (current.data() != clipped.data()) {  // unless clipping in place left it whole
-        clipped.assign(current.begin(), current.end());
+    if (current != clipped.data()) {  // unless clipping in place left it whole
+        clipped.assign(current, current + count);
     }
 }
 
