@@ -123,9 +123,14 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site) {
         }
     }
 
+    // Round the fan from `first` (stepping, not by remainders: a division per edge costs more than
+    // the rest of the loop).
+    std::size_t at = first;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [ti, pi] = m_Fan[(first + i) % count];
-        const auto [tj, pj] = m_Fan[(first + i + 1) % count];
+        const std::size_t next = at + 1 == count ? 0 : at + 1;
+        const auto [ti, pi] = m_Fan[at];
+        const auto [tj, pj] = m_Fan[next];
+        at = next;
         if (count > 1 && adjacency[3 * ti + Next3[pi]] == tj) {
             // Two triangles on one circle share their circumcentre, and the edge between them has no
             // length; the computed centres may still differ by rounding, so it is decided from the

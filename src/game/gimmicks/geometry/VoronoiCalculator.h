@@ -27,12 +27,13 @@ public:
     struct PointTriangle {
         int Point = -1;
         int Triangle = -1;
-        /// From the site to the triangle's centroid, computed once for the sort.
+        /// From the site to the triangle's centroid.
         Vec2 Direction{0.0f};
     };
 
     /// Orders pairs by site, then counter-clockwise by direction from the positive x axis,
-    /// without trigonometry: first by half-plane, then by the sign of the cross product.
+    /// without trigonometry: first by half-plane, then by the sign of the cross product. The
+    /// calculator uses the direction part to choose where each site's run of edges starts.
     struct PointTriangleComparer {
         bool operator()(const PointTriangle& a, const PointTriangle& b) const;
         /// The direction part alone: is `a` met before `b` turning counter-clockwise from +x?

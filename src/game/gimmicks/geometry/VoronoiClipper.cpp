@@ -129,8 +129,10 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
                 m_PointsOut.resize(2 * count);
             }
             Vec2* next = m_PointsOut.data();
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t k1 = k + 1 == count ? 0 : k + 1;
+            for (std::size_t k = 0, k1 = 1; k < count; ++k, ++k1) {
+                if (k1 == count) {
+                    k1 = 0;
+                }
                 const double s0 = sides[k];
                 const double s1 = sides[k1];
                 const bool in0 = s0 >= 0.0;
