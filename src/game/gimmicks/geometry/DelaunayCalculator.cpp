@@ -351,7 +351,8 @@ void DelaunayCalculator::LegalizeAll() {
         }
         TriangleNode& other = tris[n];
         // The corner of the neighbour opposite the shared edge: the one whose opposite edge faces t.
-        const int s = other.A[0] == t ? 0 : other.A[1] == t ? 1 : 2;
+        // Worked out without branches: which of the three it is cannot be predicted.
+        const int s = static_cast<int>(other.A[1] == t) + 2 * static_cast<int>(other.A[2] == t);
         const int k = tri.P[0];
         const int i = tri.P[1];
         const int j = tri.P[2];
@@ -382,7 +383,7 @@ void DelaunayCalculator::ReplaceNeighbour(int node, int from, int to) {
     }
     int* a = m_Triangles[static_cast<std::size_t>(node)].A;
     // The node does border `from`: if not across its first two edges, then across the third.
-    a[a[0] == from ? 0 : a[1] == from ? 1 : 2] = to;
+    a[static_cast<int>(a[1] == from) + 2 * static_cast<int>(a[2] == from)] = to;
 }
 
 bool DelaunayCalculator::LeftOfSymbolic(int p, int a, int b) const {

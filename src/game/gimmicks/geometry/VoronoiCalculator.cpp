@@ -84,7 +84,7 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site) {
     // The site's place among a triangle's corners.
     const auto place = [&](int t) {
         const int* c = tris + 3 * t;
-        return c[0] == site ? 0 : c[1] == site ? 1 : 2;
+        return static_cast<int>(c[1] == site) + 2 * static_cast<int>(c[2] == site);
     };
     static constexpr int Next3[3] = {1, 2, 0};
     static constexpr int Prev3[3] = {2, 0, 1};
