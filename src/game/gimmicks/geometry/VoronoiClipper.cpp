@@ -2,6 +2,7 @@
 
 #include "game/gimmicks/geometry/Geom.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -31,17 +32,22 @@ struct Bisector {
     }
 };
 
-// The neighbour across a segment: the corner its two triangles share besides the site.
+// The neighbour across a segment: the corner its two triangles share besides the site. Worked out
+// without branches, as most of this clipper is: for random breaks each answer is a coin toss, and
+// a wrong guess costs more than the arithmetic.
 int SharedCorner(const VoronoiDiagram& diagram, const VoronoiDiagram::Edge& edge) {
     const std::vector<int>& tris = diagram.Triangulation.Triangles;
     const int* a = &tris[static_cast<std::size_t>(3 * edge.Vert0)];
     const int* b = &tris[static_cast<std::size_t>(3 * edge.Vert1)];
+    int found = 0;
+    int corner = 0;
     for (int i = 0; i < 3; ++i) {
-        if (a[i] != edge.Site && (a[i] == b[0] || a[i] == b[1] || a[i] == b[2])) {
-            return a[i];
-        }
+        const int match = static_cast<int>(a[i] != edge.Site) &
+                          (static_cast<int>(a[i] == b[0]) | static_cast<int>(a[i] == b[1]) | static_cast<int>(a[i] == b[2]));
+        found |= match;
+        corner += match * a[i];
     }
-    return -1;
+    return found != 0 ? corner : -1;
 }
 
 // Where the outline edge p0 -> p1 crosses the line, from the side values of its ends (of opposite
@@ -124,26 +130,27 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
         }
         std::size_t out = 0;
         if (inside > 0) {
-            // A convex outline gains one point at most; any outline at most doubles.
-            if (m_PointsOut.size() < 2 * count) {
-                m_PointsOut.resize(2 * count);
+            // A convex outline gains one point at most; any outline at most doubles (and one slot
+            // more takes the last end point that is not kept).
+            if (m_PointsOut.size() < 2 * count + 1) {
+                m_PointsOut.resize(2 * count + 1);
             }
             Vec2* next = m_PointsOut.data();
-            for (std::size_t k = 0, k1 = 1; k < count; ++k, ++k1) {
-                if (k1 == count) {
-                    k1 = 0;
-                }
+            // The crossing when the ends lie on opposite sides, then the end point when it is inside.
+            const auto pair = [&](std::size_t k, std::size_t k1) {
                 const double s0 = sides[k];
                 const double s1 = sides[k1];
-                const bool in0 = s0 >= 0.0;
                 const bool in1 = s1 >= 0.0;
-                if (in0 != in1) {
+                if ((s0 >= 0.0) != in1) {
                     next[out++] = Crossing(s0, s1, current[k], current[k1]);
                 }
-                if (in1) {
-                    next[out++] = current[k1];
-                }
+                next[out] = current[k1];
+                out += static_cast<std::size_t>(in1);
+            };
+            for (std::size_t k = 0; k + 1 < count; ++k) {
+                pair(k, k + 1);
             }
+            pair(count - 1, 0);
         }
         std::swap(m_PointsIn, m_PointsOut);
         current = m_PointsIn.data();
