@@ -6,15 +6,6 @@
 
 namespace forcerun {
 
-bool VoronoiCalculator::PointTriangleComparer::DirectionBefore(const Vec2& a, const Vec2& b) {
-    const bool upperA = a.y > 0.0f || (a.y == 0.0f && a.x >= 0.0f);
-    const bool upperB = b.y > 0.0f || (b.y == 0.0f && b.x >= 0.0f);
-    if (upperA != upperB) {
-        return upperA;
-    }
-    return a.x * b.y - a.y * b.x > 0.0f;
-}
-
 bool VoronoiCalculator::PointTriangleComparer::operator()(const PointTriangle& a,
                                                           const PointTriangle& b) const {
     if (a.Point != b.Point) {

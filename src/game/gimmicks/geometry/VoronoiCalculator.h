@@ -37,7 +37,13 @@ public:
     struct PointTriangleComparer {
         bool operator()(const PointTriangle& a, const PointTriangle& b) const;
         /// The direction part alone: is `a` met before `b` turning counter-clockwise from +x?
-        static bool DirectionBefore(const Vec2& a, const Vec2& b);
+        /// (Evaluated without short cuts: for random directions every test is a coin toss.)
+        static bool DirectionBefore(const Vec2& a, const Vec2& b) {
+            const bool upperA = (a.y > 0.0f) | ((a.y == 0.0f) & (a.x >= 0.0f));
+            const bool upperB = (b.y > 0.0f) | ((b.y == 0.0f) & (b.x >= 0.0f));
+            const bool turnsLeft = a.x * b.y - a.y * b.x > 0.0f;
+            return (upperA & !upperB) | ((upperA == upperB) & turnsLeft);
+        }
     };
 
     /// The diagram of `points` in a new result. A point with exactly the coordinates of an earlier
