@@ -44,6 +44,7 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     result.Edges.reserve(tris.size() + points.size());
     m_Centroids.resize(triangleCount);
     m_Fan.reserve(16);
+    m_Before.reserve(16);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         const Vec2& c0 = verts[static_cast<std::size_t>(tris[3 * t])];
         const Vec2& c1 = verts[static_cast<std::size_t>(tris[3 * t + 1])];
@@ -82,23 +83,32 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site) {
     // In the counter-clockwise triangle (s, x, y) the next one around s lies across s-y (opposite
     // x), the one before across x-s (opposite y).
 
-    // Back to where the cell opens onto the hull, if it does; every site's fan is a ring or a run.
+    // Forwards round the site from any of its triangles: back to the start for an inner site (a
+    // ring), or out onto the hull, and then the triangles before the start are put in front.
     const int limit = static_cast<int>(m_Adjacency.size() / 3);
-    int head = start;
-    for (int guard = 0; guard < limit; ++guard) {
-        const int before = adjacency[3 * head + Prev3[place(head)]];
-        if (before < 0 || before == start) {
-            break;
-        }
-        head = before;
-    }
     m_Fan.clear();
-    for (int t = head, guard = 0; t >= 0 && guard < limit; ++guard) {
+    bool ring = false;
+    for (int t = start, guard = 0; guard < limit; ++guard) {
         const int at = place(t);
         m_Fan.emplace_back(t, at);
         t = adjacency[3 * t + Next3[at]];
-        if (t == head) {
+        if (t < 0) {
             break;
+        }
+        if (t == start) {
+            ring = true;
+            break;
+        }
+    }
+    if (!ring) {
+        m_Before.clear();
+        for (int t = adjacency[3 * start + Prev3[m_Fan[0].second]], guard = 0; t >= 0 && guard < limit; ++guard) {
+            const int at = place(t);
+            m_Before.emplace_back(t, at);
+            t = adjacency[3 * t + Prev3[at]];
+        }
+        if (!m_Before.empty()) {
+            m_Fan.insert(m_Fan.begin(), m_Before.rbegin(), m_Before.rend());
         }
     }
     const std::size_t count = m_Fan.size();

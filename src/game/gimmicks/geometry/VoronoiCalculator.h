@@ -70,6 +70,7 @@ private:
     std::vector<int> m_Adjacency;
     /// One site's triangles counter-clockwise around it, with the site's place among the corners.
     std::vector<std::pair<int, int>> m_Fan;
+    std::vector<std::pair<int, int>> m_Before;
 };
 
 }  // namespace forcerun
