@@ -406,37 +406,40 @@ bool DelaunayCalculator::LeftOfSymbolic(int p, int a, int b) const {
 
 void DelaunayCalculator::GenerateResult(DelaunayTriangulation& result) const {
     result.Vertices.assign(m_Verts.begin(), m_Verts.end());
-    std::size_t inner = 0;
-    for (const TriangleNode& node : m_Triangles) {
-        inner += node.IsInner() ? 1 : 0;
-    }
-    result.Triangles.resize(3 * inner);
+    // Every triangle is written and only inner ones are kept (the cursor moves past them): for
+    // small inputs most triangles touch a symbolic point, in no pattern a branch could guess.
+    result.Triangles.resize(3 * m_Triangles.size());
     int* out = result.Triangles.data();
+    std::size_t kept = 0;
     for (const TriangleNode& node : m_Triangles) {
-        if (node.IsInner()) {
-            *out++ = node.P[0];
-            *out++ = node.P[1];
-            *out++ = node.P[2];
-        }
+        out[kept] = node.P[0];
+        out[kept + 1] = node.P[1];
+        out[kept + 2] = node.P[2];
+        kept += node.IsInner() ? 3 : 0;
     }
+    result.Triangles.resize(kept);
 }
 
 void DelaunayCalculator::GetAdjacency(std::vector<int>& adjacency) {
-    // Output triangles are the inner ones, in slot order.
+    // Output triangles are the inner ones, in slot order; worked out without branches, as above.
     m_OutputIndex.resize(m_Triangles.size());
     int next = 0;
     for (std::size_t t = 0; t < m_Triangles.size(); ++t) {
-        m_OutputIndex[t] = m_Triangles[t].IsInner() ? next++ : -1;
+        const int inner = static_cast<int>(m_Triangles[t].IsInner());
+        m_OutputIndex[t] = inner != 0 ? next : -1;
+        next += inner;
     }
-    adjacency.resize(3 * static_cast<std::size_t>(next));
+    adjacency.resize(3 * m_Triangles.size());
     int* out = adjacency.data();
+    std::size_t kept = 0;
     for (const TriangleNode& node : m_Triangles) {
-        if (node.IsInner()) {
-            for (const int across : node.A) {
-                *out++ = across < 0 ? -1 : m_OutputIndex[static_cast<std::size_t>(across)];
-            }
+        for (int e = 0; e < 3; ++e) {
+            const int across = node.A[e];
+            out[kept + static_cast<std::size_t>(e)] = across < 0 ? -1 : m_OutputIndex[static_cast<std::size_t>(across)];
         }
+        kept += node.IsInner() ? 3 : 0;
     }
+    adjacency.resize(kept);
 }
 
 }  // namespace forcerun

@@ -35,7 +35,7 @@ public:
         int A[3] = {-1, -1, -1};
 
         /// No corner is a symbolic point.
-        bool IsInner() const { return P[0] >= 0 && P[1] >= 0 && P[2] >= 0; }
+        bool IsInner() const { return (P[0] | P[1] | P[2]) >= 0; }
     };
 
     /// Triangulates `points` into a new result.
