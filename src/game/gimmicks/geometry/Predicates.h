@@ -49,7 +49,7 @@ inline double Orient2D(const Vec2& a, const Vec2& b, const Vec2& c) {
         return det;  // also NaN
     }
     const double bound = detail::kOrientBound * sum;
-    if (det >= bound || -det >= bound) {
+    if (std::fabs(det) >= bound) {
         return det;
     }
     return detail::Orient2DExact(a, b, c);
@@ -80,7 +80,7 @@ inline double InCircle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& 
                              (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
                              (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
     const double bound = detail::kInCircleBound * permanent;
-    if (det > bound || -det > bound) {
+    if (std::fabs(det) > bound) {
         return det;
     }
     return detail::InCircleExact(a, b, c, d);
@@ -105,7 +105,8 @@ struct StaticBounds {
 inline double Orient2D(const Vec2& a, const Vec2& b, const Vec2& c, const StaticBounds& bounds) {
     const double det = (static_cast<double>(a.x) - static_cast<double>(c.x)) * (static_cast<double>(b.y) - static_cast<double>(c.y)) -
                        (static_cast<double>(a.y) - static_cast<double>(c.y)) * (static_cast<double>(b.x) - static_cast<double>(c.x));
-    if (det > bounds.Orient || det < -bounds.Orient) {
+    // One test on the magnitude: branching on the sign first would be a coin toss.
+    if (std::fabs(det) > bounds.Orient) {
         return det;
     }
     return Orient2D(a, b, c);
@@ -121,7 +122,7 @@ inline double InCircle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& 
     const double cdy = static_cast<double>(c.y) - static_cast<double>(d.y);
     const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) + (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
                        (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
-    if (det > bounds.Circle || det < -bounds.Circle) {
+    if (std::fabs(det) > bounds.Circle) {
         return det;
     }
     return InCircle(a, b, c, d);
