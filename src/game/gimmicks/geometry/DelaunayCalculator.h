@@ -19,8 +19,9 @@ namespace forcerun {
 /// allocate once its lists have grown to the largest input. Not for sharing between threads.
 ///
 /// Degenerate input: a point with exactly the coordinates of an earlier one is left out (it is in
-/// no triangle); points on one line give no triangle at all; a point on an edge splits the two
-/// triangles beside it, so no triangle is ever flat.
+/// no triangle), and so is one with a NaN or infinite coordinate; points on one line give no
+/// triangle at all; a point on an edge splits the two triangles beside it, so no triangle is ever
+/// flat. Triangles come out in the order of their slots, which depends on the insertion order.
 class DelaunayCalculator {
 public:
     /// Index of the symbolic point that lies below every real point.
