@@ -80,8 +80,8 @@ void BM_CgalTriangulation(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_OurTriangulation)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_CgalTriangulation)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_OurTriangulation)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_CgalTriangulation)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // The wall's break: 10 points at |N(0.5, 0.5)| from the centre of a 2 x 1 slab, at uniform angles.
 std::vector<std::vector<Vec2>> BreakSets() {

@@ -1,7 +1,10 @@
 #pragma once
-// 2D predicates and constructions of the fracture geometry, all in single precision. They sit in
+// 2D predicates and constructions of the fracture geometry on single-precision points. The side
+// and circle tests decide exactly (see Predicates.h): a fixed margin would make results depend on
+// the slab's units and leave non-Delaunay edges among points a few centimetres apart. They sit in
 // the header because the triangulation and the clipper call them in their innermost loops.
 
+#include "game/gimmicks/geometry/Predicates.h"
 #include "game/gimmicks/geometry/Vec.h"
 
 #include <cmath>
@@ -11,9 +14,6 @@
 namespace forcerun::Geom {
 
 namespace detail {
-inline float Cross(const Vec2& a, const Vec2& b) {
-    return a.x * b.y - a.y * b.x;
-}
 inline Vec2 NaN2() {
     return Vec2(std::numeric_limits<float>::quiet_NaN());
 }
@@ -26,14 +26,16 @@ inline bool AreCoincident(const Vec2& a, const Vec2& b) {
 }
 
 /// True when p lies to the left of the directed line l0 -> l1, or on it: points on a border
-/// count as inside, so outline points lying on a cell border survive clipping.
+/// count as inside, so outline points lying on a cell border survive clipping. Exact; false
+/// for a NaN point.
 inline bool ToTheLeft(const Vec2& p, const Vec2& l0, const Vec2& l1) {
-    return (l1.x - l0.x) * (p.y - l0.y) - (p.x - l0.x) * (l1.y - l0.y) >= 0.0f;
+    return Orient2D(l0, l1, p) >= 0.0;
 }
 
-/// True when p lies strictly to the right of the directed line l0 -> l1.
+/// True when p lies strictly to the right of the directed line l0 -> l1. Exact; false for a NaN
+/// point, which is on neither side.
 inline bool ToTheRight(const Vec2& p, const Vec2& l0, const Vec2& l1) {
-    return !ToTheLeft(p, l0, l1);
+    return Orient2D(l0, l1, p) < 0.0;
 }
 
 /// True when p lies in the counter-clockwise triangle c0 c1 c2 or on its border.
@@ -41,17 +43,10 @@ inline bool PointInTriangle(const Vec2& p, const Vec2& c0, const Vec2& c1, const
     return ToTheLeft(p, c0, c1) && ToTheLeft(p, c1, c2) && ToTheLeft(p, c2, c0);
 }
 
-/// True when p lies inside the circumcircle of the counter-clockwise triangle c0 c1 c2 by more
-/// than a small margin, so that four nearly cocircular points never flip back and forth.
+/// True when p lies strictly inside the circumcircle of the counter-clockwise triangle c0 c1 c2.
+/// Exact: four cocircular points count as outside, so they never flip back and forth.
 inline bool InsideCircumcircle(const Vec2& p, const Vec2& c0, const Vec2& c1, const Vec2& c2) {
-    const Vec2 a = c0 - p;
-    const Vec2 b = c1 - p;
-    const Vec2 c = c2 - p;
-    const float a2 = a.x * a.x + a.y * a.y;
-    const float b2 = b.x * b.x + b.y * b.y;
-    const float c2s = c.x * c.x + c.y * c.y;
-    const float det = a2 * detail::Cross(b, c) - b2 * detail::Cross(a, c) + c2s * detail::Cross(a, b);
-    return det > 0.000001f;
+    return InCircle(c0, c1, c2, p) > 0.0;
 }
 
 /// v turned a quarter counter-clockwise.

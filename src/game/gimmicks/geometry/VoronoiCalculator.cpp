@@ -2,24 +2,9 @@
 
 #include "game/gimmicks/geometry/Geom.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace forcerun {
-
-namespace {
-// Runs this short are sorted by insertion; longer ones by merging through a kept buffer.
-constexpr std::size_t InsertionRun = 16;
-}  // namespace
-
-bool VoronoiCalculator::PointTriangleComparer::DirectionBefore(const Vec2& a, const Vec2& b) {
-    const bool upperA = a.y > 0.0f || (a.y == 0.0f && a.x >= 0.0f);
-    const bool upperB = b.y > 0.0f || (b.y == 0.0f && b.x >= 0.0f);
-    if (upperA != upperB) {
-        return upperA;
-    }
-    return a.x * b.y - a.y * b.x > 0.0f;
-}
 
 bool VoronoiCalculator::PointTriangleComparer::operator()(const PointTriangle& a,
                                                           const PointTriangle& b) const {
@@ -41,6 +26,12 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     }
     result.Clear();
     m_DelCalc.CalculateTriangulation(points, result.Triangulation);
+    if (result.Triangulation.Triangles.empty()) {
+        // Sites on one line have cells that are parallel strips: no cell has a corner, and a diagram
+        // of circumcentres and rays cannot describe them. Better said than handed out as empty cells.
+        result.Clear();
+        throw std::invalid_argument("The points lie on one line; their cells are strips without corners");
+    }
     result.Sites.assign(points.begin(), points.end());
 
     const std::vector<Vec2>& verts = result.Triangulation.Vertices;
@@ -51,118 +42,105 @@ void VoronoiCalculator::CalculateDiagram(std::span<const Vec2> points, VoronoiDi
     result.FirstEdgeBySite.reserve(points.size());
     // A site has one edge per triangle around it, and one more where its cell opens to the hull.
     result.Edges.reserve(tris.size() + points.size());
-    m_Centroids.clear();
-    m_Centroids.reserve(triangleCount);
-    m_Unsorted.reserve(tris.size());
+    m_Centroids.resize(triangleCount);
+    m_Fan.reserve(16);
+    m_Before.reserve(16);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         const Vec2& c0 = verts[static_cast<std::size_t>(tris[3 * t])];
         const Vec2& c1 = verts[static_cast<std::size_t>(tris[3 * t + 1])];
         const Vec2& c2 = verts[static_cast<std::size_t>(tris[3 * t + 2])];
         result.Vertices.push_back(Geom::CircumcircleCenter(c0, c1, c2));
-        m_Centroids.push_back(Geom::TriangleCentroid(c0, c1, c2));
+        m_Centroids[t] = Geom::TriangleCentroid(c0, c1, c2);
     }
-
-    m_Unsorted.clear();
+    m_DelCalc.GetAdjacency(m_Adjacency);
+    m_SiteTriangle.assign(points.size(), -1);
     for (std::size_t c = 0; c < tris.size(); ++c) {
-        PointTriangle pair;
-        pair.Point = tris[c];
-        pair.Triangle = static_cast<int>(c / 3);
-        pair.Direction = m_Centroids[c / 3] - verts[static_cast<std::size_t>(pair.Point)];
-        m_Unsorted.push_back(pair);
+        m_SiteTriangle[static_cast<std::size_t>(tris[c])] = static_cast<int>(c / 3);
     }
     const int siteCount = static_cast<int>(points.size());
-    SortPairs(siteCount);
-
     for (int site = 0; site < siteCount; ++site) {
-        const auto begin = static_cast<std::size_t>(m_RunStart[static_cast<std::size_t>(site)]);
-        const auto end = static_cast<std::size_t>(m_RunStart[static_cast<std::size_t>(site) + 1]);
         result.FirstEdgeBySite.push_back(static_cast<int>(result.Edges.size()));
-        AppendSiteEdges(result, site, begin, end);
+        AppendSiteEdges(result, site);
     }
 }
 
-// Same order as sorting every pair with the comparer, but the site part is a counting sort and
-// each site's short run is sorted on its own. Neither sort can leave its range, even when
-// rounding makes the angular order of degenerate input inconsistent.
-void VoronoiCalculator::SortPairs(int siteCount) {
-    const auto sites = static_cast<std::size_t>(siteCount);
-    // Counts, then the end of each site's run; placing the pairs from the back moves every end
-    // down to its run's start and keeps triangle order within a run.
-    m_RunStart.assign(sites + 1, 0);
-    for (const PointTriangle& pair : m_Unsorted) {
-        ++m_RunStart[static_cast<std::size_t>(pair.Point)];
+void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site) {
+    const int start = m_SiteTriangle[static_cast<std::size_t>(site)];
+    if (start < 0) {
+        return;  // left out of the triangulation: no cell
     }
-    for (std::size_t s = 1; s < sites; ++s) {
-        m_RunStart[s] += m_RunStart[s - 1];
-    }
-    m_RunStart[sites] = static_cast<int>(m_Unsorted.size());
-    m_Pts.resize(m_Unsorted.size());
-    for (auto it = m_Unsorted.rbegin(); it != m_Unsorted.rend(); ++it) {
-        int& slot = m_RunStart[static_cast<std::size_t>(it->Point)];
-        --slot;
-        m_Pts[static_cast<std::size_t>(slot)] = *it;
-    }
-    for (std::size_t s = 0; s < sites; ++s) {
-        SortRun(static_cast<std::size_t>(m_RunStart[s]), static_cast<std::size_t>(m_RunStart[s + 1]));
-    }
-}
+    const int* tris = result.Triangulation.Triangles.data();
+    const int* adjacency = m_Adjacency.data();
+    const std::vector<Vec2>& sites = result.Sites;
+    const Vec2& s = sites[static_cast<std::size_t>(site)];
+    // The site's place among a triangle's corners.
+    const auto place = [&](int t) {
+        const int* c = tris + 3 * t;
+        return static_cast<int>(c[1] == site) + 2 * static_cast<int>(c[2] == site);
+    };
+    static constexpr int Next3[3] = {1, 2, 0};
+    static constexpr int Prev3[3] = {2, 0, 1};
+    // In the counter-clockwise triangle (s, x, y) the next one around s lies across s-y (opposite
+    // x), the one before across x-s (opposite y).
 
-void VoronoiCalculator::SortRun(std::size_t begin, std::size_t end) {
-    if (end - begin <= InsertionRun) {
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            const PointTriangle value = m_Pts[i];
-            std::size_t j = i;
-            while (j > begin && m_Cmp(value, m_Pts[j - 1])) {
-                m_Pts[j] = m_Pts[j - 1];
-                --j;
-            }
-            m_Pts[j] = value;
+    // Forwards round the site from any of its triangles: back to the start for an inner site (a
+    // ring), or out onto the hull, and then the triangles before the start are put in front.
+    const int limit = static_cast<int>(m_Adjacency.size() / 3);
+    m_Fan.clear();
+    bool ring = false;
+    for (int t = start, guard = 0; guard < limit; ++guard) {
+        const int at = place(t);
+        m_Fan.emplace_back(t, at);
+        t = adjacency[3 * t + Next3[at]];
+        if (t < 0) {
+            break;
         }
-        return;
+        if (t == start) {
+            ring = true;
+            break;
+        }
     }
-    if (m_Merge.size() < end - begin) {
-        m_Merge.resize(end - begin);
+    if (!ring) {
+        m_Before.clear();
+        for (int t = adjacency[3 * start + Prev3[m_Fan[0].second]], guard = 0; t >= 0 && guard < limit; ++guard) {
+            const int at = place(t);
+            m_Before.emplace_back(t, at);
+            t = adjacency[3 * t + Prev3[at]];
+        }
+        if (!m_Before.empty()) {
+            m_Fan.insert(m_Fan.begin(), m_Before.rbegin(), m_Before.rend());
+        }
     }
-    const std::size_t mid = begin + (end - begin) / 2;
-    SortRun(begin, mid);
-    SortRun(mid, end);
-    std::merge(m_Pts.begin() + static_cast<std::ptrdiff_t>(begin),
-               m_Pts.begin() + static_cast<std::ptrdiff_t>(mid),
-               m_Pts.begin() + static_cast<std::ptrdiff_t>(mid),
-               m_Pts.begin() + static_cast<std::ptrdiff_t>(end), m_Merge.begin(), m_Cmp);
-    std::copy(m_Merge.begin(), m_Merge.begin() + static_cast<std::ptrdiff_t>(end - begin),
-              m_Pts.begin() + static_cast<std::ptrdiff_t>(begin));
-}
+    const std::size_t count = m_Fan.size();
+    // Start at the first triangle counter-clockwise from +x, seen from the site towards its centroid.
+    const auto direction = [&](int t) { return m_Centroids[static_cast<std::size_t>(t)] - s; };
+    std::size_t first = 0;
+    Vec2 firstDirection = direction(m_Fan[0].first);
+    for (std::size_t i = 1; i < count; ++i) {
+        const Vec2 d = direction(m_Fan[i].first);
+        if (PointTriangleComparer::DirectionBefore(d, firstDirection)) {
+            first = i;
+            firstDirection = d;
+        }
+    }
 
-void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::size_t begin,
-                                        std::size_t end) const {
-    const std::size_t count = end - begin;
-    const std::vector<int>& tris = result.Triangulation.Triangles;
-    const Vec2& s = result.Sites[static_cast<std::size_t>(site)];
-    const auto corner = [&](int triangle, int k) { return tris[static_cast<std::size_t>(3 * triangle + k)]; };
+    // Round the fan from `first` (stepping, not by remainders: a division per edge costs more than
+    // the rest of the loop).
+    std::size_t at = first;
     for (std::size_t i = 0; i < count; ++i) {
-        const int ti = m_Pts[begin + i].Triangle;
-        const int tj = m_Pts[begin + (i + 1 == count ? 0 : i + 1)].Triangle;
-        bool neighbours = false;
-        if (count == 2) {
-            // A hull site with two triangles: the turn from ti to tj across their shared edge is
-            // under half a circle, so it has the site on its left; the turn the other way goes
-            // round through the open outside and has the site on its right. (Taking "left" as the
-            // open side pairs each ray with the wrong triangle and turns the cell inside out.)
-            neighbours = Geom::ToTheLeft(s, m_Centroids[static_cast<std::size_t>(ti)],
-                                         m_Centroids[static_cast<std::size_t>(tj)]);
-        } else if (count >= 3) {
-            int shared = 0;
-            for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b) {
-                    shared += corner(ti, a) == corner(tj, b) ? 1 : 0;
-                }
-            }
-            neighbours = shared >= 2;
-        }
-        if (neighbours) {
-            if (!Geom::AreCoincident(result.Vertices[static_cast<std::size_t>(ti)],
-                                     result.Vertices[static_cast<std::size_t>(tj)])) {
+        const std::size_t next = at + 1 == count ? 0 : at + 1;
+        const auto [ti, pi] = m_Fan[at];
+        const auto [tj, pj] = m_Fan[next];
+        at = next;
+        if (count > 1 && adjacency[3 * ti + Next3[pi]] == tj) {
+            // Two triangles on one circle share their circumcentre, and the edge between them has no
+            // length; the computed centres may still differ by rounding, so it is decided from the
+            // corners, exactly. (A fixed distance would make the diagram depend on the slab's units.)
+            // Across s-y from ti, the corner of tj off that edge is the one before the site in tj.
+            const int* c = tris + 3 * ti;
+            const Vec2& far = sites[static_cast<std::size_t>(tris[3 * tj + Prev3[pj]])];
+            if (Geom::InCircle(sites[static_cast<std::size_t>(c[0])], sites[static_cast<std::size_t>(c[1])],
+                               sites[static_cast<std::size_t>(c[2])], far, m_DelCalc.Bounds()) != 0.0) {
                 VoronoiDiagram::Edge edge;
                 edge.Type = VoronoiDiagram::EdgeType::Segment;
                 edge.Site = site;
@@ -174,30 +152,17 @@ void VoronoiCalculator::AppendSiteEdges(VoronoiDiagram& result, int site, std::s
         }
         // The cell opens onto the hull between ti and tj: outwards along the hull edge before
         // the site in ti, back in along the hull edge after it in tj.
-        int before = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (corner(ti, k) == site) {
-                before = corner(ti, (k + 2) % 3);
-            }
-        }
-        int after = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (corner(tj, k) == site) {
-                after = corner(tj, (k + 1) % 3);
-            }
-        }
-        const std::vector<Vec2>& sites = result.Sites;
         VoronoiDiagram::Edge out;
         out.Type = VoronoiDiagram::EdgeType::RayCCW;
         out.Site = site;
         out.Vert0 = ti;
-        out.Direction = Geom::RotateRightAngle(sites[static_cast<std::size_t>(before)] - s);
+        out.Direction = Geom::RotateRightAngle(sites[static_cast<std::size_t>(tris[3 * ti + Prev3[pi]])] - s);
         result.Edges.push_back(out);
         VoronoiDiagram::Edge in;
         in.Type = VoronoiDiagram::EdgeType::RayCW;
         in.Site = site;
         in.Vert0 = tj;
-        in.Direction = Geom::RotateRightAngle(s - sites[static_cast<std::size_t>(after)]);
+        in.Direction = Geom::RotateRightAngle(s - sites[static_cast<std::size_t>(tris[3 * tj + Next3[pj]])]);
         result.Edges.push_back(in);
     }
 }

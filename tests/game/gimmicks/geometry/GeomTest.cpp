@@ -1,8 +1,12 @@
 // The predicates and constructions, where their borders and failure values matter.
 #include "game/gimmicks/geometry/Geom.h"
+#include "game/gimmicks/geometry/Predicates.h"
 #include "game/gimmicks/geometry/VectorExtensions.h"
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include <cmath>
 #include <limits>
@@ -38,14 +42,79 @@ TEST(GeomTest, PointInTriangleIncludesTheBorder) {
     EXPECT_FALSE(Geom::PointInTriangle({1, 1}, c0, c2, c1));
 }
 
-TEST(GeomTest, InsideCircumcircleNeedsMoreThanTheMargin) {
-    // The circle of this triangle is the unit circle.
-    const Vec2 c0(1, 0), c1(0, 1), c2(-1, 0);
-    EXPECT_TRUE(Geom::InsideCircumcircle({0, 0}, c0, c1, c2));
-    EXPECT_TRUE(Geom::InsideCircumcircle({0, -0.99f}, c0, c1, c2));
-    EXPECT_FALSE(Geom::InsideCircumcircle({0, -1}, c0, c1, c2));
-    EXPECT_FALSE(Geom::InsideCircumcircle({0, -1.01f}, c0, c1, c2));
-    EXPECT_FALSE(Geom::InsideCircumcircle({5, 5}, c0, c1, c2));
+TEST(GeomTest, InsideCircumcircleIsStrictAndIndependentOfUnits) {
+    // The circle of this triangle is the unit circle, here at several scales: a tiny slab must
+    // decide as a large one does.
+    for (const float scale : {1e-4f, 1e-2f, 1.0f, 1e4f}) {
+        const Vec2 c0(scale, 0), c1(0, scale), c2(-scale, 0);
+        EXPECT_TRUE(Geom::InsideCircumcircle(Vec2(0, 0), c0, c1, c2)) << scale;
+        EXPECT_TRUE(Geom::InsideCircumcircle(Vec2(0, -0.99f * scale), c0, c1, c2)) << scale;
+        EXPECT_FALSE(Geom::InsideCircumcircle(Vec2(0, -scale), c0, c1, c2)) << scale;
+        EXPECT_FALSE(Geom::InsideCircumcircle(Vec2(0, -1.01f * scale), c0, c1, c2)) << scale;
+        EXPECT_FALSE(Geom::InsideCircumcircle(Vec2(5 * scale, 5 * scale), c0, c1, c2)) << scale;
+    }
+}
+
+TEST(GeomTest, SideTestsOfANaNPointAreBothFalse) {
+    const Vec2 l0(0, 0), l1(1, 0);
+    EXPECT_FALSE(Geom::ToTheLeft(Vec2(kNaN, 1), l0, l1));
+    EXPECT_FALSE(Geom::ToTheRight(Vec2(kNaN, 1), l0, l1));
+    EXPECT_FALSE(Geom::InsideCircumcircle(Vec2(kNaN, 0), {1, 0}, {0, 1}, {-1, 0}));
+}
+
+// The exact signs against CGAL's exact predicates where rounding decides: points a few units in
+// the last place off a line or a circle, at coordinates from 1e-4 to 1e4 and far from the origin.
+TEST(GeomTest, PredicatesAgreeWithExactArithmeticNearDegeneracy) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    const auto P = [](const Vec2& v) { return K::Point_2(v.x, v.y); };
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> ulps(-3, 3);
+    const auto nudge = [&](float v) {
+        for (int n = ulps(rng); n != 0; n += n > 0 ? -1 : 1) {
+            v = std::nextafter(v, n > 0 ? kInf : -kInf);
+        }
+        return v;
+    };
+    int zeros = 0;
+    for (const float scale : {1e-4f, 1.0f, 1e4f}) {
+        for (const float offset : {0.0f, 1000.0f}) {
+            for (int i = 0; i < 20000; ++i) {
+                const Vec2 base(offset + unit(rng) * scale, unit(rng) * scale);
+                const Vec2 dir(unit(rng), unit(rng));
+                const Vec2 a = base;
+                const Vec2 b = base + dir * scale;
+                const float t = unit(rng) * 2.0f;
+                const Vec2 c(nudge(base.x + t * dir.x * scale), nudge(base.y + t * dir.y * scale));
+                const double orient = Geom::Orient2D(a, b, c);
+                const CGAL::Orientation want = CGAL::orientation(P(a), P(b), P(c));
+                ASSERT_EQ(orient > 0 ? CGAL::LEFT_TURN : orient < 0 ? CGAL::RIGHT_TURN : CGAL::COLLINEAR, want)
+                    << "scale " << scale << ", case " << i;
+                zeros += orient == 0.0 ? 1 : 0;
+
+                // Four points near one circle.
+                Vec2 q[4];
+                for (int k = 0; k < 4; ++k) {
+                    const float angle = unit(rng) * 3.14159265f;
+                    q[k] = Vec2(nudge(offset + scale * std::cos(angle)), nudge(scale * std::sin(angle)));
+                }
+                const double circle = Geom::InCircle(q[0], q[1], q[2], q[3]);
+                const CGAL::Oriented_side side = CGAL::side_of_oriented_circle(P(q[0]), P(q[1]), P(q[2]), P(q[3]));
+                ASSERT_EQ(circle > 0   ? CGAL::ON_POSITIVE_SIDE
+                          : circle < 0 ? CGAL::ON_NEGATIVE_SIDE
+                                       : CGAL::ON_ORIENTED_BOUNDARY,
+                          side)
+                    << "scale " << scale << ", case " << i;
+            }
+        }
+    }
+    // Exactly collinear cases occur, so the zero answer is covered too.
+    EXPECT_GT(zeros, 0);
+    // Exactly cocircular: integer points on the circle of radius 5, at scales that keep them exact.
+    for (const float scale : {1.0f / 1024.0f, 1.0f, 1024.0f}) {
+        EXPECT_EQ(Geom::InCircle(Vec2(5, 0) * scale, Vec2(3, 4) * scale, Vec2(-4, 3) * scale, Vec2(0, -5) * scale), 0.0);
+        EXPECT_GT(Geom::InCircle(Vec2(5, 0) * scale, Vec2(3, 4) * scale, Vec2(-4, 3) * scale, Vec2(0, -4.99f) * scale), 0.0);
+    }
 }
 
 TEST(GeomTest, AreCoincidentBelowOneMillionth) {

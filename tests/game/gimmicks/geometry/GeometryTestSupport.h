@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,43 @@ inline std::vector<Triple> CgalTriples(const std::vector<Vec2>& points) {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+/// Checks a triangulation against CGAL's exact predicates: every triangle strictly
+/// counter-clockwise, no input point strictly inside any triangle's circumcircle, and as many
+/// triangles as CGAL makes of the distinct points (so the hull is covered, without overlaps).
+/// Returns an empty string when sound, else what is wrong.
+inline std::string ExactDelaunayFault(const std::vector<Vec2>& points, const std::vector<int>& triangles) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    const auto at = [&](int i) {
+        const Vec2& p = points[static_cast<std::size_t>(i)];
+        return K::Point_2(p.x, p.y);
+    };
+    if (triangles.size() % 3 != 0) {
+        return "a partial triple";
+    }
+    for (std::size_t t = 0; t < triangles.size(); t += 3) {
+        const K::Point_2 a = at(triangles[t]);
+        const K::Point_2 b = at(triangles[t + 1]);
+        const K::Point_2 c = at(triangles[t + 2]);
+        if (CGAL::orientation(a, b, c) != CGAL::LEFT_TURN) {
+            return "triangle " + std::to_string(t / 3) + " is not counter-clockwise";
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (CGAL::side_of_oriented_circle(a, b, c, at(static_cast<int>(i))) == CGAL::ON_POSITIVE_SIDE) {
+                return "point " + std::to_string(i) + " lies inside the circle of triangle " + std::to_string(t / 3);
+            }
+        }
+    }
+    std::vector<K::Point_2> input;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        input.push_back(at(static_cast<int>(i)));
+    }
+    CGAL::Delaunay_triangulation_2<K> dt(input.begin(), input.end());
+    if (static_cast<std::size_t>(dt.number_of_faces()) != triangles.size() / 3) {
+        return std::to_string(triangles.size() / 3) + " triangles, CGAL makes " + std::to_string(dt.number_of_faces());
+    }
+    return {};
 }
 
 inline double Distance(const Vec2& a, const Vec2& b) {

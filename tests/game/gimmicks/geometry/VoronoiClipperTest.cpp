@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -104,29 +107,29 @@ TEST(VoronoiClipperTest, MisuseStopsTheClip) {
     }
 }
 
-TEST(VoronoiClipperTest, DegenerateInputsGiveCellsWithoutFailing) {
-    // Points on one line, all alike, or doubled: flat triangles whose circumcentres are NaN.
+TEST(VoronoiClipperTest, PointsOnOneLineAreRefusedWithAClearError) {
+    // Their cells are strips without corners; empty cells handed out in silence would lose the slab.
     const std::vector<std::vector<Vec2>> inputs = {
         {{-0.5f, 0}, {0, 0}, {0.25f, 0}, {0.5f, 0}},
+        {{-0.3f, -0.3f}, {0.1f, 0.1f}, {0.2f, 0.2f}, {0.1f, 0.1f}},
         {{0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}},
-        {{0, 0}, {0, 0}, {0.3f, 0.1f}, {-0.2f, 0.3f}},
     };
     VoronoiCalculator calc;
-    VoronoiClipper clipper;
     VoronoiDiagram d;
-    std::vector<Vec2> cell;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         SCOPED_TRACE("input " + std::to_string(i));
-        ASSERT_NO_THROW(calc.CalculateDiagram(inputs[i], d));
-        EXPECT_TRUE(d.Triangulation.Verify());
-        for (int s = 0; s < static_cast<int>(inputs[i].size()); ++s) {
-            clipper.ClipSite(d, kSlab, s, cell);
-            EXPECT_TRUE(cell.empty() || cell.size() >= 3) << "site " << s;
-            for (const Vec2& p : cell) {
-                EXPECT_TRUE(VectorExtensions::IsReal(p)) << "site " << s;
-            }
+        try {
+            calc.CalculateDiagram(inputs[i], d);
+            FAIL() << "points on one line were accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "The points lie on one line; their cells are strips without corners");
         }
+        EXPECT_TRUE(d.Edges.empty());
     }
+    // One point off the line is enough for a diagram.
+    std::vector<Vec2> almost = inputs[0];
+    almost.emplace_back(0.1f, 1e-6f);
+    EXPECT_NO_THROW(calc.CalculateDiagram(almost, d));
 }
 
 // Clips every site's cell and checks the cells tile the outline: their areas add up to its area
@@ -233,55 +236,177 @@ TEST(VoronoiClipperTest, CellsTileTheSlabInHardBreaks) {
     }
 }
 
-TEST(VoronoiClipperTest, CellsTileTheSlabInWallBreaks) {
-    BreakPoints random(77);
+// What is wrong with the cells of one break, or an empty string. The triangulation must be exactly
+// Delaunay; every cell empty or a finite polygon of three or more points within the outline's
+// bounds; no cell corner nearer to another site than to its own (so no two cells overlap); a
+// repeated site's cell empty; and the areas adding up to the outline's, all within `relTol` of the
+// outline's size.
+std::string BreakFault(VoronoiCalculator& calc, VoronoiClipper& clipper, const std::vector<Vec2>& sites,
+                       const std::vector<Vec2>& outline, double relTol, VoronoiDiagram& d, std::vector<Vec2>& cell) {
+    calc.CalculateDiagram(sites, d);
+    std::string fault = test::ExactDelaunayFault(sites, d.Triangulation.Triangles);
+    if (!fault.empty()) {
+        return fault;
+    }
+    Vec2 lo = outline[0];
+    Vec2 hi = outline[0];
+    for (const Vec2& p : outline) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const double size = static_cast<double>(std::max(hi.x - lo.x, hi.y - lo.y));
+    const double tolerance = relTol * size;
+    const double outlineArea = test::AreaOf(outline);
+    double sum = 0.0;
+    for (std::size_t s = 0; s < sites.size(); ++s) {
+        const std::string at = "site " + std::to_string(s) + ": ";
+        clipper.ClipSite(d, outline, static_cast<int>(s), cell);
+        if (!cell.empty() && cell.size() < 3) {
+            return at + "a cell of " + std::to_string(cell.size()) + " points";
+        }
+        for (const Vec2& p : cell) {
+            const auto outside = [&](float v, float from, float to) {
+                return static_cast<double>(v) < static_cast<double>(from) - tolerance ||
+                       static_cast<double>(v) > static_cast<double>(to) + tolerance;
+            };
+            if (!VectorExtensions::IsReal(p) || outside(p.x, lo.x, hi.x) || outside(p.y, lo.y, hi.y)) {
+                return at + "a corner off the outline at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+            }
+        }
+        if (!test::InsideTrueCell(cell, sites, s, tolerance)) {
+            return at + "the cell reaches into another site's cell";
+        }
+        if (std::find(sites.begin(), sites.begin() + static_cast<std::ptrdiff_t>(s), sites[s]) !=
+                sites.begin() + static_cast<std::ptrdiff_t>(s) &&
+            !cell.empty()) {
+            return at + "a repeated site has a cell";
+        }
+        sum += test::AreaOf(cell);
+    }
+    if (std::fabs(sum - outlineArea) > relTol * std::fabs(outlineArea)) {
+        return "the cells cover " + std::to_string(sum) + " of " + std::to_string(outlineArea);
+    }
+    return {};
+}
+
+std::string Describe(const std::vector<Vec2>& sites) {
+    std::string out;
+    char buffer[64];
+    for (const Vec2& p : sites) {
+        std::snprintf(buffer, sizeof buffer, " {%.9g, %.9g}", static_cast<double>(p.x), static_cast<double>(p.y));
+        out += buffer;
+    }
+    return out;
+}
+
+TEST(VoronoiClipperTest, GridOfSitesCutsTheSlabIntoEqualCells) {
+    // 5 x 3 sites in the middles of 15 equal rectangles of the slab: every cell is one rectangle.
+    std::vector<Vec2> sites;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            sites.emplace_back(-0.8f + 0.4f * static_cast<float>(c), -1.0f / 3.0f + static_cast<float>(r) / 3.0f);
+        }
+    }
     VoronoiCalculator calc;
     VoronoiClipper clipper;
     VoronoiDiagram d;
     std::vector<Vec2> cell;
-    const int breaks = 5000;
-    int notDelaunay = 0;
-    for (int b = 0; b < breaks; ++b) {
+    EXPECT_EQ(BreakFault(calc, clipper, sites, kSlab, 1e-5, d, cell), "");
+    for (int s = 0; s < 15; ++s) {
+        clipper.ClipSite(d, kSlab, s, cell);
+        EXPECT_NEAR(test::AreaOf(cell), 2.0 / 15.0, 1e-6) << "site " << s;
+    }
+}
+
+TEST(VoronoiClipperTest, RepeatedSiteLeavesItsCellToTheFirstCopy) {
+    BreakPoints random(5);
+    std::vector<Vec2> sites;
+    for (int i = 0; i < 10; ++i) {
+        sites.push_back(random.Next());
+    }
+    VoronoiCalculator calc;
+    VoronoiClipper clipper;
+    VoronoiDiagram d;
+    std::vector<std::vector<Vec2>> alone(10);
+    calc.CalculateDiagram(sites, d);
+    for (int s = 0; s < 10; ++s) {
+        clipper.ClipSite(d, kSlab, s, alone[static_cast<std::size_t>(s)]);
+    }
+    // Copies of sites 2 and 6, one of them twice, put in among the others.
+    std::vector<Vec2> doubled = sites;
+    doubled.insert(doubled.begin() + 4, sites[2]);
+    doubled.push_back(sites[6]);
+    doubled.push_back(sites[2]);
+    const std::vector<std::size_t> original = {0, 1, 2, 3, 2, 4, 5, 6, 7, 8, 9, 6, 2};
+    std::vector<Vec2> cell;
+    EXPECT_EQ(BreakFault(calc, clipper, doubled, kSlab, 1e-5, d, cell), "");
+    for (std::size_t s = 0; s < doubled.size(); ++s) {
+        clipper.ClipSite(d, kSlab, static_cast<int>(s), cell);
+        const bool copy = s == 4 || s == 11 || s == 12;
+        if (copy) {
+            EXPECT_TRUE(cell.empty()) << "site " << s;
+        } else {
+            EXPECT_EQ(cell, alone[original[s]]) << "site " << s;
+        }
+    }
+}
+
+TEST(VoronoiClipperTest, SameBreakAtEveryScaleGivesTheSameCellsScaled) {
+    BreakPoints random(99);
+    VoronoiCalculator calc;
+    VoronoiClipper clipper;
+    VoronoiDiagram d;
+    std::vector<Vec2> cell;
+    for (int b = 0; b < 200; ++b) {
         std::vector<Vec2> sites;
         for (int i = 0; i < 10; ++i) {
             sites.push_back(random.Next());
         }
-        SCOPED_TRACE("break " + std::to_string(b));
+        std::vector<std::vector<Vec2>> reference(10);
         calc.CalculateDiagram(sites, d);
-        if (test::Triples(d.Triangulation.Triangles) == test::CgalTriples(sites)) {
-            ExpectTiling(calc, clipper, sites, kSlab, 2e-4);
-        } else {
-            // Points a few centimetres apart fall under the in-circle test's fixed margin, and the
-            // triangulation may keep an edge an exact test would flip. The cells then overlap a
-            // little; they must still cover the slab.
-            ++notDelaunay;
-            double sum = 0.0;
-            for (int s = 0; s < 10; ++s) {
-                clipper.ClipSite(d, kSlab, s, cell);
-                sum += test::AreaOf(cell);
-            }
-            EXPECT_GE(sum, 2.0 - 1e-3);
+        for (int s = 0; s < 10; ++s) {
+            clipper.ClipSite(d, kSlab, s, reference[static_cast<std::size_t>(s)]);
         }
-        if (HasFailure()) {
-            break;
+        for (const float scale : {1e-3f, 1e-2f, 0.1f, 10.0f, 1e3f, 1e4f}) {
+            SCOPED_TRACE("break " + std::to_string(b) + ", scale " + std::to_string(scale));
+            std::vector<Vec2> scaledSites;
+            std::vector<Vec2> scaledSlab;
+            for (const Vec2& p : sites) {
+                scaledSites.push_back(p * scale);
+            }
+            for (const Vec2& p : kSlab) {
+                scaledSlab.push_back(p * scale);
+            }
+            ASSERT_EQ(BreakFault(calc, clipper, scaledSites, scaledSlab, 1e-5, d, cell), "");
+            for (int s = 0; s < 10; ++s) {
+                clipper.ClipSite(d, scaledSlab, s, cell);
+                const std::vector<Vec2>& want = reference[static_cast<std::size_t>(s)];
+                ASSERT_EQ(cell.size(), want.size()) << "site " << s;
+                for (std::size_t k = 0; k < cell.size(); ++k) {
+                    ASSERT_LT(glm::length(cell[k] / scale - want[k]), 1e-5f) << "site " << s << ", corner " << k;
+                }
+            }
         }
     }
-    EXPECT_LT(notDelaunay, breaks / 200);
-    RecordProperty("NotDelaunay", notDelaunay);
 }
 
-// A million breaks where the release build runs the tests; a debug build, many times slower,
-// runs fewer of the same kind.
+// Game-scale breaks, most with one to three near-copies of other points (from exact copies to a
+// millimetre apart). A million in release builds unless FORCERUN_GEOMETRY_BREAKS says otherwise;
+// debug builds, many times slower, run fewer of the same kind.
+int RobustBreakCount() {
+    if (const char* env = std::getenv("FORCERUN_GEOMETRY_BREAKS")) {
+        return std::atoi(env);
+    }
 #ifdef NDEBUG
-constexpr int kRobustBreaks = 1'000'000;
+    return 1'000'000;
 #else
-constexpr int kRobustBreaks = 100'000;
+    return 50'000;
 #endif
+}
 
-TEST(VoronoiClipperTest, BreaksWithNearDuplicatePointsAlwaysGiveUsableCells) {
+TEST(VoronoiClipperTest, WallBreaksAreExactlyDelaunayAndTileTheSlab) {
     BreakPoints random(4242);
     std::uniform_int_distribution<int> pick(0, 9);
-    // Offsets from exact duplicates up to ones the predicates still resolve.
     const float offsets[] = {0.0f, 1e-8f, 1e-7f, 1e-6f, 1e-5f, 1e-4f, 1e-3f};
     std::uniform_int_distribution<int> offsetPick(0, 6);
     VoronoiCalculator calc;
@@ -289,38 +414,28 @@ TEST(VoronoiClipperTest, BreaksWithNearDuplicatePointsAlwaysGiveUsableCells) {
     VoronoiDiagram d;
     std::vector<Vec2> sites(10);
     std::vector<Vec2> cell;
-    long long cells = 0, emptyCells = 0;
-    for (int b = 0; b < kRobustBreaks; ++b) {
+    const int breaks = RobustBreakCount();
+    int faulty = 0;
+    for (int b = 0; b < breaks; ++b) {
         for (Vec2& p : sites) {
             p = random.Next();
         }
-        // Most breaks get one to three near-duplicates of other points.
-        const int duplicates = b % 4;
-        for (int k = 0; k < duplicates; ++k) {
-            const Vec2& original = sites[static_cast<std::size_t>(pick(random.rng))];
+        const int copies = b % 4;
+        for (int k = 0; k < copies; ++k) {
+            const Vec2 original = sites[static_cast<std::size_t>(pick(random.rng))];
             const float offset = offsets[offsetPick(random.rng)];
             const float angle = random.unit(random.rng) * 2.0f * std::numbers::pi_v<float>;
-            sites[static_cast<std::size_t>(pick(random.rng))] =
-                original + offset * Vec2(std::cos(angle), std::sin(angle));
+            sites[static_cast<std::size_t>(pick(random.rng))] = original + offset * Vec2(std::cos(angle), std::sin(angle));
         }
-        calc.CalculateDiagram(sites, d);
-        for (int s = 0; s < 10; ++s) {
-            clipper.ClipSite(d, kSlab, s, cell);
-            ++cells;
-            if (cell.empty()) {
-                ++emptyCells;
-                continue;
-            }
-            ASSERT_GE(cell.size(), 3u) << "break " << b << ", site " << s;
-            for (const Vec2& p : cell) {
-                ASSERT_TRUE(VectorExtensions::IsReal(p)) << "break " << b << ", site " << s;
-                // Clipping a convex outline never leaves it.
-                ASSERT_TRUE(std::fabs(p.x) <= 1.0f + 1e-5f && std::fabs(p.y) <= 0.5f + 1e-5f)
-                    << "break " << b << ", site " << s << ": " << p.x << ", " << p.y;
+        const std::string fault = BreakFault(calc, clipper, sites, kSlab, 1e-5, d, cell);
+        if (!fault.empty()) {
+            if (++faulty <= 5) {
+                ADD_FAILURE() << "break " << b << ": " << fault << "\n sites" << Describe(sites);
             }
         }
     }
-    RecordProperty("EmptyCells", std::to_string(emptyCells) + " of " + std::to_string(cells));
+    EXPECT_EQ(faulty, 0) << "of " << breaks << " breaks";
+    RecordProperty("Breaks", breaks);
 }
 
 }  // namespace
