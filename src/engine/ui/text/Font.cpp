@@ -26,8 +26,19 @@ bool IsControl(char32_t c) {
 }
 
 std::string FreeTypeError(FT_Error error) {
-    const char* text = FT_Error_String(error);
-    return text != nullptr ? std::string(text) : "FreeType error " + std::to_string(error);
+    if (const char* text = FT_Error_String(error))
+        return text;
+    // Debian's FreeType is built without its message table; the errors a font file meets:
+    switch (error) {
+    case FT_Err_Cannot_Open_Resource:
+        return "cannot open the file";
+    case FT_Err_Unknown_File_Format:
+        return "not a font file";
+    case FT_Err_Invalid_File_Format:
+        return "damaged font file";
+    default:
+        return "FreeType error " + std::to_string(error);
+    }
 }
 
 }  // namespace
@@ -105,6 +116,10 @@ bool Font::Open() {
             }
             file = *resolved;
         }
+    }
+    if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
+        Log::Error("Font '{}': font file '{}' does not exist", name, file.string());
+        return false;
     }
     auto face = std::make_unique<Face>();
     if (const FT_Error e = FT_Init_FreeType(&face->library); e != 0) {
