@@ -120,6 +120,7 @@ void Canvas::RebuildStructure() {
             const Transform& t = o.GetTransform();
             m_Snapshots.push_back({rect, o.Parent(), t.LocalPosition(), t.LocalRotation(), t.LocalScale(), true});
         }
+        const std::size_t firstController = m_Controllers.size();
         for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
             Component& c = o.GetComponentAt(i);
             if (!c.IsEnabled())
@@ -129,6 +130,8 @@ void Canvas::RebuildStructure() {
             if (auto* lc = dynamic_cast<ILayoutController*>(&c))
                 m_Controllers.push_back(lc);
         }
+        std::stable_partition(m_Controllers.begin() + static_cast<std::ptrdiff_t>(firstController), m_Controllers.end(),
+                              [](const ILayoutController* lc) { return lc->ControlsSelf(); });
         for (std::size_t i = 0; i < o.ChildCount(); ++i) {
             SceneObject& child = o.Child(i);
             if (HasOwnCanvas(child))

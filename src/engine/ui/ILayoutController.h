@@ -11,6 +11,9 @@ public:
     virtual ~ILayoutController() = default;
     virtual void SetLayoutHorizontal() = 0;
     virtual void SetLayoutVertical() = 0;
+    /// Sizes its own object (a fitter) rather than children: runs before the object's group, so
+    /// the group lays its children out in the size the fitter chose.
+    virtual bool ControlsSelf() const { return false; }
 };
 
 }  // namespace engine
