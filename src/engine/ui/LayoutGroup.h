@@ -10,28 +10,12 @@
 #include "engine/ui/ILayoutController.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/text/TextGenerator.h"  // TextAnchor: one 9-way alignment for texts and groups
 
 #include <array>
 #include <vector>
 
 namespace engine {
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-
-template <>
-struct EnumNames<TextAnchor> {
-    static constexpr std::array<EnumEntry<TextAnchor>, 9> Entries{{
-        {TextAnchor::UpperLeft, "UpperLeft"},
-        {TextAnchor::UpperCenter, "UpperCenter"},
-        {TextAnchor::UpperRight, "UpperRight"},
-        {TextAnchor::MiddleLeft, "MiddleLeft"},
-        {TextAnchor::MiddleCenter, "MiddleCenter"},
-        {TextAnchor::MiddleRight, "MiddleRight"},
-        {TextAnchor::LowerLeft, "LowerLeft"},
-        {TextAnchor::LowerCenter, "LowerCenter"},
-        {TextAnchor::LowerRight, "LowerRight"},
-    }};
-};
 
 /// Padding inside a group, in canvas units.
 struct RectOffset {
