@@ -48,6 +48,8 @@ Mat4 LocalMatrix(const Transform& t) {
 Canvas::Canvas() = default;
 
 Canvas::~Canvas() {
+    // A world torn down without disabling its objects must not leave the canvas registered.
+    UiSystem::Instance().RemoveCanvas(*this);
     ReleaseGl();
 }
 

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+Graphic::~Graphic() {
+    UiSystem::Instance().RemoveFading(*this);
+}
+
 void Graphic::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
     v("m_Color", m_Color);

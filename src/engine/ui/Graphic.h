@@ -64,6 +64,8 @@ private:
 
 class Graphic : public Component {
 public:
+    ~Graphic() override;
+
     Rgba32 Color() const { return m_Color; }
     void SetColor(Rgba32 color);
     /// Pointers can hit it (the event system's raycast skips it otherwise).

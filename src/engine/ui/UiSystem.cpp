@@ -73,6 +73,7 @@ void UiSystem::UpdateCanvases(float scaledDelta, float unscaledDelta) {
 void AttachUiSystem(Application& app) {
     UiSystem& ui = UiSystem::Instance();
     ui.m_Events.Reset();
+    ui.m_UpdatedFrame = static_cast<std::uint64_t>(-1);  // frame numbers start again with each application
     // Pointers against what the player saw: last frame's layout.
     app.AddPhaseHandler(FramePhase::Input, [&ui] { ui.m_Events.Process(Input::Frame()); });
     auto update = [&ui] {
