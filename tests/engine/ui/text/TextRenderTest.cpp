@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <cstdlib>
 
 namespace engine::test {
@@ -66,9 +65,7 @@ protected:
 
 TEST_F(TextRender, GlyphPixelsShowWhereTheTextIsInItsColourAndTheTagsColour) {
     m_App->Step(1);
-    for (int y = 0; y < kHeight; y += 20) { for (int x = 0; x < kWidth; x += 10) { auto p = m_Host->PixelAt(x, y); printf("%02x%02x%02x ", p.r, p.g, p.b); } printf("\n"); }
     Text& text = Squares();
-    std::cout << "quad " << text.GetTextGenerator().Quads()[0].min.x << "," << text.GetTextGenerator().Quads()[0].min.y << "\n";
     const TextGenerator& gen = text.GetTextGenerator();
     ASSERT_EQ(gen.Quads().size(), 2u);
     const TextQuad& red = gen.Quads()[0];
