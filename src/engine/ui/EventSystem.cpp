@@ -208,8 +208,19 @@ void EventSystem::Release(Pointer& p, SceneObject* hit, PointerEventData& data, 
 }
 
 void EventSystem::Process(const InputFrame& frame) {
-    for (Pointer& p : m_Pointers)
+    for (Pointer& p : m_Pointers) {
         p.live = false;
+        // A pressed object that went inactive (or lost its handlers) loses the press for good:
+        // coming back does not revive it.
+        if (p.pressed) {
+            SceneObject* press = p.press.Get();
+            if (press == nullptr || !press->ActiveInHierarchy() ||
+                (HandlerOn<IPointerDownHandler>(*press) == nullptr && HandlerOn<IPointerClickHandler>(*press) == nullptr)) {
+                p.press.Reset();
+                p.click.Reset();
+            }
+        }
+    }
 
     auto handle = [this](int id, Vec2 position, TouchPhase phase, bool hoverOnly) {
         Pointer& p = Find(id);
