@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/text/Text.h"
+#include "engine/ui/text/Text.h"  // the text is shown by, and the caret placed from, a Text
 #include "engine/ui/text/Utf16.h"
 
 #include <algorithm>
@@ -34,6 +34,16 @@ void InputField::VisitFields(FieldVisitor& v) {
 
 Text* InputField::TextComponent() const {
     return dynamic_cast<Text*>(m_TextComponent.Get());
+}
+
+void InputField::SetTextComponent(Text* text) {
+    m_TextComponent.Reset(text);
+    UpdateDisplay();
+}
+
+void InputField::SetPlaceholder(Graphic* placeholder) {
+    m_Placeholder.Reset(placeholder);
+    UpdateDisplay();
 }
 
 std::u16string InputField::Filter(std::u16string_view typed, const std::u16string& current, int at) const {

@@ -64,6 +64,8 @@ public:
     void HandleEvent(const SDL_Event& event);
 
     Text* TextComponent() const;
+    void SetTextComponent(Text* text);
+    void SetPlaceholder(Graphic* placeholder);
 
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerClick(PointerEventData& data) override;

@@ -30,14 +30,14 @@ std::string FreeTypeError(FT_Error error) {
         return text;
     // Debian's FreeType is built without its message table; the errors a font file meets:
     switch (error) {
-    case FT_Err_Cannot_Open_Resource:
-        return "cannot open the file";
-    case FT_Err_Unknown_File_Format:
-        return "not a font file";
-    case FT_Err_Invalid_File_Format:
-        return "damaged font file";
-    default:
-        return "FreeType error " + std::to_string(error);
+        case FT_Err_Cannot_Open_Resource:
+            return "cannot open the file";
+        case FT_Err_Unknown_File_Format:
+            return "not a font file";
+        case FT_Err_Invalid_File_Format:
+            return "damaged font file";
+        default:
+            return "FreeType error " + std::to_string(error);
     }
 }
 
@@ -142,7 +142,8 @@ GlyphAtlas& Font::Atlas() {
     if (!m_Atlas) {
         const int w = std::clamp(m_AtlasWidth, 16, 8192);
         const int h = std::clamp(m_AtlasHeight, 16, 8192);
-        m_Atlas = std::make_unique<GlyphAtlas>(w, h, m_GrowOnce ? w * 2 : w, m_GrowOnce ? h * 2 : h, m_Padding);
+        m_Atlas =
+            std::make_unique<GlyphAtlas>(w, h, m_GrowOnce ? w * 2 : w, m_GrowOnce ? h * 2 : h, m_Padding);
     }
     return *m_Atlas;
 }
@@ -192,8 +193,10 @@ GlyphInfo Font::Rasterise(char32_t c, int rasterSize, bool bold) {
     info.missing = index == 0;
     if (!m_Face->SetSize(rasterSize))
         return info;
-    // Light hinting keeps the shapes the designer drew and lands stems on whole pixels vertically.
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0)
+    // Unhinted outlines: the shapes the designer drew at every size, so a text scaled by the
+    // canvas keeps its proportions; kanji at UI sizes need no hinting to read well, and the
+    // bytecode interpreter would double the cost of a screen full of new glyphs.
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
         return info;
     FT_GlyphSlot slot = face->glyph;
     if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -9,7 +9,8 @@ constexpr Rgba32 kEmpty{255, 255, 255, 0};
 
 std::shared_ptr<Texture> MakeTexture(int width, int height) {
     auto texture = std::make_shared<Texture>(
-        width, height, std::vector<Rgba32>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kEmpty));
+        width, height,
+        std::vector<Rgba32>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kEmpty));
     texture->SetWrap(TextureWrap::Clamp);
     texture->SetFilter(TextureFilter::Linear);
     return texture;
@@ -25,7 +26,8 @@ GlyphAtlas::GlyphAtlas(int width, int height, int maxWidth, int maxHeight, int p
       m_MaxWidth(std::max(maxWidth, m_Width)),
       m_MaxHeight(std::max(maxHeight, m_Height)),
       m_Padding(std::max(padding, 0)),
-      m_Texture(MakeTexture(m_Width, m_Height)) {}
+      m_Texture(MakeTexture(m_Width, m_Height)) {
+}
 
 std::optional<glm::ivec2> GlyphAtlas::Add(int width, int height, const unsigned char* rows, int pitch) {
     if (width <= 0 || height <= 0)

@@ -11,7 +11,8 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(MeshText)
 
-MeshText::MeshText() : m_Mesh(std::make_shared<Mesh>()) {}
+MeshText::MeshText() : m_Mesh(std::make_shared<Mesh>()) {
+}
 
 MeshText::~MeshText() {
     Bind(nullptr);
@@ -128,8 +129,10 @@ void MeshText::Rebuild() {
         m_BuiltVersion = m_Generator.Layout().atlasVersion;
         for (const TextQuad& q : m_Generator.Quads()) {
             const auto base = static_cast<std::uint32_t>(positions.size());
-            positions.insert(positions.end(), {{q.min.x, q.min.y, 0.0f}, {q.min.x, q.max.y, 0.0f},
-                                               {q.max.x, q.max.y, 0.0f}, {q.max.x, q.min.y, 0.0f}});
+            positions.insert(positions.end(), {{q.min.x, q.min.y, 0.0f},
+                                               {q.min.x, q.max.y, 0.0f},
+                                               {q.max.x, q.max.y, 0.0f},
+                                               {q.max.x, q.min.y, 0.0f}});
             uvs.insert(uvs.end(), {q.uvMin, {q.uvMin.x, q.uvMax.y}, q.uvMax, {q.uvMax.x, q.uvMin.y}});
             colors.insert(colors.end(), 4, q.color.ToVec4());
             indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});

@@ -25,14 +25,14 @@ struct NamedColorEntry {
 
 // The usual HTML colour names, plus the spellings designers reach for.
 constexpr std::array<NamedColorEntry, 23> kNamedColors{{
-    {u"aqua", {0, 255, 255, 255}},     {u"black", {0, 0, 0, 255}},         {u"blue", {0, 0, 255, 255}},
-    {u"brown", {165, 42, 42, 255}},    {u"cyan", {0, 255, 255, 255}},      {u"darkblue", {0, 0, 160, 255}},
-    {u"fuchsia", {255, 0, 255, 255}},  {u"green", {0, 128, 0, 255}},       {u"grey", {128, 128, 128, 255}},
-    {u"gray", {128, 128, 128, 255}},   {u"lightblue", {173, 216, 230, 255}}, {u"lime", {0, 255, 0, 255}},
-    {u"magenta", {255, 0, 255, 255}},  {u"maroon", {128, 0, 0, 255}},      {u"navy", {0, 0, 128, 255}},
-    {u"olive", {128, 128, 0, 255}},    {u"orange", {255, 165, 0, 255}},    {u"purple", {128, 0, 128, 255}},
-    {u"red", {255, 0, 0, 255}},        {u"silver", {192, 192, 192, 255}},  {u"teal", {0, 128, 128, 255}},
-    {u"white", {255, 255, 255, 255}},  {u"yellow", {255, 255, 0, 255}},
+    {u"aqua", {0, 255, 255, 255}},    {u"black", {0, 0, 0, 255}},           {u"blue", {0, 0, 255, 255}},
+    {u"brown", {165, 42, 42, 255}},   {u"cyan", {0, 255, 255, 255}},        {u"darkblue", {0, 0, 160, 255}},
+    {u"fuchsia", {255, 0, 255, 255}}, {u"green", {0, 128, 0, 255}},         {u"grey", {128, 128, 128, 255}},
+    {u"gray", {128, 128, 128, 255}},  {u"lightblue", {173, 216, 230, 255}}, {u"lime", {0, 255, 0, 255}},
+    {u"magenta", {255, 0, 255, 255}}, {u"maroon", {128, 0, 0, 255}},        {u"navy", {0, 0, 128, 255}},
+    {u"olive", {128, 128, 0, 255}},   {u"orange", {255, 165, 0, 255}},      {u"purple", {128, 0, 128, 255}},
+    {u"red", {255, 0, 0, 255}},       {u"silver", {192, 192, 192, 255}},    {u"teal", {0, 128, 128, 255}},
+    {u"white", {255, 255, 255, 255}}, {u"yellow", {255, 255, 0, 255}},
 }};
 
 int HexDigit(char16_t c) {
@@ -184,15 +184,15 @@ std::vector<RichTextRun> ParseRichText(std::u16string_view text, bool enabled) {
         }
         RichTextStyle style = stack.back();
         switch (tag.kind) {
-        case TagKind::Color:
-            style.color = tag.value.color;
-            break;
-        case TagKind::Bold:
-            style.bold = true;
-            break;
-        case TagKind::Size:
-            style.size = tag.value.size;
-            break;
+            case TagKind::Color:
+                style.color = tag.value.color;
+                break;
+            case TagKind::Bold:
+                style.bold = true;
+                break;
+            case TagKind::Size:
+                style.size = tag.value.size;
+                break;
         }
         stack.push_back(style);
     }

@@ -18,11 +18,11 @@ bool IsSpace(char32_t c) {
 
 // Characters of scripts written without spaces, where a line may break between any two.
 bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) ||   // radicals, CJK punctuation, kana, unified ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-           (c >= 0xFF00 && c <= 0xFFEF) ||   // full- and half-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);   // ideographs outside the Basic Multilingual Plane
+    return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, CJK punctuation, kana, unified ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full- and half-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);  // ideographs outside the Basic Multilingual Plane
 }
 
 float Snap(float v, bool snap) {
@@ -60,7 +60,8 @@ bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
         const int pixels = std::max(1, static_cast<int>(std::lround(size)));
         const int raster = font->RasterSize(pixels);
         const float k = size / static_cast<float>(raster);
-        for (std::size_t pos = static_cast<std::size_t>(run.begin); pos < static_cast<std::size_t>(run.end);) {
+        for (std::size_t pos = static_cast<std::size_t>(run.begin);
+             pos < static_cast<std::size_t>(run.end);) {
             Item item;
             item.index = static_cast<int>(pos);
             item.c = utf::DecodeUtf16(text, pos);
@@ -133,10 +134,13 @@ bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
             const GlyphInfo* g = item.glyph;
             if (g != nullptr && g->inAtlas) {
                 TextQuad quad;
-                const Vec2 min(penX + static_cast<float>(g->left) * item.scale,
+                // Each glyph's bitmap starts on a whole pixel, even where advances are fractional.
+                const Vec2 min(Snap(penX, settings.pixelSnap) + static_cast<float>(g->left) * item.scale,
                                baseline + static_cast<float>(g->top - g->height) * item.scale);
                 quad.min = min * inv;
-                quad.max = (min + Vec2(static_cast<float>(g->width), static_cast<float>(g->height)) * item.scale) * inv;
+                quad.max =
+                    (min + Vec2(static_cast<float>(g->width), static_cast<float>(g->height)) * item.scale) *
+                    inv;
                 quad.uvMin = Vec2(g->atlas) / atlasSize;
                 quad.uvMax = Vec2(g->atlas + glm::ivec2(g->width, g->height)) / atlasSize;
                 const auto& style = m_Runs[static_cast<std::size_t>(item.run)].style;

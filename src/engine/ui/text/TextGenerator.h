@@ -88,9 +88,9 @@ struct TextGenerationSettings {
 
 /// One character of the text as laid out.
 struct TextCharacter {
-    int index = 0;          ///< UTF-16 index in the text
-    Vec2 position{0.0f};    ///< the top-left of its cell: pen x, line top
-    float advance = 0.0f;   ///< pen advance (0 for a line break)
+    int index = 0;         ///< UTF-16 index in the text
+    Vec2 position{0.0f};   ///< the top-left of its cell: pen x, line top
+    float advance = 0.0f;  ///< pen advance (0 for a line break)
 };
 
 struct TextLine {
@@ -158,7 +158,7 @@ private:
         std::size_t begin = 0;
         std::size_t end = 0;  // one past its last item
         int startIndex = 0;
-        float width = 0.0f;   // pixels, trailing spaces left out
+        float width = 0.0f;  // pixels, trailing spaces left out
         float ascender = 0.0f;
         float descender = 0.0f;
         float height = 0.0f;

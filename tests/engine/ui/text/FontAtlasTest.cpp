@@ -13,7 +13,8 @@ namespace engine::test {
 namespace {
 
 // Some distinct kanji, a few dozen of them.
-const std::string kKanji = "日本語漢字東京大阪京都北海道沖縄青森秋田岩手宮城山形福島茨城栃木群馬埼玉千葉神奈川新潟富山石川";
+const std::string kKanji =
+    "日本語漢字東京大阪京都北海道沖縄青森秋田岩手宮城山形福島茨城栃木群馬埼玉千葉神奈川新潟富山石川";
 
 int CoveredTexels(const Texture& t, const GlyphInfo& g) {
     int covered = 0;
@@ -131,7 +132,8 @@ TEST(FontAsset, TryAddReportsWhatDidNotFitAndAClearMakesRoomAndTellsItsUsers) {
         if (distinct.find(c) == std::u32string::npos)
             distinct.push_back(c);
     }
-    EXPECT_EQ(utf::Utf16Length(missing) + static_cast<std::size_t>(asset->Atlas().GlyphCount()), distinct.size())
+    EXPECT_EQ(utf::Utf16Length(missing) + static_cast<std::size_t>(asset->Atlas().GlyphCount()),
+              distinct.size())
         << "every kanji either fitted or was reported";
     EXPECT_EQ(missing.find("日"), std::string::npos) << "already in the atlas";
 
@@ -146,7 +148,10 @@ TEST(FontAsset, ACharacterTheFaceLacksIsReportedMissing) {
     auto asset = FontAsset::FromFile(IpaGothicFile(), 256, 256, 16);
     std::string missing;
     // U+E000 is a private-use character no general font draws.
-    EXPECT_FALSE(asset->TryAddCharacters("a\xEE\x80\x80" "b", &missing));
+    EXPECT_FALSE(
+        asset->TryAddCharacters("a\xEE\x80\x80"
+                                "b",
+                                &missing));
     EXPECT_EQ(missing, "\xEE\x80\x80");
 }
 

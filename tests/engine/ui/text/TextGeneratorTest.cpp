@@ -49,14 +49,13 @@ TEST_F(TextLayoutTest, WrapsLatinAtSpacesAndBreaksAWordLongerThanTheLine) {
         std::vector<int> starts;
     };
     const Case cases[] = {
-        {u"ab cd ef", 50, {0, 6}},        // "ab cd " fits with its space hanging
-        {u"ab cd ef", 40, {0, 3, 6}},     // "ab cd" is 50: cd moves down
-        {u"abcdefgh", 30, {0, 3, 6}},     // no space: cut where it overflows
-        {u"ab\ncd", 200, {0, 3}},         // the line break string
-        {u"ab\n", 200, {0, 3}},           // ends on an empty line, for the caret
-        {u"日本go語", 200, {0}},
-        {u"日本go語", 40, {0, 2}},        // between kanji and Latin
-        {u"go語日", 30, {0, 2, 3}},       // between Latin and kanji, and between kanji
+        {u"ab cd ef", 50, {0, 6}},                                // "ab cd " fits with its space hanging
+        {u"ab cd ef", 40, {0, 3, 6}},                             // "ab cd" is 50: cd moves down
+        {u"abcdefgh", 30, {0, 3, 6}},                             // no space: cut where it overflows
+        {u"ab\ncd", 200, {0, 3}},                                 // the line break string
+        {u"ab\n", 200, {0, 3}},                                   // ends on an empty line, for the caret
+        {u"日本go語", 200, {0}},      {u"日本go語", 40, {0, 2}},  // between kanji and Latin
+        {u"go語日", 30, {0, 2, 3}},  // between Latin and kanji, and between kanji
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf::ToUtf8(c.text) + " in " + std::to_string(c.width));
@@ -126,7 +125,7 @@ TEST_F(TextLayoutTest, AlignsInNineWaysInsideTheExtentAroundItsPivot) {
     // -50..50 both ways.
     struct Case {
         TextAnchor anchor;
-        float left;      // the first character's pen x
+        float left;         // the first character's pen x
         float topOrBottom;  // the line's top for upper and middle rows, its bottom for the lower
     };
     auto s = PixelSettings(*m_Font, 20, {100, 100});
@@ -135,10 +134,10 @@ TEST_F(TextLayoutTest, AlignsInNineWaysInsideTheExtentAroundItsPivot) {
     const float h = m_Gen.Lines()[0].height;
     const float middleTop = std::round(h * 0.5f);
     const Case cases[] = {
-        {TextAnchor::UpperLeft, -50, 50},      {TextAnchor::UpperCenter, -10, 50},
-        {TextAnchor::UpperRight, 30, 50},      {TextAnchor::MiddleLeft, -50, middleTop},
+        {TextAnchor::UpperLeft, -50, 50},           {TextAnchor::UpperCenter, -10, 50},
+        {TextAnchor::UpperRight, 30, 50},           {TextAnchor::MiddleLeft, -50, middleTop},
         {TextAnchor::MiddleCenter, -10, middleTop}, {TextAnchor::MiddleRight, 30, middleTop},
-        {TextAnchor::LowerLeft, -50, -50},     {TextAnchor::LowerCenter, -10, -50},
+        {TextAnchor::LowerLeft, -50, -50},          {TextAnchor::LowerCenter, -10, -50},
         {TextAnchor::LowerRight, 30, -50},
     };
     for (const Case& c : cases) {
@@ -185,7 +184,9 @@ TEST_F(TextLayoutTest, EmptyTextHasOneLineAndACaretPlace) {
 }
 
 TEST_F(TextLayoutTest, InvalidUtf8DrawsTheReplacementCharacter) {
-    ASSERT_TRUE(m_Gen.Populate(std::string_view("a\xFF" "b"), PixelSettings(*m_Font, 20, {100, 100})));
+    ASSERT_TRUE(m_Gen.Populate(std::string_view("a\xFF"
+                                                "b"),
+                               PixelSettings(*m_Font, 20, {100, 100})));
     EXPECT_EQ(m_Gen.CharacterCountVisible(), 3);
     EXPECT_EQ(m_Gen.Quads().size(), 3u);
 }

@@ -41,10 +41,19 @@ TEST(Utf16, MalformedUtf8DecodesAsReplacementCharactersAndGoesOn) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"stray continuation", "a\x80" "b", u"a\uFFFDb"},
-        {"invalid lead", "a\xFF" "b", u"a\uFFFDb"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         u"a\uFFFDb"},
+        {"invalid lead",
+         "a\xFF"
+         "b",
+         u"a\uFFFDb"},
         {"truncated at end", "a\xE3\x81", u"a\uFFFD"},
-        {"truncated before ASCII", "\xE3\x81" "b", u"\uFFFDb"},
+        {"truncated before ASCII",
+         "\xE3\x81"
+         "b",
+         u"\uFFFDb"},
         {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
         {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
         {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
@@ -58,7 +67,9 @@ TEST(Utf16, MalformedUtf8DecodesAsReplacementCharactersAndGoesOn) {
 
 TEST(Utf16, UnpairedSurrogatesEncodeAsReplacementCharacters) {
     const std::u16string lone{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)};
-    EXPECT_EQ(ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(ToUtf8(lone),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 }  // namespace
