@@ -104,18 +104,17 @@ void Slider::SetHandleRect(RectTransform* rect) {
 }
 
 void Slider::UpdateVisuals() {
+    // Only the slider's own axis moves; across it the anchors stay as the designer set them.
     const int axis = Axis();
     const float n = Reversed() ? 1.0f - NormalizedValue() : NormalizedValue();
     if (RectTransform* fill = m_FillRect.Get()) {
-        Vec2 min(0.0f), max(1.0f);
-        if (Reversed())
-            min[axis] = n;
-        else
-            max[axis] = n;
+        Vec2 min = fill->AnchorMin(), max = fill->AnchorMax();
+        min[axis] = Reversed() ? n : 0.0f;
+        max[axis] = Reversed() ? 1.0f : n;
         fill->SetAnchors(min, max);
     }
     if (RectTransform* handle = m_HandleRect.Get()) {
-        Vec2 min(0.0f), max(1.0f);
+        Vec2 min = handle->AnchorMin(), max = handle->AnchorMax();
         min[axis] = max[axis] = n;
         handle->SetAnchors(min, max);
     }

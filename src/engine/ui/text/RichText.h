@@ -32,7 +32,7 @@ struct RichTextRun {
 /// whole text is one run; an empty text has none.
 std::vector<RichTextRun> ParseRichText(std::u16string_view text, bool enabled = true);
 
-/// The colour of a name known to `<color=name>` ("red", "lightblue"; lower case), or nullopt.
+/// The colour of a name known to `<color=name>` ("red", "lightblue", any letter case), or nullopt.
 std::optional<Rgba32> NamedColor(std::u16string_view name);
 
 }  // namespace engine

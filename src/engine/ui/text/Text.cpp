@@ -48,8 +48,10 @@ const std::u16string& Text::GetTextUtf16() const {
 Font* Text::GetFont() const {
     if (m_Font)
         return m_Font.get();
-    if (!m_DefaultFont && World::Current() != nullptr)
-        m_DefaultFont = Assets::Load<Font>(kDefaultFont);  // logs once when it is missing
+    if (!m_DefaultFontTried && World::Current() != nullptr) {
+        m_DefaultFontTried = true;  // a missing default font is one error, not one a frame
+        m_DefaultFont = Assets::Load<Font>(kDefaultFont);
+    }
     return m_DefaultFont.get();
 }
 

@@ -92,6 +92,7 @@ private:
     mutable std::u16string m_Utf16;
     mutable bool m_Utf16Stale = true;
     mutable std::shared_ptr<Font> m_DefaultFont;
+    mutable bool m_DefaultFontTried = false;
     Font* m_BoundFont = nullptr;  // whose atlas rebuilds we listen to
     TextGenerator m_Generator;
     mutable TextGenerator m_LayoutGenerator;

@@ -37,6 +37,7 @@ TEST(RichText, ColourTagsByNameAndHexNestWithBoldAndSize) {
     ExpectRuns(u"<color=#11223380>x</color>", {{17, 18, {Rgba32{0x11, 0x22, 0x33, 0x80}, false, 0.0f}}});
     ExpectRuns(u"<color=#AABBCC>x</color>", {{15, 16, {Rgba32{0xAA, 0xBB, 0xCC, 255}, false, 0.0f}}});
     EXPECT_EQ(NamedColor(u"lightblue"), (Rgba32{173, 216, 230, 255}));
+    EXPECT_EQ(NamedColor(u"Red"), kRed);
 }
 
 TEST(RichText, UnknownMalformedUnclosedAndMisorderedTagsStayLiteral) {

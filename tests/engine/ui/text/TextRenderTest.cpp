@@ -5,6 +5,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/FrameHosts.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/text/MeshText.h"
 #include "engine/ui/text/Text.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,25 @@ TEST_F(TextRender, GlyphPixelsShowWhereTheTextIsInItsColourAndTheTagsColour) {
         << "the gap between the squares";
     EXPECT_TRUE(Near(PixelAtLocal({redCentre.x, red.max.y + 2.0f}), kClear)) << "above the square";
     EXPECT_GT(red.max.x - red.min.x, 30.0f) << "a square of most of 60 pixels";
+}
+
+TEST_F(TextRender, MeshTextInTheWorldDrawsItsGlyphsWhereTheCameraSeesThem) {
+    m_App->Step(1);
+    SceneObject* caption = m_App->GetWorld().ActiveScene().FindRoot("Caption");
+    ASSERT_NE(caption, nullptr);
+    auto* text = caption->GetComponent<MeshText>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetMesh().VertexCount(), 4u);
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const Bounds b = text->WorldBounds();
+    const Vec3 centre = camera->WorldToScreenPoint(b.center);
+    const Vec3 above = camera->WorldToScreenPoint(b.center + Vec3(0.0f, b.extents.y + 0.3f, 0.0f));
+    auto pixel = [&](const Vec3& s) {
+        return m_Host->PixelAt(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y)));
+    };
+    EXPECT_TRUE(Near(pixel(centre), Rgba32{0, 0, 255, 255})) << "the square's middle";
+    EXPECT_TRUE(Near(pixel(above), kClear)) << "just above the square";
 }
 
 }  // namespace
