@@ -136,7 +136,9 @@ std::optional<Tag> ReadTag(std::u16string_view text, std::size_t begin) {
 
 std::optional<Rgba32> NamedColor(std::u16string_view name) {
     // Designers write "Red" as often as "red".
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    };
     for (const auto& entry : kNamedColors)
         if (std::equal(entry.name.begin(), entry.name.end(), name.begin(), name.end(),
                        [&](char16_t a, char16_t b) { return a == lower(b); }))
