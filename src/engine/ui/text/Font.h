@@ -67,7 +67,8 @@ public:
     /// The face has a glyph of its own for `c`.
     bool HasCharacter(char32_t c);
 
-    /// Adds the glyphs of `text` (UTF-8, no tags) at the sampling size to the atlas. False when any
+    /// Adds the glyphs of `text` (UTF-8, no tags) at the sampling size to the atlas (32 pixels
+    /// for a font that rasterises at each size drawn). False when any
     /// character could not be added (the face lacks it or the atlas is full); those characters,
     /// each once, go to `missing` when given. Line breaks and other control characters need no glyph.
     bool TryAddCharacters(std::string_view text, std::string* missing = nullptr);

@@ -1,6 +1,7 @@
 #include "engine/ui/text/GlyphAtlas.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -87,17 +88,24 @@ void GlyphAtlas::Grow() {
         }
     m_Width = m_MaxWidth;
     m_Height = m_MaxHeight;
-    m_Texture = std::move(grown);
+    m_Retired = std::exchange(m_Texture, std::move(grown));
     ++m_Version;
 }
 
 void GlyphAtlas::Clear() {
-    m_Width = m_StartWidth;
-    m_Height = m_StartHeight;
+    if (m_Width == m_StartWidth && m_Height == m_StartHeight) {
+        // The same texture, emptied where shelves were: whoever holds it never holds a dead one.
+        for (int y = 0; y < std::min(m_NextShelfY, m_Height); ++y)
+            for (int x = 0; x < m_Width; ++x)
+                m_Texture->SetPixel(x, y, kEmpty);
+    } else {
+        m_Width = m_StartWidth;
+        m_Height = m_StartHeight;
+        m_Retired = std::exchange(m_Texture, MakeTexture(m_Width, m_Height));
+    }
     m_Shelves.clear();
     m_NextShelfY = 0;
     m_GlyphCount = 0;
-    m_Texture = MakeTexture(m_Width, m_Height);
     ++m_Version;
 }
 

@@ -25,7 +25,8 @@ public:
     /// fit even after growing. An empty bitmap takes no room and is placed at (0, 0).
     std::optional<glm::ivec2> Add(int width, int height, const unsigned char* rows, int pitch);
 
-    /// Empties the atlas back to its starting size. Every placed glyph is gone.
+    /// Empties the atlas back to its starting size. Every placed glyph is gone; an atlas that
+    /// never grew keeps its texture object.
     void Clear();
 
     int Width() const { return m_Width; }
@@ -57,6 +58,9 @@ private:
     std::uint32_t m_Version = 1;
     std::vector<Shelf> m_Shelves;
     std::shared_ptr<Texture> m_Texture;
+    // The texture a growth replaced, kept alive: a canvas batched earlier in the same frame
+    // still names it in its draw calls until it batches again.
+    std::shared_ptr<Texture> m_Retired;
 };
 
 }  // namespace engine

@@ -36,7 +36,8 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
-/// Wrap: lines break to stay within the width. Overflow: lines run on past it.
+/// Wrap: lines break to stay within the width (an extent 0 wide wraps nothing). Overflow: lines
+/// run on past it.
 enum class HorizontalWrapMode { Wrap, Overflow };
 /// Truncate: lines that do not fit the height whole are dropped. Overflow: all are kept.
 enum class VerticalWrapMode { Truncate, Overflow };

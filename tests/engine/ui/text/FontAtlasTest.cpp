@@ -85,11 +85,13 @@ TEST(GlyphAtlas, GrowsOnceKeepingPlacedTexelsThenRefuses) {
         placed.push_back(*at);
     }
     const auto version = atlas.Version();
+    const std::weak_ptr<Texture> before = atlas.GetTexture();
     EXPECT_EQ(atlas.Width(), 16);
     ASSERT_TRUE(atlas.Add(8, 8, block.data(), 8)) << "a fifth block makes it grow";
     EXPECT_EQ(atlas.Width(), 32);
     EXPECT_EQ(atlas.Height(), 32);
     EXPECT_NE(atlas.Version(), version) << "uvs changed: users must rebuild";
+    EXPECT_FALSE(before.expired()) << "draw calls batched before the growth still name the old texture";
     for (const auto& p : placed)
         EXPECT_EQ(atlas.GetTexture()->GetPixel(p.x + 3, p.y + 3).a, 200) << "texels stay where they were";
     for (int i = 5; i < 16; ++i)
@@ -137,9 +139,17 @@ TEST(FontAsset, TryAddReportsWhatDidNotFitAndAClearMakesRoomAndTellsItsUsers) {
         << "every kanji either fitted or was reported";
     EXPECT_EQ(missing.find("日"), std::string::npos) << "already in the atlas";
 
+    const Texture* texture = asset->AtlasTexture().get();
+    const glm::ivec2 placed = asset->GetGlyph(U'日', 16)->atlas;
     asset->ClearDynamicData();
     EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(asset->Atlas().GlyphCount(), 0);
+    EXPECT_EQ(asset->AtlasTexture().get(), texture) << "emptied in place";
+    int left = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            left += texture->GetPixel(placed.x + x, placed.y + y).a;
+    EXPECT_EQ(left, 0) << "no trace of the old glyphs";
     EXPECT_TRUE(asset->TryAddCharacters(missing.substr(0, 9)));
     EXPECT_TRUE(asset->TryAddCharacters("a\nb")) << "a line break needs no glyph";
 }
