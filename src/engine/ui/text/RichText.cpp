@@ -83,7 +83,10 @@ std::optional<float> ParseSize(std::u16string_view v) {
 
 // Reads the tag whose '<' is at `begin`; nullopt when it is not one we know.
 std::optional<Tag> ReadTag(std::u16string_view text, std::size_t begin) {
-    const std::size_t close = text.find(u'>', begin + 1);
+    // No tag we know is longer than this; looking no further keeps a text full of '<' linear.
+    constexpr std::size_t kLongestTag = 64;
+    const std::size_t close =
+        text.substr(0, std::min(text.size(), begin + kLongestTag)).find(u'>', begin + 1);
     if (close == std::u16string_view::npos)
         return std::nullopt;
     std::u16string_view body = text.substr(begin + 1, close - begin - 1);
