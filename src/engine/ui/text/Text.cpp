@@ -12,6 +12,13 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Text)
 
+Text::~Text() {
+    // A component removed without its disable hook (a scene that kept making objects while it
+    // was unloaded) must still leave no handler behind on the screen or the font.
+    Screen::OnChanged().Remove(this, &Text::OnScreenChanged);
+    BindFont(nullptr);
+}
+
 void Text::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
     v("m_Text", m_Text);

@@ -26,6 +26,11 @@ public:
     /// The font a text without one uses.
     static constexpr std::string_view kDefaultFont = "fonts/IPAGothic";
 
+    Text() = default;
+    ~Text() override;
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
     const std::string& GetText() const { return m_Text; }
     void SetText(std::string_view utf8);
     /// The text in UTF-16, the units every index of the generator counts in.
