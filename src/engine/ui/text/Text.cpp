@@ -30,9 +30,11 @@ void Text::VisitFields(FieldVisitor& v) {
     v("m_LineSpacing", m_LineSpacing);
     v("m_RichText", m_RichText);
     m_Utf16Stale = true;  // a load or copy may have written m_Text
+    ++m_ContentVersion;
 }
 
 void Text::Changed() {
+    ++m_ContentVersion;
     SetLayoutDirty();  // a text's preferred size follows its content
 }
 
@@ -164,16 +166,28 @@ void Text::OnPopulateMesh(UIVertexList& vertices) {
     }
 }
 
+// Layout asks for these several times a pass and on every pass; they are worked out again only
+// when the content, the scale or (for the height) the width changed.
 float Text::PreferredWidth() const {
-    TextGenerationSettings s = GetGenerationSettings(Vec2(0.0f));
-    return m_LayoutGenerator.GetPreferredWidth(GetTextUtf16(), s);
+    const float scale = CanvasScale();
+    PreferredCache& c = m_PreferredWidth;
+    if (c.version != m_ContentVersion || c.scale != scale) {
+        const TextGenerationSettings s = GetGenerationSettings(Vec2(0.0f));
+        c = {m_ContentVersion, scale, 0.0f, m_PreferredGenerator.GetPreferredWidth(GetTextUtf16(), s)};
+    }
+    return c.value;
 }
 
 float Text::PreferredHeight() const {
     const RectTransform* rect = GetRectTransform();
     const float width = rect != nullptr ? rect->GetRect().width : 0.0f;
-    TextGenerationSettings s = GetGenerationSettings(Vec2(width, 0.0f));
-    return m_LayoutGenerator.GetPreferredHeight(GetTextUtf16(), s);
+    const float scale = CanvasScale();
+    PreferredCache& c = m_PreferredHeight;
+    if (c.version != m_ContentVersion || c.scale != scale || c.width != width) {
+        const TextGenerationSettings s = GetGenerationSettings(Vec2(width, 0.0f));
+        c = {m_ContentVersion, scale, width, m_PreferredGenerator.GetPreferredHeight(GetTextUtf16(), s)};
+    }
+    return c.value;
 }
 
 void Text::CalculateLayoutInputHorizontal() {

@@ -15,6 +15,7 @@
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/TextGenerator.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,7 +101,17 @@ private:
     mutable bool m_DefaultFontTried = false;
     Font* m_BoundFont = nullptr;  // whose atlas rebuilds we listen to
     TextGenerator m_Generator;
-    mutable TextGenerator m_LayoutGenerator;
+    TextGenerator m_LayoutGenerator;
+    mutable TextGenerator m_PreferredGenerator;
+    std::uint64_t m_ContentVersion = 1;  // moves on with every change to what sizes the text
+    struct PreferredCache {
+        std::uint64_t version = 0;
+        float scale = 0.0f;
+        float width = 0.0f;
+        float value = 0.0f;
+    };
+    mutable PreferredCache m_PreferredWidth;
+    mutable PreferredCache m_PreferredHeight;
     float m_PopulatedScale = 0.0f;
 };
 

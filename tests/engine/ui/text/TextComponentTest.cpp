@@ -102,6 +102,10 @@ TEST_F(TextOnCanvas, PreferredSizeIsTheTextsOwnAndItsHeightFollowsTheWidth) {
     m_Rect->SetSizeDelta({40, 100});
     Update();
     EXPECT_FLOAT_EQ(m_Text->PreferredHeight(), one * 3.0f) << "five kana in lines of two";
+    m_Text->SetText("あ");
+    EXPECT_FLOAT_EQ(m_Text->PreferredWidth(), 20.0f) << "a new text is measured anew";
+    m_Text->SetFontSize(40);
+    EXPECT_FLOAT_EQ(m_Text->PreferredWidth(), 40.0f);
 }
 
 TEST_F(TextOnCanvas, AMissingFontDrawsNothingAfterOneErrorAndTheFrameGoesOn) {
