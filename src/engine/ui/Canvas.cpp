@@ -115,33 +115,52 @@ void Canvas::RebuildStructure() {
     m_Snapshots.clear();
     m_Graphics.clear();
     m_Controllers.clear();
-    auto walk = [this](SceneObject& o, auto& self) -> void {
+    m_Elements.clear();
+    m_Nodes.clear();
+    auto walk = [this](SceneObject& o, int parent, bool parentGroups, auto& self) -> void {
         if (!o.ActiveInHierarchy())
             return;
+        const int index = static_cast<int>(m_Nodes.size());
+        m_Nodes.push_back({&o, parent, nullptr, false, static_cast<std::uint32_t>(m_Graphics.size()), 0});
         if (auto* rect = o.GetComponent<RectTransform>(); rect != nullptr && rect->IsEnabled()) {
             const Transform& t = o.GetTransform();
             m_Snapshots.push_back({rect, o.Parent(), t.LocalPosition(), t.LocalRotation(), t.LocalScale(), true});
         }
         const std::size_t firstController = m_Controllers.size();
+        bool groups = false;  // this object lays out its children
+        bool fits = false;    // this object sizes itself
         for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
             Component& c = o.GetComponentAt(i);
             if (!c.IsEnabled())
                 continue;
             if (auto* g = dynamic_cast<Graphic*>(&c))
                 m_Graphics.push_back(g);
-            if (auto* lc = dynamic_cast<ILayoutController*>(&c))
+            if (auto* lc = dynamic_cast<ILayoutController*>(&c)) {
                 m_Controllers.push_back(lc);
+                (lc->ControlsSelf() ? fits : groups) = true;
+            }
+            if (auto* group = dynamic_cast<CanvasGroup*>(&c); group != nullptr && m_Nodes[static_cast<std::size_t>(index)].group == nullptr)
+                m_Nodes[static_cast<std::size_t>(index)].group = group;
+            if (dynamic_cast<RectMask*>(&c) != nullptr)
+                m_Nodes[static_cast<std::size_t>(index)].mask = true;
         }
+        m_Nodes[static_cast<std::size_t>(index)].graphicCount =
+            static_cast<std::uint32_t>(m_Graphics.size()) - m_Nodes[static_cast<std::size_t>(index)].firstGraphic;
         std::stable_partition(m_Controllers.begin() + static_cast<std::ptrdiff_t>(firstController), m_Controllers.end(),
                               [](const ILayoutController* lc) { return lc->ControlsSelf(); });
+        // Only sizes someone reads are worked out: a text in a plain rect never measures itself.
+        if (parentGroups || fits || groups)
+            for (ILayoutElement* e : o.GetComponents<ILayoutElement>())
+                if (auto* c = dynamic_cast<Component*>(e); c == nullptr || c->IsEnabled())
+                    m_Elements.push_back(e);
         for (std::size_t i = 0; i < o.ChildCount(); ++i) {
             SceneObject& child = o.Child(i);
             if (HasOwnCanvas(child))
                 continue;  // a nested canvas batches its own tree
-            self(child, self);
+            self(child, index, groups, self);
         }
     };
-    walk(GetSceneObject(), walk);
+    walk(GetSceneObject(), -1, false, walk);
     m_StructureDirty = false;
     m_LayoutDirty = m_GraphicsDirty = m_BatchDirty = true;
 }
@@ -198,12 +217,11 @@ bool Canvas::TransformsMoved() {
 void Canvas::RunLayout() {
     ++m_Stats.layouts;
     RectTransform::BumpLayoutEpoch();
+    // Controllers set rects on purpose now: no canvas lookups for each of those changes.
+    const RectTransform::LayoutPassScope pass;
     if (!m_Controllers.empty()) {
         // The elements' inputs, children first: reverse pre-order.
-        std::vector<ILayoutElement*> elements;
-        for (const Snapshot& s : m_Snapshots)
-            for (ILayoutElement* e : s.rect->GetSceneObject().GetComponents<ILayoutElement>())
-                elements.push_back(e);
+        const std::vector<ILayoutElement*>& elements = m_Elements;
         for (auto it = elements.rbegin(); it != elements.rend(); ++it)
             (*it)->CalculateLayoutInputHorizontal();
         for (ILayoutController* c : m_Controllers)
@@ -286,109 +304,118 @@ void Canvas::RebuildBatches() {
     std::size_t used = 0;
     m_Clips.clear();
 
-    auto place = [&](Graphic& g, const Mat4& m, float alpha, const Vec4& clip) {
-        const UIVertexList& mesh = g.Mesh();
-        if (mesh.Empty())
-            return;
-        const Vec4 tint = g.CanvasTint() * Vec4(1.0f, 1.0f, 1.0f, alpha);
-        if (tint.a <= 0.0f)
-            return;
-        const Texture* tex = g.MainTexture();
-        Material* mat = g.GetMaterial().get();
-        // Bounds of the graphic in canvas units, for the overlap test.
-        Vec4 bounds{kHuge, kHuge, -kHuge, -kHuge};
-        const bool plain = tint == Vec4(1.0f);
-        // Find the batch: the last one with this texture and material, unless something drawn
-        // after it overlaps this graphic (it must then stay above that).
-        std::size_t start = 0;
-        static thread_local std::vector<CanvasVertex> scratch;
-        scratch.clear();
-        scratch.reserve(mesh.Size());
-        for (const UIVertex& v : mesh.Vertices()) {
-            const Vec4 p = m * Vec4(v.position, 1.0f);
-            bounds.x = std::min(bounds.x, p.x);
-            bounds.y = std::min(bounds.y, p.y);
-            bounds.z = std::max(bounds.z, p.x);
-            bounds.w = std::max(bounds.w, p.y);
-            Rgba32 c = v.color;
-            if (!plain)
-                c = Rgba32::FromVec4(c.ToVec4() * tint);
-            scratch.push_back({Vec3(p), c, v.uv, clip});
+    // Per node: its matrix into canvas units, its alpha and clip, from its parent's.
+    static thread_local std::vector<Mat4> matrices;
+    static thread_local std::vector<float> alphas;
+    static thread_local std::vector<Vec4> clips;
+    matrices.resize(m_Nodes.size());
+    alphas.resize(m_Nodes.size());
+    clips.resize(m_Nodes.size());
+
+    for (std::size_t n = 0; n < m_Nodes.size(); ++n) {
+        const Node& node = m_Nodes[n];
+        if (node.parent < 0) {
+            matrices[n] = Mat4(1.0f);  // canvas units: the canvas's own object is the origin
+            alphas[n] = 1.0f;
+            clips[n] = kNoClip;
+        } else {
+            const auto p = static_cast<std::size_t>(node.parent);
+            matrices[n] = matrices[p] * LocalMatrix(node.object->GetTransform());
+            alphas[n] = alphas[p];
+            clips[n] = clips[p];
         }
-        bounds = ClipIntersect(bounds, clip);
-        std::size_t target = used;
-        for (std::size_t i = used; i-- > start;) {
-            Batch& b = batches[i];
-            if (b.texture == tex && b.material == mat) {
-                target = i;
-                break;
+        if (node.group != nullptr)
+            alphas[n] = node.group->IgnoreParentGroups() ? node.group->Alpha() : alphas[n] * node.group->Alpha();
+        if (node.mask)
+            if (auto* rect = node.object->GetComponent<RectTransform>()) {
+                const Rect r = rect->GetRect();
+                const Vec4 a = matrices[n] * Vec4(r.x, r.y, 0.0f, 1.0f);
+                const Vec4 b = matrices[n] * Vec4(r.x + r.width, r.y + r.height, 0.0f, 1.0f);
+                clips[n] = ClipIntersect(clips[n], Vec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                        std::max(a.y, b.y)));
             }
-            if (!Overlap(b.all, bounds))
+        for (std::uint32_t gi = 0; gi < node.graphicCount; ++gi) {
+            Graphic& g = *m_Graphics[node.firstGraphic + gi];
+            const UIVertexList& mesh = g.Mesh();
+            if (mesh.Empty())
                 continue;
-            bool hit = false;
-            for (const Vec4& other : b.bounds)
-                if (Overlap(other, bounds)) {
-                    hit = true;
+            const Vec4 tint = g.CanvasTint() * Vec4(1.0f, 1.0f, 1.0f, alphas[n]);
+            if (tint.a <= 0.0f)
+                continue;
+            const Mat4& m = matrices[n];
+            const Vec4& clip = clips[n];
+            Graphic::Batched& cached = g.m_Batched;
+            if (cached.meshVersion != g.m_MeshVersion || cached.matrix != m || cached.tint != tint || cached.clip != clip) {
+                // Transform once; later rebuilds that change nothing here only copy.
+                cached.vertices.clear();
+                cached.vertices.reserve(mesh.Size());
+                Vec4 bounds{kHuge, kHuge, -kHuge, -kHuge};
+                const bool plain = tint == Vec4(1.0f);
+                const Vec3 cx(m[0]), cy(m[1]), cz(m[2]), ct(m[3]);
+                for (const UIVertex& v : mesh.Vertices()) {
+                    const Vec3 p = cx * v.position.x + cy * v.position.y + cz * v.position.z + ct;
+                    bounds.x = std::min(bounds.x, p.x);
+                    bounds.y = std::min(bounds.y, p.y);
+                    bounds.z = std::max(bounds.z, p.x);
+                    bounds.w = std::max(bounds.w, p.y);
+                    const Rgba32 c = plain ? v.color : Rgba32::FromVec4(v.color.ToVec4() * tint);
+                    cached.vertices.push_back({p, c, v.uv, clip});
+                }
+                cached.bounds = ClipIntersect(bounds, clip);
+                cached.matrix = m;
+                cached.tint = tint;
+                cached.clip = clip;
+                cached.meshVersion = g.m_MeshVersion;
+            }
+            const Vec4& bounds = cached.bounds;
+            const Texture* tex = g.MainTexture();
+            Material* mat = g.GetMaterial().get();
+            // The last batch with this texture and material, unless something drawn after it
+            // overlaps this graphic (which must then stay above that).
+            std::size_t target = used;
+            for (std::size_t i = used; i-- > 0;) {
+                Batch& b = batches[i];
+                if (b.texture == tex && b.material == mat) {
+                    target = i;
                     break;
                 }
-            if (hit)
-                break;
-        }
-        if (target == used) {
-            if (used == batches.size())
-                batches.emplace_back();
-            batches[used].texture = tex;
-            batches[used].material = mat;
-            batches[used].all = Vec4(kHuge, kHuge, -kHuge, -kHuge);
-            ++used;
-        }
-        Batch& b = batches[target];
-        b.vertices.insert(b.vertices.end(), scratch.begin(), scratch.end());
-        b.bounds.push_back(bounds);
-        b.all = Vec4(std::min(b.all.x, bounds.x), std::min(b.all.y, bounds.y), std::max(b.all.z, bounds.z),
-                     std::max(b.all.w, bounds.w));
-        if (clip != kNoClip)
-            m_Clips.emplace_back(&g, clip);
-    };
-
-    auto walk = [&](SceneObject& o, const Mat4& m, float alpha, Vec4 clip, auto& self) -> void {
-        if (!o.ActiveInHierarchy())
-            return;
-        for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-            Component& c = o.GetComponentAt(i);
-            if (!c.IsEnabled())
-                continue;
-            if (auto* group = dynamic_cast<CanvasGroup*>(&c))
-                alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
-            else if (dynamic_cast<RectMask*>(&c) != nullptr) {
-                if (auto* rect = o.GetComponent<RectTransform>()) {
-                    const Rect r = rect->GetRect();
-                    const Vec4 a = m * Vec4(r.x, r.y, 0.0f, 1.0f);
-                    const Vec4 b = m * Vec4(r.x + r.width, r.y + r.height, 0.0f, 1.0f);
-                    clip = ClipIntersect(clip, Vec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                                    std::max(a.y, b.y)));
-                }
+                if (!Overlap(b.all, bounds))
+                    continue;
+                bool hit = false;
+                for (const Vec4& other : b.bounds)
+                    if (Overlap(other, bounds)) {
+                        hit = true;
+                        break;
+                    }
+                if (hit)
+                    break;
             }
+            if (target == used) {
+                if (used == batches.size())
+                    batches.emplace_back();
+                batches[used].texture = tex;
+                batches[used].material = mat;
+                batches[used].all = Vec4(kHuge, kHuge, -kHuge, -kHuge);
+                ++used;
+            }
+            Batch& b = batches[target];
+            b.vertices.insert(b.vertices.end(), cached.vertices.begin(), cached.vertices.end());
+            b.bounds.push_back(bounds);
+            b.all = Vec4(std::min(b.all.x, bounds.x), std::min(b.all.y, bounds.y), std::max(b.all.z, bounds.z),
+                         std::max(b.all.w, bounds.w));
+            if (clip != kNoClip)
+                m_Clips.emplace_back(&g, clip);
         }
-        for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-            Component& c = o.GetComponentAt(i);
-            if (c.IsEnabled())
-                if (auto* g = dynamic_cast<Graphic*>(&c))
-                    place(*g, m, alpha, clip);
-        }
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-            SceneObject& child = o.Child(i);
-            if (HasOwnCanvas(child))
-                continue;
-            self(child, m * LocalMatrix(child.GetTransform()), alpha, clip, self);
-        }
-    };
-    // Canvas units: the canvas's own object is the origin, whatever maps it onto the screen.
-    walk(GetSceneObject(), Mat4(1.0f), 1.0f, kNoClip, walk);
+    }
 
     m_Vertices.clear();
     m_Indices.clear();
     m_DrawCalls.clear();
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < used; ++i)
+        total += batches[i].vertices.size();
+    m_Vertices.reserve(total);
+    m_Indices.reserve(total / 4 * 6);
     for (std::size_t i = 0; i < used; ++i) {
         Batch& b = batches[i];
         const auto base = static_cast<std::uint32_t>(m_Vertices.size());

@@ -22,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Gl.h"
+#include "engine/ui/Graphic.h"  // CanvasVertex
 #include "engine/ui/RectTransform.h"
 
 #include <array>
@@ -34,6 +35,7 @@ namespace engine {
 class CanvasGroup;
 class Graphic;
 class ILayoutController;
+class ILayoutElement;
 class Material;
 class Texture;
 
@@ -45,15 +47,6 @@ struct EnumNames<CanvasRenderMode> {
         {CanvasRenderMode::ScreenSpace, "ScreenSpace"},
         {CanvasRenderMode::WorldSpace, "WorldSpace"},
     }};
-};
-
-/// A vertex of a canvas's buffer: canvas units, and the clip rect it is masked by (canvas units;
-/// an infinite rect when unmasked).
-struct CanvasVertex {
-    Vec3 position{0.0f};
-    Rgba32 color{255, 255, 255, 255};
-    Vec2 uv{0.0f};
-    Vec4 clip{0.0f};
 };
 
 struct CanvasDrawCall {
@@ -142,6 +135,18 @@ private:
     std::vector<Snapshot> m_Snapshots;  // every rect in the tree, pre-order
     std::vector<Graphic*> m_Graphics;
     std::vector<ILayoutController*> m_Controllers;  // pre-order
+    /// Elements whose sizes someone reads: children of a group, objects with a fitter, groups.
+    std::vector<ILayoutElement*> m_Elements;        // pre-order
+    /// The tree flattened for batching, pre-order: no casts or lookups per rebuild.
+    struct Node {
+        SceneObject* object;
+        int parent;  // index, -1 for the canvas
+        CanvasGroup* group;
+        bool mask;
+        std::uint32_t firstGraphic;
+        std::uint32_t graphicCount;
+    };
+    std::vector<Node> m_Nodes;
     std::vector<std::pair<const Graphic*, Vec4>> m_Clips;
     int m_ScreenWidth = -1;
     int m_ScreenHeight = -1;

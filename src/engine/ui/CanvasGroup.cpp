@@ -51,11 +51,11 @@ void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
 }
 
 void CanvasGroup::OnEnable() {
-    Changed();
+    UiSystem::Instance().MarkStructureDirty();
 }
 
 void CanvasGroup::OnDisable() {
-    Changed();
+    UiSystem::Instance().MarkStructureDirty();
 }
 
 namespace {

@@ -99,6 +99,7 @@ const UIVertexList& Graphic::Mesh() {
     if (m_VerticesDirty) {
         m_Mesh.Clear();
         OnPopulateMesh(m_Mesh);
+        ++m_MeshVersion;
         m_MeshSize = RectSize(r);
         m_MeshPivot = Vec2(r.x, r.y);
         m_VerticesDirty = false;

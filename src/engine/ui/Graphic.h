@@ -17,6 +17,8 @@
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,15 @@ struct UIVertex {
     Vec3 position{0.0f};
     Rgba32 color{255, 255, 255, 255};
     Vec2 uv{0.0f};
+};
+
+/// A vertex of a canvas's buffer: canvas units, and the clip rect it is masked by (canvas units;
+/// an infinite rect when unmasked).
+struct CanvasVertex {
+    Vec3 position{0.0f};
+    Rgba32 color{255, 255, 255, 255};
+    Vec2 uv{0.0f};
+    Vec4 clip{0.0f};
 };
 
 /// The vertices one graphic fills: quads of four (see the top of this file).
@@ -127,6 +138,17 @@ private:
     Vec2 m_MeshSize{-1.0f};  // rect size the mesh was filled for
     Vec2 m_MeshPivot{-1.0f};
     Vec4 m_Tint{1.0f};
+    // The mesh as last batched, in canvas units, and what it was batched with: a rebuild that
+    // finds them unchanged copies it instead of transforming every vertex again.
+    struct Batched {
+        std::vector<CanvasVertex> vertices;
+        Mat4 matrix{0.0f};
+        Vec4 tint{-1.0f};
+        Vec4 clip{0.0f};
+        Vec4 bounds{0.0f};
+        std::uint64_t meshVersion = 0;
+    } m_Batched;
+    std::uint64_t m_MeshVersion = 1;
     struct Fade {
         bool active = false;
         bool unscaled = false;

@@ -86,6 +86,8 @@ Canvas* RectTransform::GetCanvas() const {
 
 void RectTransform::SetLayoutDirty() {
     BumpLayoutEpoch();
+    if (s_InLayoutPass > 0)
+        return;
     if (Canvas* canvas = GetCanvas())
         canvas->SetLayoutDirty();
 }

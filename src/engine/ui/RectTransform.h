@@ -81,6 +81,14 @@ public:
     /// Bumped on every change to any rect; cached rects older than it are worked out again.
     static std::uint64_t LayoutEpoch() { return s_Epoch; }
     static void BumpLayoutEpoch() { ++s_Epoch; }
+    /// While a canvas runs its layout pass, rect changes only invalidate cached rects: the pass
+    /// itself is what applies them.
+    struct LayoutPassScope {
+        LayoutPassScope() { ++s_InLayoutPass; }
+        ~LayoutPassScope() { --s_InLayoutPass; }
+        LayoutPassScope(const LayoutPassScope&) = delete;
+        LayoutPassScope& operator=(const LayoutPassScope&) = delete;
+    };
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -105,6 +113,7 @@ private:
     void Recompute() const;
 
     static inline std::uint64_t s_Epoch = 1;
+    static inline int s_InLayoutPass = 0;
 };
 
 }  // namespace engine
