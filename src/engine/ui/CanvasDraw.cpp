@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine {
@@ -93,20 +94,32 @@ void Canvas::Draw(const Mat4& viewProj) {
 
 void UiSystem::Render(int width, int height) {
     m_LastDrawCalls = 0;
-    if (width <= 0 || height <= 0)
+    // Nothing to draw, or no context to draw with (a host that only pretends to draw): no GL.
+    if (width <= 0 || height <= 0 || gl::Generation() == 0)
+        return;
+    const std::vector<Canvas*>& canvases = Canvases();
+    if (std::none_of(canvases.begin(), canvases.end(), [](const Canvas* c) { return !c->DrawCalls().empty(); }))
         return;
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
+    // A nested canvas draws the way the canvas at the root of its tree does.
+    auto rootMode = [](Canvas& c) {
+        Canvas* root = &c;
+        for (SceneObject* o = c.GetSceneObject().Parent(); o != nullptr; o = o->Parent())
+            if (auto* above = o->GetComponent<Canvas>(); above != nullptr && above->IsEnabled())
+                root = above;
+        return root->RenderMode();
+    };
     // World canvases first, in the scene's depth.
     if (Camera* camera = Camera::Main()) {
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         const Mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
         glEnable(GL_DEPTH_TEST);
         for (Canvas* c : Canvases())
-            if (c->RenderMode() == CanvasRenderMode::WorldSpace && c->IsRootCanvas()) {
+            if (rootMode(*c) == CanvasRenderMode::WorldSpace) {
                 c->Draw(viewProj);
                 m_LastDrawCalls += static_cast<int>(c->DrawCalls().size());
             }
@@ -115,7 +128,7 @@ void UiSystem::Render(int width, int height) {
     // Screen canvases: world space is the drawable's pixels.
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1000.0f, 1000.0f);
     for (Canvas* c : Canvases())
-        if (c->RenderMode() == CanvasRenderMode::ScreenSpace || !c->IsRootCanvas()) {
+        if (rootMode(*c) == CanvasRenderMode::ScreenSpace) {
             c->Draw(screen);
             m_LastDrawCalls += static_cast<int>(c->DrawCalls().size());
         }

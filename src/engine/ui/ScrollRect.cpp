@@ -148,7 +148,10 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
     m_Dragging = true;
     m_Velocity = Vec2(0.0f);
     m_SpringVelocity = Vec2(0.0f);
-    m_PointerStart = LocalPointer(data);
+    // From where the finger pressed, so the content keeps to the finger from its first pixel.
+    PointerEventData pressed = data;
+    pressed.position = data.pressPosition;
+    m_PointerStart = LocalPointer(pressed);
     m_ContentStart = c->AnchoredPosition();
     m_PrevPosition = m_ContentStart;
 }

@@ -28,6 +28,8 @@ public:
     }
     MovementType Movement() const { return m_MovementType; }
     void SetMovementType(MovementType type) { m_MovementType = type; }
+    /// A released drag glides on, slowing by m_DecelerationRate a second.
+    void SetInertia(bool inertia) { m_Inertia = inertia; }
     bool IsDragging() const { return m_Dragging; }
     Vec2 Velocity() const { return m_Velocity; }
 
