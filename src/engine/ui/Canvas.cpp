@@ -112,6 +112,7 @@ Vec4 Canvas::ClipOf(const Graphic& graphic) const {
 // [Structure]
 
 void Canvas::RebuildStructure() {
+    UiSystem::BumpStructureGeneration();  // a reparenting found here moves graphics between canvases
     m_Snapshots.clear();
     m_Graphics.clear();
     m_Controllers.clear();
@@ -279,7 +280,8 @@ namespace {
 struct Batch {
     const Texture* texture = nullptr;
     Material* material = nullptr;
-    std::vector<CanvasVertex> vertices;
+    std::vector<const std::vector<CanvasVertex>*> parts;  // each graphic's batched vertices
+    std::size_t vertexCount = 0;
     std::vector<Vec4> bounds;  // of each graphic in it (min x, min y, max x, max y)
     Vec4 all{kHuge, kHuge, -kHuge, -kHuge};
 };
@@ -298,7 +300,8 @@ void Canvas::RebuildBatches() {
     ++m_Stats.batches;
     static thread_local std::vector<Batch> batches;
     for (Batch& b : batches) {
-        b.vertices.clear();
+        b.parts.clear();
+        b.vertexCount = 0;
         b.bounds.clear();
     }
     std::size_t used = 0;
@@ -399,7 +402,8 @@ void Canvas::RebuildBatches() {
                 ++used;
             }
             Batch& b = batches[target];
-            b.vertices.insert(b.vertices.end(), cached.vertices.begin(), cached.vertices.end());
+            b.parts.push_back(&cached.vertices);
+            b.vertexCount += cached.vertices.size();
             b.bounds.push_back(bounds);
             b.all = Vec4(std::min(b.all.x, bounds.x), std::min(b.all.y, bounds.y), std::max(b.all.z, bounds.z),
                          std::max(b.all.w, bounds.w));
@@ -409,23 +413,24 @@ void Canvas::RebuildBatches() {
     }
 
     m_Vertices.clear();
-    m_Indices.clear();
     m_DrawCalls.clear();
     std::size_t total = 0;
     for (std::size_t i = 0; i < used; ++i)
-        total += batches[i].vertices.size();
+        total += batches[i].vertexCount;
     m_Vertices.reserve(total);
-    m_Indices.reserve(total / 4 * 6);
+    // Batches lie one after the other, so the indices are the same quad pattern throughout: it
+    // only grows.
+    const std::size_t quads = total / 4;
+    for (std::size_t q = m_Indices.size() / 6; q < quads; ++q) {
+        const auto v = static_cast<std::uint32_t>(q * 4);
+        m_Indices.insert(m_Indices.end(), {v, v + 1, v + 2, v + 2, v + 3, v});
+    }
     for (std::size_t i = 0; i < used; ++i) {
         Batch& b = batches[i];
-        const auto base = static_cast<std::uint32_t>(m_Vertices.size());
-        const auto first = static_cast<std::uint32_t>(m_Indices.size());
-        m_Vertices.insert(m_Vertices.end(), b.vertices.begin(), b.vertices.end());
-        for (std::uint32_t q = 0; q < b.vertices.size() / 4; ++q) {
-            const std::uint32_t v = base + q * 4;
-            m_Indices.insert(m_Indices.end(), {v, v + 1, v + 2, v + 2, v + 3, v});
-        }
-        m_DrawCalls.push_back({b.texture, b.material, first, static_cast<std::uint32_t>(m_Indices.size()) - first});
+        const auto first = static_cast<std::uint32_t>(m_Vertices.size() / 4 * 6);
+        for (const std::vector<CanvasVertex>* part : b.parts)
+            m_Vertices.insert(m_Vertices.end(), part->begin(), part->end());
+        m_DrawCalls.push_back({b.texture, b.material, first, static_cast<std::uint32_t>(b.vertexCount / 4 * 6)});
     }
     m_BatchDirty = false;
     m_UploadPending = true;

@@ -61,6 +61,7 @@ void Canvas::Draw(const Mat4& viewProj) {
         glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Vertices.size() * sizeof(CanvasVertex)),
                      m_Vertices.data(), GL_DYNAMIC_DRAW);
+        // The quad pattern may be longer than this frame needs; the calls use what they need.
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Indices.size() * sizeof(std::uint32_t)),
                      m_Indices.data(), GL_DYNAMIC_DRAW);
         m_UploadPending = false;

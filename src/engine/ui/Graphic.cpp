@@ -47,15 +47,28 @@ void Graphic::SetLayoutDirty() {
 }
 
 RectTransform* Graphic::GetRectTransform() const {
-    return GetComponent<RectTransform>();
+    if (RectTransform* rect = m_RectCache.Get())
+        return rect;
+    RectTransform* rect = GetComponent<RectTransform>();
+    m_RectCache.Reset(rect);
+    return rect;
 }
 
 Canvas* Graphic::GetCanvas() const {
-    for (SceneObject* o = &GetSceneObject(); o != nullptr; o = o->Parent()) {
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas != nullptr && canvas->IsEnabled())
-            return canvas;
+    const std::uint64_t generation = UiSystem::StructureGeneration();
+    if (m_CanvasCacheGeneration == generation) {
+        Canvas* cached = m_CanvasCache.Get();
+        if (cached != nullptr && cached->IsEnabled())
+            return cached;
     }
-    return nullptr;
+    Canvas* found = nullptr;
+    for (SceneObject* o = &GetSceneObject(); o != nullptr && found == nullptr; o = o->Parent()) {
+        if (auto* canvas = o->GetComponent<Canvas>(); canvas != nullptr && canvas->IsEnabled())
+            found = canvas;
+    }
+    m_CanvasCache.Reset(found);
+    m_CanvasCacheGeneration = generation;
+    return found;
 }
 
 float Graphic::CanvasScale() const {

@@ -135,6 +135,10 @@ private:
 
     UIVertexList m_Mesh;
     bool m_VerticesDirty = true;
+    // Lookups every dirty flag and every fill would repeat otherwise.
+    mutable Ref<RectTransform> m_RectCache;
+    mutable Ref<Canvas> m_CanvasCache;
+    mutable std::uint64_t m_CanvasCacheGeneration = 0;
     Vec2 m_MeshSize{-1.0f};  // rect size the mesh was filled for
     Vec2 m_MeshPivot{-1.0f};
     Vec4 m_Tint{1.0f};

@@ -28,6 +28,7 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 void UiSystem::MarkStructureDirty() {
+    BumpStructureGeneration();
     for (Canvas* c : m_Canvases)
         c->SetStructureDirty();
     m_Unsorted = true;

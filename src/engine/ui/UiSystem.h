@@ -28,6 +28,9 @@ public:
     const std::vector<Canvas*>& Canvases();
     /// A UI object or canvas joined or left: every canvas remakes its lists.
     void MarkStructureDirty();
+    /// Changes whenever a UI tree may have changed shape; caches of "my canvas" compare it.
+    static std::uint64_t StructureGeneration() { return s_StructureGeneration; }
+    static void BumpStructureGeneration() { ++s_StructureGeneration; }
 
     void AddFading(Graphic& graphic);
     void RemoveFading(Graphic& graphic);
@@ -53,6 +56,7 @@ private:
     int m_LastDrawCalls = 0;
     friend void AttachUiSystem(Application& app);
     std::uint64_t m_UpdatedFrame = 0;
+    static inline std::uint64_t s_StructureGeneration = 1;
 };
 
 /// Joins the UI to the application's phases (see the top of this file).
