@@ -38,23 +38,28 @@ void CanvasGroup::SetAlpha(float alpha) {
 
 void CanvasGroup::SetInteractable(bool interactable) {
     m_Interactable = interactable;
+    ++s_Generation;
     Changed();  // widgets below may show their disabled colour
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool blocks) {
     m_BlocksRaycasts = blocks;
+    ++s_Generation;
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
     m_IgnoreParentGroups = ignore;
+    ++s_Generation;
     Changed();
 }
 
 void CanvasGroup::OnEnable() {
+    ++s_Generation;
     UiSystem::Instance().MarkStructureDirty();
 }
 
 void CanvasGroup::OnDisable() {
+    ++s_Generation;
     UiSystem::Instance().MarkStructureDirty();
 }
 

@@ -7,6 +7,8 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class CanvasGroup : public Component {
@@ -26,6 +28,9 @@ public:
     static bool AllowsRaycasts(const SceneObject& object);
     /// Product of the alphas of the groups at and above `object`.
     static float CombinedAlpha(const SceneObject& object);
+    /// Changes whenever any group's flags change or groups come and go: widgets that cache
+    /// whether they are interactable compare it.
+    static std::uint64_t Generation() { return s_Generation; }
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -40,6 +45,7 @@ private:
     bool m_Interactable = true;
     bool m_BlocksRaycasts = true;
     bool m_IgnoreParentGroups = false;
+    static inline std::uint64_t s_Generation = 1;
 };
 
 }  // namespace engine

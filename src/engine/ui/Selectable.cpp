@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -21,7 +22,15 @@ void Selectable::SetInteractable(bool interactable) {
 }
 
 bool Selectable::IsInteractable() const {
-    return m_Interactable && CanvasGroup::AllowsInteraction(GetSceneObject());
+    if (!m_Interactable)
+        return false;
+    // Asked every frame by every widget: walk the groups above only when something changed.
+    if (m_GroupsGeneration != CanvasGroup::Generation() || m_GroupsStructure != UiSystem::StructureGeneration()) {
+        m_GroupsAllow = CanvasGroup::AllowsInteraction(GetSceneObject());
+        m_GroupsGeneration = CanvasGroup::Generation();
+        m_GroupsStructure = UiSystem::StructureGeneration();
+    }
+    return m_GroupsAllow;
 }
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {

@@ -69,6 +69,11 @@ private:
     int m_PressCount = 0;
     State m_Shown = State::Normal;
     bool m_HasShown = false;
+    // Whether the groups above allow interaction, as of a CanvasGroup generation (and of the
+    // structure, since a move can change the groups above).
+    mutable bool m_GroupsAllow = true;
+    mutable std::uint64_t m_GroupsGeneration = 0;
+    mutable std::uint64_t m_GroupsStructure = 0;
 };
 
 }  // namespace engine
