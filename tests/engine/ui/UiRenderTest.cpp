@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/platform/FrameHosts.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -91,6 +92,23 @@ TEST_F(UiRenderTest, GraphicsDrawOverTheSceneWithMasksAndGroupAlpha) {
     // Past the mask's right edge (x 120 px) the bar is cut: the background shows.
     EXPECT_FALSE(Near(m_Host->PixelAt(130, 40), Rgba32{0, 255, 0, 255}));
     EXPECT_EQ(UiSystem::Instance().LastDrawCalls(), 1);
+}
+
+TEST_F(UiRenderTest, AWorldCanvasIsDrawnThroughTheMainCameraAndTakesNoPointers) {
+    Open(FORCERUN_TEST_ASSETS_DIR, "", 120, 200);
+    SceneObject* cameraObject = SceneObject::Create("Camera");
+    cameraObject->GetTransform().SetPosition(Vec3(0, 0, -10));
+    cameraObject->AddComponent<Camera>();
+    // A caption 2 × 2 world units at the origin, facing the camera.
+    SceneObject* canvas = SceneObject::Create("Caption");
+    canvas->AddComponent<RectTransform>()->SetSizeDelta(Vec2(2, 2));
+    canvas->AddComponent<Canvas>()->SetRenderMode(CanvasRenderMode::WorldSpace);
+    SceneObject& label = Rect("Plate", canvas, Vec2(0), Vec2(2), Rgba32{255, 255, 0, 255});
+    label.GetComponent<RectTransform>()->SetAnchors(Vec2(0), Vec2(0));
+    m_App->Step(2);
+    EXPECT_TRUE(Near(m_Host->PixelAt(60, 100), Rgba32{255, 255, 0, 255}));
+    EXPECT_FALSE(Near(m_Host->PixelAt(5, 5), Rgba32{255, 255, 0, 255}));
+    EXPECT_EQ(UiSystem::Instance().Events().Raycast(Vec2(60, 100)), nullptr);
 }
 
 TEST_F(UiRenderTest, TheGallerySceneDrawsEveryWidgetInAFewCalls) {
