@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SdlEvents.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -254,6 +256,36 @@ TEST_F(InputFieldTest, TheCompositionShowsAtTheCaretWithoutBeingText) {
     Type(TextEvent("日本"));
     EXPECT_EQ(field.GetText(), "ab日本");
     EXPECT_EQ(field.Composition(), "");
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(WidgetTest, AWidgetTemplateLoadsItsDesignerFieldsAndKeepsItsReferencesInTheCopy) {
+    SceneObject& canvas = MakeCanvas();
+    auto source = Resources::LoadTemplate("SliderRow");
+    ASSERT_TRUE(source);
+    SceneObject* first = Instantiate(*source, &canvas);
+    SceneObject* second = Instantiate(*source, &canvas);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Frame();
+    auto* slider = first->FindByPath("Slider")->GetComponent<Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->MaxValue(), 5.0f);
+    EXPECT_TRUE(slider->WholeNumbers());
+    EXPECT_EQ(slider->Value(), 2.0f);
+    // The fill is the copy's own, not the other copy's or the prototype's.
+    EXPECT_EQ(slider->FillRect(), first->FindByPath("Slider/Fill")->GetComponent<RectTransform>());
+    EXPECT_EQ(slider->FillRect()->AnchorMax().x, 0.4f);
+    // The group laid the row out: the slider takes what the value field leaves.
+    EXPECT_FLOAT_EQ(RectOf(*first->FindByPath("Slider")).GetRect().width, 310.0f);
+    auto* field = first->FindByPath("Value")->GetComponent<InputField>();
+    EXPECT_EQ(field->GetContentType(), InputField::ContentType::IntegerNumber);
+    EXPECT_EQ(field->CharacterLimit(), 3);
 }
 
 }  // namespace
