@@ -86,6 +86,12 @@ public:
     /// Objects joined or left the tree: the lists of graphics and layout controllers are remade.
     void SetStructureDirty() { m_StructureDirty = true; }
 
+    /// Remakes the lists now if the tree changed (objects destroyed at the end of a frame must
+    /// not be hit by the next frame's pointers before the canvas updates).
+    void EnsureStructure() {
+        if (m_StructureDirty)
+            RebuildStructure();
+    }
     /// Layout, graphics and batching for this frame, each only when something asked for it.
     void UpdateCanvas();
     /// Draws the batches (needs a live context). `viewProj` maps world space to clip space.

@@ -56,7 +56,8 @@ Graphic* EventSystem::Raycast(Vec2 screenPoint) const {
     const std::vector<Canvas*>& canvases = UiSystem::Instance().Canvases();
     // Highest sort order first; among equals, the later drawn (enabled later) is on top.
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        const Canvas& canvas = **it;
+        Canvas& canvas = **it;
+        canvas.EnsureStructure();
         // World canvases are captions: they take no pointers.
         if (canvas.RenderMode() != CanvasRenderMode::ScreenSpace)
             continue;

@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -176,9 +177,9 @@ TEST_F(EventRoutingTest, ATargetDeactivatedWhilePressedLosesItsPress) {
     o.SetActive(true);
     Input::InjectFingerUp(0, Vec2(100, 100));
     Frame();
-    // No up and no click for the press it lost (nor an exit while it was inactive); back in the
-    // same frame as the release, it was not yet drawn, so the finger never met it again.
-    EXPECT_EQ(m_Lines, (Lines{"Button enter", "Button down"}));
+    // No up and no click for the press it lost (nor an exit while it was inactive); back for
+    // the release, the finger meets it again as it lifts.
+    EXPECT_EQ(m_Lines, (Lines{"Button enter", "Button down", "Button enter", "Button exit"}));
 }
 
 TEST_F(EventRoutingTest, EventsGoToTheNearestHandlerAboveTheHit) {
@@ -214,6 +215,23 @@ TEST_F(HighDensityEventTest, AFingerLandsWhereTheButtonIsDrawn) {
     EXPECT_TRUE(m_Lines.empty());
     Tap(0, Vec2(790, 790));
     EXPECT_EQ(m_Lines, (Lines{"Button enter", "Button down", "Button up", "Button click", "Button exit"}));
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(EventRoutingTest, ADestroyedTargetIsNeverHitAgain) {
+    SceneObject& canvas = MakeCanvas();
+    Panel("Back", canvas, Vec2(0), Vec2(300));
+    SceneObject& front = Panel("Front", canvas, Vec2(0), Vec2(300));
+    Frame();
+    Destroy(front);  // gone at the end of this frame
+    Frame();
+    Tap(0, Vec2(100, 100));
+    EXPECT_EQ(m_Lines, (Lines{"Back enter", "Back down", "Back up", "Back click", "Back exit"}));
 }
 
 }  // namespace
