@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/Screen.h"
 #include "engine/core/SdlEvents.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -283,8 +284,19 @@ void InputField::OnSelect() {
         m_SdlListener = SdlEvents().Add([this](const SDL_Event& e) { HandleEvent(e); });
         m_Listening = true;
     }
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        // The IME's candidate list opens next to the field: window points, origin top-left.
+        if (const RectTransform* rect = GetComponent<RectTransform>()) {
+            const auto corners = rect->GetWorldCorners();
+            const float ppp = Screen::PixelsPerPoint() > 0.0f ? Screen::PixelsPerPoint() : 1.0f;
+            SDL_Rect area{static_cast<int>(corners[1].x / ppp),
+                          static_cast<int>((static_cast<float>(Screen::Height()) - corners[1].y) / ppp),
+                          static_cast<int>((corners[2].x - corners[1].x) / ppp),
+                          static_cast<int>((corners[1].y - corners[0].y) / ppp)};
+            SDL_SetTextInputRect(&area);
+        }
         SDL_StartTextInput();
+    }
     m_BlinkStart = Time::UnscaledTime();
     UpdateDisplay();
 }
