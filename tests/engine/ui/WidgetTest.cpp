@@ -290,3 +290,35 @@ TEST_F(WidgetTest, AWidgetTemplateLoadsItsDesignerFieldsAndKeepsItsReferencesInT
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(InputFieldTest, TheCaretStandsAfterWhatWasTypedAndASelectionCoversIt) {
+    SceneObject& canvas = MakeCanvas();
+    InputField& field = MakeField(canvas);
+    field.ActivateInputField();
+    Type(TextEvent("WWW"));
+    Frame();
+    SceneObject* caretObject = field.GetSceneObject().FindChild("Caret");
+    ASSERT_NE(caretObject, nullptr);
+    auto* caret = caretObject->GetComponent<InputFieldCaret>();
+    const auto& after = caret->Mesh().Vertices();
+    ASSERT_EQ(after.size(), 4u);
+    const float end = after[0].position.x;
+    field.SetCaret(0);
+    const float start = caret->Mesh().Vertices()[0].position.x;
+    EXPECT_GT(end - start, 30.0f);  // three wide letters at 36 units
+    // Selecting all draws one band from the start to the end instead of the caret.
+    field.SelectAll();
+    const auto& band = caret->Mesh().Vertices();
+    ASSERT_EQ(band.size(), 4u);
+    EXPECT_NEAR(band[0].position.x, start, 0.5f);
+    EXPECT_NEAR(band[2].position.x, end, 0.5f);
+    // Dropping the focus hides both.
+    field.DeactivateInputField();
+    EXPECT_TRUE(caret->Mesh().Empty());
+}
+
+}  // namespace
+}  // namespace engine::test
