@@ -23,7 +23,70 @@ UiSprite UiSprite::Load(std::string path) {
     } else {
         out.sprite = Assets::Load<Sprite>(out.path);
     }
+    if (out.sprite && out.sprite->GetTexture() && UiSpriteAtlas::Instance().Place(out.sprite->GetTexture(), out.uvRect))
+        out.atlas = UiSpriteAtlas::Instance().GetTexture();
     return out;
+}
+
+const Texture* UiSprite::DrawTexture() const {
+    if (atlas)
+        return atlas.get();
+    return sprite ? sprite->GetTexture().get() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UiSpriteAtlas
+
+namespace {
+constexpr int kWhiteBlock = 4;
+}
+
+UiSpriteAtlas& UiSpriteAtlas::Instance() {
+    static UiSpriteAtlas atlas;
+    return atlas;
+}
+
+UiSpriteAtlas::UiSpriteAtlas() {
+    m_Texture = std::make_shared<Texture>(kSize, kSize, std::vector<Rgba32>(static_cast<std::size_t>(kSize) * kSize,
+                                                                             Rgba32{0, 0, 0, 0}));
+    m_Texture->SetWrap(TextureWrap::Clamp);
+    for (int y = 0; y < kWhiteBlock; ++y)
+        for (int x = 0; x < kWhiteBlock; ++x)
+            m_Texture->SetPixel(x, y, Rgba32{255, 255, 255, 255});
+    m_WhiteUv = Vec2(kWhiteBlock * 0.5f / kSize);
+    m_ShelfX = kWhiteBlock + 1;
+    m_ShelfHeight = kWhiteBlock;
+}
+
+bool UiSpriteAtlas::Place(const std::shared_ptr<Texture>& source, Vec4& uvRect) {
+    std::erase_if(m_Placed, [](const auto& p) { return p.first.expired(); });
+    for (const auto& [placed, uv] : m_Placed)
+        if (placed.lock() == source) {
+            uvRect = uv;
+            return true;
+        }
+    const int w = source->Width(), h = source->Height();
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return false;
+    const int cellW = w + 2, cellH = h + 2;  // a pixel of edge all round
+    if (m_ShelfX + cellW > kSize) {
+        m_ShelfY += m_ShelfHeight + 1;
+        m_ShelfX = 0;
+        m_ShelfHeight = 0;
+    }
+    if (m_ShelfY + cellH > kSize)
+        return false;  // full: the picture keeps its own texture
+    const int x0 = m_ShelfX + 1, y0 = m_ShelfY + 1;
+    for (int y = -1; y <= h; ++y)
+        for (int x = -1; x <= w; ++x)
+            m_Texture->SetPixel(x0 + x, y0 + y, source->GetPixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)));
+    m_ShelfX += cellW + 1;
+    m_ShelfHeight = std::max(m_ShelfHeight, cellH);
+    const float s = 1.0f / static_cast<float>(kSize);
+    uvRect = Vec4(static_cast<float>(x0) * s, static_cast<float>(y0) * s, static_cast<float>(x0 + w) * s,
+                  static_cast<float>(y0 + h) * s);
+    m_Placed.emplace_back(source, uvRect);
+    return true;
 }
 
 void FieldTraits<UiSprite>::Read(void* f, const nlohmann::json& j, ReadContext& c) {
@@ -46,8 +109,12 @@ void Image::VisitFields(FieldVisitor& v) {
 }
 
 void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
+    m_Sprite = UiSprite{};
     m_Sprite.sprite = std::move(sprite);
     m_Sprite.path = m_Sprite.sprite ? m_Sprite.sprite->ResourcePath() : std::string();
+    if (m_Sprite.sprite && m_Sprite.sprite->GetTexture() &&
+        UiSpriteAtlas::Instance().Place(m_Sprite.sprite->GetTexture(), m_Sprite.uvRect))
+        m_Sprite.atlas = UiSpriteAtlas::Instance().GetTexture();
     SetLayoutDirty();
 }
 
@@ -104,16 +171,23 @@ void Image::OnEnable() {
 }
 
 const Texture* Image::MainTexture() const {
+    // A plain image samples the atlas's white block, so it batches with the sprites.
+    if (!m_Sprite.sprite)
+        return UiSpriteAtlas::Instance().GetTexture().get();
+    return m_Sprite.DrawTexture();
+}
+
+const Texture* Image::SpriteTexture() const {
     return m_Sprite.sprite ? m_Sprite.sprite->GetTexture().get() : nullptr;
 }
 
 float Image::PreferredWidth() const {
-    const Texture* t = MainTexture();
+    const Texture* t = SpriteTexture();
     return t != nullptr ? static_cast<float>(t->Width()) : 0.0f;
 }
 
 float Image::PreferredHeight() const {
-    const Texture* t = MainTexture();
+    const Texture* t = SpriteTexture();
     return t != nullptr ? static_cast<float>(t->Height()) : 0.0f;
 }
 
@@ -133,10 +207,20 @@ void Image::OnPopulateMesh(UIVertexList& vertices) {
         PopulateFilled(vertices, r);
         break;
     }
+    // The picture's 0..1 uvs into where it is drawn from.
+    if (!m_Sprite.sprite) {
+        const Vec2 white = UiSpriteAtlas::Instance().WhiteUv();
+        for (UIVertex& v : vertices.Vertices())
+            v.uv = white;
+    } else if (m_Sprite.atlas) {
+        const Vec4 uv = m_Sprite.uvRect;
+        for (UIVertex& v : vertices.Vertices())
+            v.uv = Vec2(uv.x, uv.y) + v.uv * Vec2(uv.z - uv.x, uv.w - uv.y);
+    }
 }
 
 void Image::PopulateSimple(UIVertexList& out, Rect r) const {
-    const Texture* t = MainTexture();
+    const Texture* t = SpriteTexture();
     if (m_PreserveAspect && t != nullptr && t->Height() > 0 && r.height > 0.0f) {
         const float aspect = static_cast<float>(t->Width()) / static_cast<float>(t->Height());
         if (r.width / r.height > aspect) {
@@ -153,7 +237,7 @@ void Image::PopulateSimple(UIVertexList& out, Rect r) const {
 }
 
 void Image::PopulateSliced(UIVertexList& out, Rect r) const {
-    const Texture* t = MainTexture();
+    const Texture* t = SpriteTexture();
     const float tw = t != nullptr ? static_cast<float>(t->Width()) : 1.0f;
     const float th = t != nullptr ? static_cast<float>(t->Height()) : 1.0f;
     Vec4 b = t != nullptr ? m_Border : Vec4(0.0f);

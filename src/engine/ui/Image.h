@@ -60,6 +60,8 @@ protected:
 
 private:
     void CheckFillAmount();
+    /// The sprite's own texture (its pixel size), wherever it is drawn from.
+    const Texture* SpriteTexture() const;
     void PopulateSimple(UIVertexList& out, Rect r) const;
     void PopulateSliced(UIVertexList& out, Rect r) const;
     void PopulateFilled(UIVertexList& out, Rect r) const;

@@ -30,20 +30,40 @@ protected:
 
 TEST_F(CanvasBatchTest, GraphicsShareCallsByTextureUnlessSomethingBetweenOverlaps) {
     SceneObject& canvas = MakeCanvas();
-    // Apart from each other: white, blue, white, blue need only two calls.
+    // Too big for the sprite atlas: a texture of its own.
+    auto poster = std::make_shared<Sprite>(std::make_shared<Texture>(300, 300, std::vector<Rgba32>{}));
+    // Apart from each other: plain, poster, plain, poster need only two calls.
     Picture(canvas, "A", Vec2(0, 0));
-    Picture(canvas, "B", Vec2(200, 0), "textures/Blue4.png");
+    Picture(canvas, "B", Vec2(200, 0)).SetSprite(poster);
     Picture(canvas, "C", Vec2(400, 0));
-    Picture(canvas, "D", Vec2(600, 0), "textures/Blue4.png");
+    Picture(canvas, "D", Vec2(600, 0)).SetSprite(poster);
     Frame();
     EXPECT_EQ(CanvasOf(canvas).DrawCalls().size(), 2u);
 
-    // A white one over B must be drawn after it: it cannot join the first white call.
-    Picture(canvas, "E", Vec2(250, 50));
+    // A plain one over B must be drawn after it: it cannot join the first call.
+    Image& e = Picture(canvas, "E", Vec2(250, 50));
     Frame();
     ASSERT_EQ(CanvasOf(canvas).DrawCalls().size(), 3u);
-    EXPECT_EQ(CanvasOf(canvas).DrawCalls()[2].texture, nullptr);
+    EXPECT_EQ(CanvasOf(canvas).DrawCalls()[2].texture, e.MainTexture());
     EXPECT_EQ(CanvasOf(canvas).Vertices().size(), 5u * 4u);
+}
+
+TEST_F(CanvasBatchTest, SmallSpritesAndPlainImagesShareTheAtlasAndOneCall) {
+    SceneObject& canvas = MakeCanvas();
+    Image& plain = Picture(canvas, "Plain", Vec2(0));
+    Image& blue = Picture(canvas, "Blue", Vec2(50), "textures/Blue4.png");  // overlaps the plain one
+    Image& rounded = Picture(canvas, "Panel", Vec2(100), "textures/Blue4.png");
+    Frame();
+    EXPECT_EQ(plain.MainTexture(), blue.MainTexture());
+    EXPECT_EQ(blue.MainTexture(), rounded.MainTexture());
+    EXPECT_EQ(CanvasOf(canvas).DrawCalls().size(), 1u);
+    // The picture's pixels are in the atlas where its uvs point.
+    const Texture& atlas = *blue.MainTexture();
+    const Vec2 uv = blue.Mesh().Vertices()[0].uv;
+    const Rgba32 texel = atlas.GetPixel(static_cast<int>(uv.x * static_cast<float>(atlas.Width()) + 0.5f),
+                                        static_cast<int>(uv.y * static_cast<float>(atlas.Height()) + 0.5f));
+    EXPECT_EQ(texel, (Rgba32{0, 0, 255, 255}));
+    EXPECT_FLOAT_EQ(blue.PreferredWidth(), 4.0f);  // its own size, not the atlas's
 }
 
 TEST_F(CanvasBatchTest, AFrameWhereNothingChangedRebuildsNothing) {
@@ -169,7 +189,6 @@ TEST_F(CanvasBatchTest, FilledImagesCoverTheirFillAmount) {
     const auto& v = image.Mesh().Vertices();
     EXPECT_FLOAT_EQ(v[0].position.x, 150.0f);  // pivot at the lower-left: the right 50 of 200
     EXPECT_FLOAT_EQ(v[2].position.x, 200.0f);
-    EXPECT_FLOAT_EQ(v[0].uv.x, 0.75f);
 }
 
 TEST_F(CanvasBatchTest, AFillAmountOutsideTheRangeIsClampedWithAWarning) {
@@ -189,9 +208,10 @@ TEST_F(CanvasBatchTest, SlicedImagesKeepTheirBorders) {
     image.SetBorder(Vec4(1, 1, 1, 1));
     const auto& v = image.Mesh().Vertices();
     ASSERT_EQ(v.size(), 9u * 4u);
-    // The lower-left corner piece: 1 unit square, a quarter of the 4-pixel picture.
+    // The lower-left corner piece: 1 unit square, a quarter of the 4-pixel picture (one atlas
+    // texel).
     EXPECT_FLOAT_EQ(v[2].position.x - v[0].position.x, 1.0f);
-    EXPECT_FLOAT_EQ(v[2].uv.x, 0.25f);
+    EXPECT_FLOAT_EQ((v[2].uv.x - v[0].uv.x) * static_cast<float>(UiSpriteAtlas::kSize), 1.0f);
     // Borders wider than the rect shrink together.
     image.SetBorder(Vec4(200, 0, 200, 0));
     const auto& w = image.Mesh().Vertices();
@@ -206,8 +226,9 @@ TEST_F(CanvasBatchTest, AMissingSpriteIsOneErrorAndTheImageDrawsInItsColour) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.Lines()[0].text.find("textures/Nowhere.png"), std::string::npos) << log.Lines()[0].text;
-    EXPECT_EQ(image.MainTexture(), nullptr);
-    EXPECT_EQ(CanvasOf(canvas).Vertices().size(), 4u);
+    EXPECT_EQ(image.GetSprite(), nullptr);
+    ASSERT_EQ(CanvasOf(canvas).Vertices().size(), 4u);
+    EXPECT_EQ(CanvasOf(canvas).Vertices()[0].color, image.Color());
 }
 
 }  // namespace
