@@ -22,6 +22,12 @@ namespace {
 constexpr float kBlinkPeriod = 0.5f;  // seconds the caret shows, then hides
 }
 
+InputField::~InputField() {
+    // A world torn down without disabling its objects must not leave the keyboard listener.
+    if (m_Listening)
+        SdlEvents().Remove(m_SdlListener);
+}
+
 void InputField::VisitFields(FieldVisitor& v) {
     Selectable::VisitFields(v);
     v("m_TextComponent", m_TextComponent);
@@ -346,10 +352,6 @@ void InputField::OnPointerDown(PointerEventData& data) {
         ActivateInputField();
     SetCaret(IndexAt(data.position));
 }
-
-void InputField::OnPointerClick(PointerEventData&) {}
-
-void InputField::OnBeginDrag(PointerEventData&) {}
 
 void InputField::OnDrag(PointerEventData& data) {
     if (m_Focused)

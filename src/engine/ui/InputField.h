@@ -24,12 +24,12 @@ class Text;
 class InputFieldCaret;
 
 class InputField : public Selectable,
-                   public IPointerClickHandler,
-                   public IBeginDragHandler,
                    public IDragHandler,
                    public ISelectHandler {
 public:
     enum class ContentType { Standard, IntegerNumber, DecimalNumber };
+
+    ~InputField() override;
 
     const std::string& GetText() const { return m_Text; }
     /// Filtered and cut like typing; raises OnValueChanged when the text changes.
@@ -68,8 +68,6 @@ public:
     void SetPlaceholder(Graphic* placeholder);
 
     void OnPointerDown(PointerEventData& data) override;
-    void OnPointerClick(PointerEventData& data) override;
-    void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
     void OnSelect() override;
     void OnDeselect() override;

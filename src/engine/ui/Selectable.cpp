@@ -79,10 +79,6 @@ void Selectable::OnPointerUp(PointerEventData&) {
     ApplyTransition(false);
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {}
-
-void Selectable::OnPointerExit(PointerEventData&) {}
-
 void Selectable::OnEnable() {
     m_PressCount = 0;
     m_HasShown = false;

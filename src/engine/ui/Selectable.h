@@ -29,9 +29,7 @@ struct ColorBlock {
 
 class Selectable : public Component,
                    public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler {
+                   public IPointerUpHandler {
 public:
     enum class State { Normal, Pressed, Disabled };
 
@@ -50,8 +48,6 @@ public:
 
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;
-    void OnPointerEnter(PointerEventData& data) override;
-    void OnPointerExit(PointerEventData& data) override;
 
     void VisitFields(FieldVisitor& v) override;
 

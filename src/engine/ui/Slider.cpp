@@ -150,8 +150,6 @@ void Slider::OnPointerDown(PointerEventData& data) {
         SetFromPointer(data);
 }
 
-void Slider::OnBeginDrag(PointerEventData&) {}
-
 void Slider::OnDrag(PointerEventData& data) {
     if (IsInteractable())
         SetFromPointer(data);

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class Slider : public Selectable, public IDragHandler, public IBeginDragHandler {
+class Slider : public Selectable, public IDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -40,7 +40,6 @@ public:
     void SetHandleRect(RectTransform* rect);
 
     void OnPointerDown(PointerEventData& data) override;
-    void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
 
     void VisitFields(FieldVisitor& v) override;
