@@ -481,6 +481,11 @@ void ContentSizeFitter::OnEnable() {
     UiSystem::Instance().MarkStructureDirty();
 }
 
+void ContentSizeFitter::OnDisable() {
+    // Out of the canvas's controllers: the rect keeps the size it was fitted to.
+    UiSystem::Instance().MarkStructureDirty();
+}
+
 void ContentSizeFitter::Fit(int axis) {
     const FitMode mode = axis == 0 ? m_HorizontalFit : m_VerticalFit;
     auto* rect = GetComponent<RectTransform>();

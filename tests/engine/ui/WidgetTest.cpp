@@ -78,6 +78,37 @@ TEST_F(WidgetTest, SliderFollowsAPressAndADrag) {
     EXPECT_EQ(slider.HandleRect()->AnchorMin().x, 1.0f);
 }
 
+TEST_F(WidgetTest, SliderDirectionsMapThePressAlongTheirAxis) {
+    SceneObject& canvas = MakeCanvas();
+    // 40 × 400 at (100, 100): pressing a quarter of the way up.
+    struct Case {
+        Slider::Direction direction;
+        float expected;
+    };
+    for (const Case c : {Case{Slider::Direction::BottomToTop, 2.5f}, Case{Slider::Direction::TopToBottom, 7.5f}}) {
+        SCOPED_TRACE(static_cast<int>(c.direction));
+        SceneObject& o = MakeRect("Column", canvas, Vec2(0), Vec2(0), Vec2(100, 100), Vec2(40, 400), Vec2(0));
+        o.AddComponent<Image>();
+        SceneObject& fill = MakeRect("Fill", o, Vec2(0), Vec2(1), Vec2(0), Vec2(0));
+        auto* slider = o.AddComponent<Slider>();
+        slider->SetDirection(c.direction);
+        slider->SetMaxValue(10.0f);
+        slider->SetFillRect(&RectOf(fill));
+        Frame();
+        Tap(0, Vec2(120, 200));
+        EXPECT_NEAR(slider->Value(), c.expected, 1e-3f);
+        // The fill grows from the slider's start: the bottom, or the top.
+        if (c.direction == Slider::Direction::BottomToTop)
+            EXPECT_EQ(RectOf(fill).AnchorMax().y, 0.25f);
+        else
+            EXPECT_EQ(RectOf(fill).AnchorMin().y, 0.25f);
+        // Across the axis the designer's anchors stay.
+        EXPECT_EQ(RectOf(fill).AnchorMin().x, 0.0f);
+        EXPECT_EQ(RectOf(fill).AnchorMax().x, 1.0f);
+        o.SetActive(false);
+    }
+}
+
 TEST_F(WidgetTest, SliderWithMinimumAboveMaximumIsClampedWithAWarning) {
     SceneObject& canvas = MakeCanvas();
     Slider& slider = MakeSlider(canvas);
