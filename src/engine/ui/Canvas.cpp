@@ -125,7 +125,7 @@ void Canvas::RebuildStructure() {
         m_Nodes.push_back({&o, parent, nullptr, false, static_cast<std::uint32_t>(m_Graphics.size()), 0});
         if (auto* rect = o.GetComponent<RectTransform>(); rect != nullptr && rect->IsEnabled()) {
             const Transform& t = o.GetTransform();
-            m_Snapshots.push_back({rect, o.Parent(), t.LocalPosition(), t.LocalRotation(), t.LocalScale(), true});
+            m_Snapshots.push_back({rect, o.Parent(), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
         }
         const std::size_t firstController = m_Controllers.size();
         bool groups = false;  // this object lays out its children

@@ -136,7 +136,6 @@ private:
         Vec3 position;
         Quat rotation;
         Vec3 scale;
-        bool active;
     };
     std::vector<Snapshot> m_Snapshots;  // every rect in the tree, pre-order
     std::vector<Graphic*> m_Graphics;

@@ -236,3 +236,24 @@ TEST_F(EventRoutingTest, ADestroyedTargetIsNeverHitAgain) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(EventRoutingTest, TheGameCanAskWhetherAFingerIsOnTheUi) {
+    SceneObject& canvas = MakeCanvas();
+    Panel("Button", canvas, Vec2(0), Vec2(200));
+    Frame();
+    Input::InjectFingerDown(0, Vec2(100, 100));
+    Input::InjectFingerDown(1, Vec2(500, 500));
+    Frame();
+    const Touch* first = Input::GetTouch(0);
+    const Touch* second = Input::GetTouch(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(UiSystem::Instance().Events().IsPointerOverUi(first->fingerId));
+    EXPECT_FALSE(UiSystem::Instance().Events().IsPointerOverUi(second->fingerId));
+}
+
+}  // namespace
+}  // namespace engine::test
