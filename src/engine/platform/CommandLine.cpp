@@ -222,6 +222,31 @@ Problem ApplyScreenshotFrame(std::string_view value, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
+// "X,Y,W,H" in drawable pixels from the bottom-left; what lies outside the screen is clipped
+// when it is read (Screen::SafeArea), since the window may still change size.
+Problem ApplySafeArea(std::string_view value, ParsedCommandLine& out) {
+    int parts[4] = {0, 0, 0, 0};
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = value.find(',', start);
+        if ((i < 3) != (comma != std::string_view::npos))
+            return fmt::format("{} is not X,Y,W,H (four whole numbers of pixels)", Quoted(value));
+        const std::string_view part = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+        bool tooLarge = false;
+        const auto n = ParseWhole<int>(part, &tooLarge);
+        if (!n || tooLarge || *n < 0 || *n > kMaxScreenSide)
+            return fmt::format("{} is not X,Y,W,H (four whole numbers of pixels from 0 to {})", Quoted(value),
+                               kMaxScreenSide);
+        parts[i] = *n;
+        start = comma + 1;
+    }
+    if (parts[2] < 1 || parts[3] < 1)
+        return fmt::format("{} has an empty area (W and H must be 1 or more)", Quoted(value));
+    out.safeArea = ScreenRect{static_cast<float>(parts[0]), static_cast<float>(parts[1]),
+                              static_cast<float>(parts[2]), static_cast<float>(parts[3])};
+    return std::nullopt;
+}
+
 // The one list of options: the parser and the usage text both read it, so they cannot drift.
 // A span, so that adding an option touches only its own line.
 std::span<const Option> Options() {
@@ -249,6 +274,9 @@ std::span<const Option> Options() {
          &ApplyReplay},
         {"--width", "", "N", "window width in pixels (default 540)", &ApplyWidth},
         {"--height", "", "N", "window height in pixels (default 960)", &ApplyHeight},
+        {"--safe-area", "", "X,Y,W,H",
+         "pretend the screen's safe area is this rect of pixels from the bottom-left (default: the whole screen)",
+         &ApplySafeArea},
         {"--screenshot", "", "FILE",
          "write frame --screenshot-frame as a PNG file; a headless run then draws offscreen, and ends after "
          "that frame unless --frames is given",
@@ -311,6 +339,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
         SameFile(out.settings.recordFile, out.settings.replayFile))
         return Error("--record", fmt::format("{} is the file being replayed; recording would overwrite it",
                                              Quoted(out.settings.recordFile.string())));
+    // The screen owns the safe area; a run's override is a property of its screen from here on.
+    if (out.safeArea)
+        Screen::SetSafeAreaOverride(out.safeArea);
     return out;
 }
 

@@ -4,6 +4,9 @@
 // last one holds.
 
 #include "engine/core/Application.h"
+#include "engine/core/Screen.h"
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -21,6 +24,8 @@ struct ParsedCommandLine {
     /// --frames was given: the caller decides what a run without them does.
     AppSettings settings;
     bool showHelp = false;
+    /// --safe-area, also handed to Screen::SetSafeAreaOverride when the line parses.
+    std::optional<ScreenRect> safeArea;
 };
 
 struct CommandLineError {

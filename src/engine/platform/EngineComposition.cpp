@@ -8,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -17,10 +18,13 @@ bool ComposeEngine(Application& app) {
     // Input first, so that a bad replay stops the run before anything loads.
     if (!AttachInputSystem(app))
         return false;
-    // The rest in frame order: physics, animators, particles and drawing, then audio at the end.
+    // The rest in frame order: physics, animators, particles and drawing, the UI, then audio at the end.
     AttachPhysics(app);
     AttachAnimationSystem(app);
     AttachRenderPhases(app);
+    // UI after the renderer: pointers after input, layout after the late updates, drawing over
+    // the 3D scene.
+    AttachUiSystem(app);
     AttachAudioSystem(app);
     return true;
 }
