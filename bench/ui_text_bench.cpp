@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/TextGenerator.h"
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,42 +1,18 @@
 #include "engine/core/Utf8.h"
 
+#include "engine/core/Utf16.h"
+
 namespace engine::Utf8 {
 
 std::size_t ValidSequenceLength(std::string_view text) {
     if (text.empty())
         return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
+    // One decoder decides what well-formed means, for the log and for the text layout alike.
     std::size_t length = 0;
-    // The second byte's range is narrower after some leads: that is what rules out overlong
-    // forms (E0, F0), surrogates (ED) and code points past U+10FFFF (F4).
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    const char32_t c = utf::DecodeUtf8(text, length);
+    // A malformed sequence also decodes as U+FFFD; only the real one is spelled EF BF BD.
+    if (c == utf::kReplacement && text.substr(0, length) != "\xEF\xBF\xBD")
         return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    }
     return length;
 }
 

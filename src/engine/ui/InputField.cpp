@@ -6,7 +6,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/text/Text.h"  // the text is shown by, and the caret placed from, a Text
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Shader.h"
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <algorithm>
 

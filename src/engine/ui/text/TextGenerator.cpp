@@ -1,7 +1,7 @@
 #include "engine/ui/text/TextGenerator.h"
 
 #include "engine/ui/text/Font.h"
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <algorithm>
 #include <cmath>

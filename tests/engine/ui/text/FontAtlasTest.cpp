@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "TextTestSupport.h"
 
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The one UTF-8 <-> UTF-16 conversion: indices in UTF-16 units, malformed input as U+FFFD.
 
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 #include <gtest/gtest.h>
 

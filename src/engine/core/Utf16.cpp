@@ -1,4 +1,4 @@
-#include "engine/ui/text/Utf16.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::utf {
 namespace {
