@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,47 +31,22 @@ using PartsType = forcerun::CourseParam::PartsType;
 
 /// The shipped assets with a scene list of one empty scene, so only the course is in the world.
 struct ShippedWorld {
-    fs::path dir = fs::temp_directory_path() / ("forcerun-course-bench-" + std::to_string(::getpid()));
     std::unique_ptr<engine::Application> app;
 
     ShippedWorld() {
-        fs::remove_all(dir);
-        fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
-        std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
-        std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
-        engine::AppSettings settings;
-        settings.headless = true;
-        settings.assetsRoot = dir;
-        settings.logLevel = engine::LogLevel::Warning;
-        app = std::make_unique<engine::Application>(settings);
-        app->Start();
+        app = forcerun::bench::StartShippedApp();
     }
     ~ShippedWorld() {
         app.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 };
-
-/// 59 pieces in a repeating pattern of a stage, then the goal.
-std::vector<CourseCreateData> SixtyPieces() {
-    const CourseCreateData pattern[] = {
-        {PartsType::Straight, 40.0f}, {PartsType::LeftCurve, 0.0f}, {PartsType::Straight, 25.0f},
-        {PartsType::Cliff, 8.0f},     {PartsType::Straight, 30.0f}, {PartsType::RightCurve, 0.0f},
-    };
-    std::vector<CourseCreateData> pieces;
-    for (int i = 0; i < 59; ++i)
-        pieces.push_back(pattern[i % 6]);
-    pieces.emplace_back(PartsType::Goal, 1.0f);
-    return pieces;
-}
 
 void LayCourse(benchmark::State& state, bool withBackground) {
     ShippedWorld world;
     auto courseParam = engine::Assets::Load<forcerun::CourseParam>("params/CourseParam");
     auto playerParam = engine::Assets::Load<forcerun::PlayerParam>("params/PlayerParam");
     auto backgroundModel = engine::Resources::LoadTemplate("Background");
-    const auto pieces = SixtyPieces();
+    const auto pieces = forcerun::bench::SixtyPieces();
     std::size_t models = 0;
     for (auto _ : state) {
         engine::SceneObject* root = engine::SceneObject::Create("Stage");

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,39 +33,15 @@ using PartsType = forcerun::CourseParam::PartsType;
 
 /// The shipped assets with a scene list of one empty scene.
 struct ShippedWorld {
-    fs::path dir = fs::temp_directory_path() / ("forcerun-player-bench-" + std::to_string(::getpid()));
     std::unique_ptr<engine::Application> app;
 
     ShippedWorld() {
-        fs::remove_all(dir);
-        fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
-        std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
-        std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
-        engine::AppSettings settings;
-        settings.headless = true;
-        settings.assetsRoot = dir;
-        settings.logLevel = engine::LogLevel::Warning;
-        app = std::make_unique<engine::Application>(settings);
-        app->Start();
+        app = forcerun::bench::StartShippedApp();
     }
     ~ShippedWorld() {
         app.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 };
-
-std::vector<CourseCreateData> SixtyPieces() {
-    const CourseCreateData pattern[] = {
-        {PartsType::Straight, 40.0f}, {PartsType::LeftCurve, 0.0f}, {PartsType::Straight, 25.0f},
-        {PartsType::Cliff, 8.0f},     {PartsType::Straight, 30.0f}, {PartsType::RightCurve, 0.0f},
-    };
-    std::vector<CourseCreateData> pieces;
-    for (int i = 0; i < 59; ++i)
-        pieces.push_back(pattern[i % 6]);
-    pieces.emplace_back(PartsType::Goal, 1.0f);
-    return pieces;
-}
 
 // One frame of Move and Rotation, at full speed with a finger held down, over the whole course:
 // the distance starts again at 0 when the goal is near, so every piece is walked in turn (the
@@ -76,7 +54,7 @@ void BM_MoverAndRotaterFrame(benchmark::State& state) {
     auto playerParam = engine::Assets::Load<forcerun::PlayerParam>("params/PlayerParam");
     creator->SetPlayerParam(playerParam);
     creator->Init();
-    creator->Create(SixtyPieces());
+    creator->Create(forcerun::bench::SixtyPieces());
     const auto records = creator->GetCourseData();
     float total = 0.0f;
     for (const auto& record : *records)

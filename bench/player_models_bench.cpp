@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,22 +31,12 @@ using ForceType = forcerun::GameDefine::ForceType;
 
 /// The shipped assets with a scene list of one empty scene, and the shipped model set in it.
 struct ModelWorld {
-    fs::path dir = fs::temp_directory_path() / ("forcerun-models-bench-" + std::to_string(::getpid()));
     std::unique_ptr<engine::Application> app;
     PlayerModelChanger* changer = nullptr;
     std::vector<PlayerAnimator*> animators;
 
     ModelWorld() {
-        fs::remove_all(dir);
-        fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
-        std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
-        std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
-        engine::AppSettings settings;
-        settings.headless = true;
-        settings.assetsRoot = dir;
-        settings.logLevel = engine::LogLevel::Warning;
-        app = std::make_unique<engine::Application>(settings);
-        app->Start();
+        app = forcerun::bench::StartShippedApp();
         changer = engine::Instantiate(*engine::Resources::LoadTemplate("PlayerModels"))
                       ->GetComponent<PlayerModelChanger>();
         animators = changer->Animatables();
@@ -52,8 +44,6 @@ struct ModelWorld {
     }
     ~ModelWorld() {
         app.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 };
 

@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -42,29 +44,16 @@ using Clock = std::chrono::steady_clock;
 
 /// The shipped assets with a scene list of one empty scene.
 struct ShippedWorld {
-    fs::path dir = fs::temp_directory_path() / ("forcerun-services-bench-" + std::to_string(::getpid()));
     std::unique_ptr<engine::Application> app;
     EffectManager* effects = nullptr;
 
     ShippedWorld() {
-        fs::remove_all(dir);
-        fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
-        std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
-        std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
-        engine::AppSettings settings;
-        settings.headless = true;
-        settings.assetsRoot = dir;
-        settings.seed = 1;
-        settings.logLevel = engine::LogLevel::Warning;
-        app = std::make_unique<engine::Application>(settings);
-        app->Start();
+        app = forcerun::bench::StartShippedApp(1);
         effects = engine::SceneObject::Create("EffectManager")->AddComponent<EffectManager>();
         effects->SetEffectParam(engine::Assets::Load<EffectParam>("params/EffectParam"));
     }
     ~ShippedWorld() {
         app.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 };
 

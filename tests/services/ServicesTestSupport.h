@@ -6,6 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 
+#include "ShippedAssets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,8 +15,6 @@
 
 namespace forcerun::test {
 
-/// The shipped assets with the scene list swapped for one empty scene (removed at exit).
-const std::filesystem::path& ShippedAssetsWithEmptyScene();
 
 class ServicesWorld : public ::testing::Test {
 protected:

@@ -20,25 +20,6 @@ namespace fs = std::filesystem;
            << ", " << expected.y << ", " << expected.z << ") within " << epsilon;
 }
 
-const fs::path& ShippedAssetsWithEmptyScene() {
-    // Removed again when the test program ends.
-    struct Copy {
-        fs::path dir = fs::temp_directory_path() / ("forcerun-course-assets-" + std::to_string(::getpid()));
-        Copy() {
-            fs::remove_all(dir);
-            fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
-            std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
-            std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
-        }
-        ~Copy() {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    };
-    static const Copy copy;
-    return copy.dir;
-}
-
 CourseWorld::CourseWorld(engine::IFrameHost* host) {
     engine::AppSettings settings;
     settings.headless = true;

@@ -7,6 +7,8 @@
 #include "engine/core/SceneObject.h"
 #include "game/course/CourseCreator.h"
 
+#include "ShippedAssets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +21,6 @@ namespace forcerun::test {
 ::testing::AssertionResult Near(const engine::Vec3& actual, const engine::Vec3& expected,
                                 float epsilon = 1e-3f);
 
-/// The copy of the shipped assets (made once per test program).
-const std::filesystem::path& ShippedAssetsWithEmptyScene();
 
 class CourseWorld : public ::testing::Test {
 protected:

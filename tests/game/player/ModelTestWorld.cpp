@@ -17,25 +17,6 @@ namespace forcerun::test::models {
 
 namespace fs = std::filesystem;
 
-const fs::path& ShippedAssetsWithEmptyScene() {
-    // Removed again when the test program ends.
-    struct Copy {
-        fs::path dir = fs::temp_directory_path() / ("forcerun-model-assets-" + std::to_string(::getpid()));
-        Copy() {
-            fs::remove_all(dir);
-            fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
-            std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty"] })";
-            std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
-        }
-        ~Copy() {
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    };
-    static const Copy copy;
-    return copy.dir;
-}
-
 ModelWorld::ModelWorld() {
     engine::AppSettings settings;
     settings.headless = true;

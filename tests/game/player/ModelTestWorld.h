@@ -5,6 +5,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 
+#include "ShippedAssets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,8 +19,7 @@ class PlayerModel;
 
 namespace forcerun::test::models {
 
-/// A copy of the shipped assets with an empty first scene (made once per test program).
-const std::filesystem::path& ShippedAssetsWithEmptyScene();
+using forcerun::test::ShippedAssetsWithEmptyScene;
 
 class ModelWorld : public ::testing::Test {
 protected:
