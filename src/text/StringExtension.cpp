@@ -122,7 +122,7 @@ std::vector<std::string> StringExtension::SubstringAtCount(std::string_view self
     while (pos < self.size()) {
         std::size_t next = pos;
         const int u = engine::utf::Utf16Units(engine::utf::DecodeUtf8(self, next));
-        // A pair that would straddle the piece's end stays whole in it.
+        // A pair that would straddle the piece's end starts the next one.
         if (units > 0 && units + u > charCount) {
             pieces.emplace_back(self.substr(begin, pos - begin));
             begin = pos;

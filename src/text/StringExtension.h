@@ -40,7 +40,8 @@ public:
     /// "PascalCase" -> "pascal_case", "ABC" -> "a_b_c".
     static std::string PascalToSnakeCase(std::string_view self);
     /// Pieces of `charCount` units from the start, the last one shorter. A character of two
-    /// units that would straddle a piece's end goes whole into that piece. `charCount` <= 0:
+    /// units that would straddle a piece's end starts the next piece instead (so no piece is
+    /// longer than `charCount`, except a lone such character at a count of 1). `charCount` <= 0:
     /// the whole text as one piece. An empty text has no pieces.
     static std::vector<std::string> SubstringAtCount(std::string_view self, int charCount);
 

@@ -187,11 +187,13 @@ TEST_F(TextOnCanvas, AnEmptyTextLeavesTheComponentAsItWas) {
 
 TEST_F(TextOnCanvas, TextsTheRulesCannotMendAreSetAsTheyAre) {
     // All forbidden, only the prolonged mark, and forbidden heads after the text's own breaks:
-    // each ends, unchanged.
+    // each ends, unchanged, without hitting the loop's guard.
+    engine::LogCapture log;
     for (const char* text : {"。。。。。。。。。。。。", "ー", "あいうえ\n。、", "あ\n、、、、、、、、、、、、", "あいう\n……………"}) {
         TextExtension::Hyphenation(*m_Text, text);
         EXPECT_EQ(m_Text->GetText(), text);
     }
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty());
 }
 
 TEST_F(TextOnCanvas, ARunOfAnInseparableMarkSplitByTheWidthMovesDownWhole) {
