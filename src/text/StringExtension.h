@@ -34,6 +34,10 @@ public:
 
     /// The first character in upper case, the rest as it is; "" for an empty text.
     static std::string ToTitleCase(std::string_view self);
+    /// A null pointer is a missing text: "".
+    static std::string ToTitleCase(const char* self) {
+        return self == nullptr ? std::string() : ToTitleCase(std::string_view(self));
+    }
     /// "snake_case" -> "SnakeCase": each part's first character upper, the rest lower. Empty
     /// parts (a leading, trailing or doubled "_") add nothing.
     static std::string SnakeToPascalCase(std::string_view self);
@@ -87,6 +91,13 @@ public:
     /// comes back unpadded, as does one for a code page not known here (with a warning).
     static std::string PadLeftInBytes(std::string_view self, int byteCount, int encodingCodePage);
     static std::string PadRightInBytes(std::string_view self, int byteCount, int encodingCodePage);
+    /// A null pointer is a missing text: "".
+    static std::string PadLeftInBytes(const char* self, int byteCount, int encodingCodePage) {
+        return self == nullptr ? std::string() : PadLeftInBytes(std::string_view(self), byteCount, encodingCodePage);
+    }
+    static std::string PadRightInBytes(const char* self, int byteCount, int encodingCodePage) {
+        return self == nullptr ? std::string() : PadRightInBytes(std::string_view(self), byteCount, encodingCodePage);
+    }
     /// The width PadLeftInBytes measures; -1 for a code page not known here.
     static int WidthInBytes(std::string_view self, int encodingCodePage);
 

@@ -26,6 +26,7 @@ TEST(StringExtension, CaseConversions) {
     EXPECT_EQ(S::ToTitleCase("force run"), "Force run");
     EXPECT_EQ(S::ToTitleCase("ちから"), "ちから");
     EXPECT_EQ(S::ToTitleCase(""), "");
+    EXPECT_EQ(S::ToTitleCase(static_cast<const char*>(nullptr)), "");
     EXPECT_EQ(S::ToTitleCase("fIRE"), "FIRE") << "the rest stays as it is";
 
     EXPECT_EQ(S::SnakeToPascalCase("main_game_SCENE"), "MainGameScene");
@@ -117,6 +118,9 @@ TEST(StringExtension, PadsToAWidthInBytesOfTheCodePage) {
         {"abc", -5, S::CODE_PAGE_SHIFT_JIS, "abc", "abc"},
         {"", 6, S::CODE_PAGE_SHIFT_JIS, "", ""},
     };
+    const char* missing = nullptr;
+    EXPECT_EQ(S::PadLeftInBytes(missing, 6, S::CODE_PAGE_SHIFT_JIS), "");
+    EXPECT_EQ(S::PadRightInBytes(missing, 6, S::CODE_PAGE_SHIFT_JIS), "");
     for (const PadCase& c : cases) {
         EXPECT_EQ(S::PadLeftInBytes(c.text, c.bytes, c.codePage), c.left) << c.text << " " << c.codePage;
         EXPECT_EQ(S::PadRightInBytes(c.text, c.bytes, c.codePage), c.right) << c.text << " " << c.codePage;

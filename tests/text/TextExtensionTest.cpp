@@ -22,7 +22,7 @@ using Stack = TextExtension::EvalationStack;
 
 constexpr float kFontSize = 20.0f;
 
-class TextOnCanvas : public ::testing::Test {
+class TextExtensionOnCanvas : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Screen::SetSize(720, 1280);
@@ -173,19 +173,19 @@ TEST(HyperLink, RemovalIsClippedToTheText) {
     EXPECT_EQ(ToUtf8(text), "ab");
 }
 
-TEST_F(TextOnCanvas, BreaksBeforeTheCharacterAForbiddenLineHeadFollows) {
+TEST_F(TextExtensionOnCanvas, BreaksBeforeTheCharacterAForbiddenLineHeadFollows) {
     TextExtension::Hyphenation(*m_Text, "こんにちは。");
     EXPECT_EQ(m_Text->GetText(), "こんにち\nは。");
     EXPECT_EQ(Lines().size(), 2u);
 }
 
-TEST_F(TextOnCanvas, AnEmptyTextLeavesTheComponentAsItWas) {
+TEST_F(TextExtensionOnCanvas, AnEmptyTextLeavesTheComponentAsItWas) {
     m_Text->SetText("前のまま");
     TextExtension::Hyphenation(*m_Text, "");
     EXPECT_EQ(m_Text->GetText(), "前のまま");
 }
 
-TEST_F(TextOnCanvas, TextsTheRulesCannotMendAreSetAsTheyAre) {
+TEST_F(TextExtensionOnCanvas, TextsTheRulesCannotMendAreSetAsTheyAre) {
     // All forbidden, only the prolonged mark, and forbidden heads after the text's own breaks:
     // each ends, unchanged, without hitting the loop's guard.
     engine::LogCapture log;
@@ -196,7 +196,7 @@ TEST_F(TextOnCanvas, TextsTheRulesCannotMendAreSetAsTheyAre) {
     EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty());
 }
 
-TEST_F(TextOnCanvas, ARunOfAnInseparableMarkSplitByTheWidthMovesDownWhole) {
+TEST_F(TextExtensionOnCanvas, ARunOfAnInseparableMarkSplitByTheWidthMovesDownWhole) {
     // The generator may break between two vertical repeat marks (CJK), never between two
     // ellipsis marks (neither is), so the repeat mark shows the rule through a real layout.
     const float mark = m_Text->GetFont()->GetGlyph(U'\u3033', static_cast<int>(kFontSize))->advance;
@@ -207,7 +207,7 @@ TEST_F(TextOnCanvas, ARunOfAnInseparableMarkSplitByTheWidthMovesDownWhole) {
     EXPECT_EQ(m_Text->GetText(), "あいう……") << "the generator moves the ellipsis run down whole by itself";
 }
 
-TEST_F(TextOnCanvas, LinkTagsComeBackAtTheirPlacesShiftedByTheBreaks) {
+TEST_F(TextExtensionOnCanvas, LinkTagsComeBackAtTheirPlacesShiftedByTheBreaks) {
     // The break falls inside the link: the closing tag moves on with the word's second half.
     TextExtension::Hyphenation(*m_Text, "こんに<a href=\"u\">ちは</a>。");
     EXPECT_EQ(m_Text->GetText(), "こんに<a href=\"u\">ち\nは</a>。");
@@ -221,7 +221,7 @@ TEST_F(TextOnCanvas, LinkTagsComeBackAtTheirPlacesShiftedByTheBreaks) {
     EXPECT_EQ(m_Text->GetText(), "あいう\n<a href=\"u\">え</a>、");
 }
 
-TEST_F(TextOnCanvas, AParagraphEndsWithNoLineStartingWithAForbiddenCharacter) {
+TEST_F(TextExtensionOnCanvas, AParagraphEndsWithNoLineStartingWithAForbiddenCharacter) {
     const std::u16string sentence =
         u"走る道の先には大きな門があり、通り抜けると力が変わる。「集めた経験」で成長し……最後に待つ強敵と戦う！";
     std::u16string paragraph;
@@ -252,7 +252,7 @@ struct EllipsisCase {
     const char* expected;
 };
 
-class Ellipsis : public TextOnCanvas, public ::testing::WithParamInterface<EllipsisCase> {};
+class Ellipsis : public TextExtensionOnCanvas, public ::testing::WithParamInterface<EllipsisCase> {};
 
 TEST_P(Ellipsis, CutsWhatDoesNotFit) {
     const EllipsisCase& c = GetParam();
