@@ -70,6 +70,10 @@ struct RuleCase {
     std::u16string expected;  // the text after the rules; the same text: no break
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LineRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(LineRules, BreakWhereJapaneseTypesettingWantsIt) {
@@ -252,6 +256,10 @@ struct EllipsisCase {
     const char* expected;
 };
 
+void PrintTo(const EllipsisCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Ellipsis : public TextExtensionOnCanvas, public ::testing::WithParamInterface<EllipsisCase> {};
 
 TEST_P(Ellipsis, CutsWhatDoesNotFit) {
@@ -271,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EllipsisCase{"TagsAreNoCharacters", "<color=red>あいう</color>", 3, "<color=red>あいう</color>"},
                       EllipsisCase{"CutInsideATagIsClosed", "<color=red>あいうえおかきくけこさし</color>", 10,
                                    "<color=red>あいうえおかき...</color>"},
+                      // Ten shown, eleven units: the cut at eight units would fall inside the pair.
+                      EllipsisCase{"SurrogatePairIsNeverCut", "あいうえおかき\U0001F600くけこさ", 10, "あいうえおかき..."},
                       EllipsisCase{"Empty", "", 10, ""}),
     [](const ::testing::TestParamInfo<EllipsisCase>& p) { return std::string(p.param.name); });
 
