@@ -228,9 +228,9 @@ void TextExtension::Hyphenation(engine::Text& self, std::string_view text) {
     const bool richText = self.SupportRichText();
     engine::TextGenerator& generator = self.GetGeneratorForLayout();
 
-    // Every break is followed by a character that does not need one again, so a text never
-    // takes more breaks than it has characters; the bound only guards against a layout that
-    // does not settle.
+    // A break never goes right after a line break (nor at the start), so a text takes fewer
+    // breaks than it has characters; the bound only guards against a layout that does not
+    // settle, and the text is then set as far as it got.
     const int maxBreaks = Length(work);
     int breaks = 0;
     // Lines that start at or before the last break are unchanged and were checked already: a
