@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -76,6 +77,14 @@ void Texture::SetPixel(int x, int y, Rgba32 color) {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
         return;
     m_Pixels[static_cast<std::size_t>(y * m_Width + x)] = color;
+    m_Dirty = true;
+}
+
+void Texture::FillRows(int fromRow, int toRow, Rgba32 color) {
+    fromRow = std::clamp(fromRow, 0, m_Height);
+    toRow = std::clamp(toRow, fromRow, m_Height);
+    const auto begin = m_Pixels.begin() + static_cast<std::ptrdiff_t>(fromRow) * m_Width;
+    std::fill(begin, begin + static_cast<std::ptrdiff_t>(toRow - fromRow) * m_Width, color);
     m_Dirty = true;
 }
 

@@ -42,6 +42,8 @@ public:
     /// Pixel (x, y), y counted from the bottom row.
     Rgba32 GetPixel(int x, int y) const { return m_Pixels[static_cast<std::size_t>(y * m_Width + x)]; }
     void SetPixel(int x, int y, Rgba32 color);
+    /// Rows [fromRow, toRow) all set to `color` at once (clamped to the texture).
+    void FillRows(int fromRow, int toRow, Rgba32 color);
 
     TextureFilter Filter() const { return m_Filter; }
     void SetFilter(TextureFilter filter);

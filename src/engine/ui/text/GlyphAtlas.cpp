@@ -95,9 +95,7 @@ void GlyphAtlas::Grow() {
 void GlyphAtlas::Clear() {
     if (m_Width == m_StartWidth && m_Height == m_StartHeight) {
         // The same texture, emptied where shelves were: whoever holds it never holds a dead one.
-        for (int y = 0; y < std::min(m_NextShelfY, m_Height); ++y)
-            for (int x = 0; x < m_Width; ++x)
-                m_Texture->SetPixel(x, y, kEmpty);
+        m_Texture->FillRows(0, m_NextShelfY, kEmpty);
     } else {
         m_Width = m_StartWidth;
         m_Height = m_StartHeight;
