@@ -34,6 +34,12 @@ void Player::VisitFields(engine::FieldVisitor& v) {
     v("m_StageColorChanger", m_StageColorChanger);
 }
 
+void Player::OnCreate() {
+    SingletonComponent<Player>::OnCreate();
+    if (PlayerModelChanger* changer = m_ModelChanger.Get())
+        changer->Change(ForceType::Nomal, 0);
+}
+
 void Player::GatherParts() {
     engine::SceneObject& self = GetSceneObject();
     if (!m_Exp)

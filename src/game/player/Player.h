@@ -88,6 +88,8 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 protected:
+    /// Shows the starting model at once, so the character never shows every model before Init.
+    void OnCreate() override;
     void OnDestroy() override { Release(); }
 
 private:
