@@ -11,6 +11,7 @@
 #include "foundation/SingletonComponent.h"
 #include "foundation/StateManager.h"
 #include "game/GameDefine.h"
+#include "game/GameInterfaces.h"
 #include "game/player/PlayerAnimator.h"
 #include "game/player/PlayerParam.h"
 
@@ -28,7 +29,7 @@ namespace forcerun {
 class ForceExperiencePoint;
 class PlayerModelGroup;
 
-class Boss : public SingletonComponent<Boss> {
+class Boss : public SingletonComponent<Boss>, public IInitializable, public IUpdatable {
 public:
     enum class State : std::int32_t {
         None = 0,
@@ -54,9 +55,9 @@ public:
     static constexpr int kLoseLevel = 4;
 
     /// Shows its model, follows the player's level changes, idles. After Player.Init.
-    void Init();
+    void Init() override;
     /// One frame of its state machine.
-    void ManagedUpdate();
+    void ManagedUpdate() override;
     /// Stops following the player's level changes.
     void Dispose();
 

@@ -208,6 +208,24 @@ void Player::SetAnimationParam(PlayerAnimator::FloatParam key, float value) {
     }
 }
 
+bool Player::OnHitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType,
+                          const GimmickParam::GimmickData* /*gimmickData*/) {
+    if (m_IsGoal) {
+        // Nothing on the course counts once the goal is entered: the fight's outcome is fixed.
+        engine::Log::Warning("Player '{}': gate '{}' ({}) entered after the goal; ignored", GetSceneObject().Path(),
+                             obj.Path(), engine::EnumToString(gimmickType));
+        return false;
+    }
+    m_IsPassingGimmick = true;
+    return true;
+}
+
+void Player::OnExitGimmick(engine::SceneObject& /*obj*/, GimmickParam::GimmickType /*gimmickType*/) {
+    m_IsPassingGimmick = false;
+}
+
+void Player::OnGetItem(ForceType /*forceType*/) {}
+
 void Player::OnEnterGoal(engine::SceneObject& /*endPoint*/) {
     const bool first = !m_IsGoal;
     if (first) {

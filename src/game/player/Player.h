@@ -29,7 +29,12 @@ class PlayerRotater;
 class StageBackgroundColorChanger;
 class StageBackgroundColorParam;
 
-class Player : public SingletonComponent<Player>, public IAnimatable, public IReactivableGoalEnter {
+class Player : public SingletonComponent<Player>,
+               public IAnimatable,
+               public IReactivableGimmickHit,
+               public IReactivableExit,
+               public IReactivableGoalEnter,
+               public IItemGetter {
 public:
     /// Cross-fade of every animation request, in seconds.
     static constexpr float kAnimationDuration = 0.1f;
@@ -59,6 +64,14 @@ public:
     /// As SetAnimationState, restarting the state even when it is the current one.
     void SetAnimationForceState(PlayerAnimator::State state);
     void SetAnimationParam(PlayerAnimator::FloatParam key, float value);
+
+    /// The character ran into a gate (`obj`): it is passing one until the exit report. Answers
+    /// true; after the goal it is refused (false, logged): the stage's outcome is fixed by then.
+    bool OnHitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType,
+                      const GimmickParam::GimmickData* gimmickData) override;
+    void OnExitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType) override;
+    /// A grow item was picked up; the growth itself reaches the force experience directly.
+    void OnGetItem(GameDefine::ForceType forceType) override;
 
     /// Fixes the outcome from the level and starts the goal fight against the boss.
     void OnEnterGoal(engine::SceneObject& endPoint) override;

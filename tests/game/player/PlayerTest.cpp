@@ -4,6 +4,7 @@
 #include "PlayerFightSupport.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
 #include "game/camera/StageBackgroundColorChanger.h"
 #include "game/camera/StageBackgroundColorParam.h"
 
@@ -332,6 +333,36 @@ TEST_F(PlayerTest, WithoutABossTheFixedOutcomeIsReportedWithOneErrorInsteadOfAFi
     ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
     EXPECT_EQ(errors[0], "Player 'Player': no boss waits at the goal");
     EXPECT_EQ(errors[1], "PlayerGoalProduction 'Player': no boss to fight; the win is played without the fight");
+}
+
+TEST_F(PlayerTest, TheCoursesReceiversAllSitOnTheCollidersObjectAndGatesMarkThePassage) {
+    engine::SceneObject& body = m_Player->GetSceneObject();
+    ASSERT_NE(body.GetComponent<engine::Collider>(), nullptr);
+    EXPECT_EQ(body.GetComponent<IGrowable>(), m_Player->Exp());
+    auto* hit = body.GetComponent<IReactivableGimmickHit>();
+    auto* exit = body.GetComponent<IReactivableExit>();
+    auto* items = body.GetComponent<IItemGetter>();
+    ASSERT_TRUE(hit != nullptr && exit != nullptr && items != nullptr);
+    ASSERT_NE(body.GetComponent<IReactivableGoalEnter>(), nullptr);
+    ASSERT_NE(body.GetComponent<IAnimatable>(), nullptr);
+
+    engine::SceneObject& gate = *engine::SceneObject::Create("Gate");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_TRUE(hit->OnHitGimmick(gate, GimmickParam::GimmickType::Gate, nullptr));
+        EXPECT_TRUE(m_Player->IsPassingGimmick());
+        exit->OnExitGimmick(gate, GimmickParam::GimmickType::Gate);
+        EXPECT_FALSE(m_Player->IsPassingGimmick());
+    }
+    items->OnGetItem(ForceType::Fire);
+    EXPECT_EQ(m_Player->Exp()->ForceType(), ForceType::Nomal) << "the pickup itself changes nothing";
+    EXPECT_EQ(m_Player->Exp()->Exp(), 0);
+
+    m_Player->OnEnterGoal(gate);
+    engine::LogCapture log;
+    EXPECT_FALSE(hit->OnHitGimmick(gate, GimmickParam::GimmickType::Fire_Dark_Gate, nullptr));
+    EXPECT_FALSE(m_Player->IsPassingGimmick());
+    EXPECT_THAT(log.Texts(LogLevel::Warning),
+                ElementsAre("Player 'Player': gate 'Gate' (Fire_Dark_Gate) entered after the goal; ignored"));
 }
 
 TEST_F(PlayerTest, ReleaseStopsFollowingTheExperience) {
