@@ -35,6 +35,10 @@ GimmickManager::GimmickData::GimmickData(engine::SceneObject& obj) : m_Obj(&obj)
         initializable->Init();
 }
 
+void GimmickManager::SetGimmickCreator(GimmickCreator* creator) { m_GimmickCreator.Reset(creator); }
+
+GimmickCreator* GimmickManager::Creator() const { return m_GimmickCreator.Get(); }
+
 void GimmickManager::Init() {
     if (GimmickCreator* creator = m_GimmickCreator.Get())
         creator->Init();

@@ -54,8 +54,8 @@ public:
     const std::vector<GimmickData>& GimmickDatas() const { return m_GimmickDatas; }
     const std::shared_ptr<GimmickParam>& GetGimmickParam() const { return m_GimmickParam; }
     void SetGimmickParam(std::shared_ptr<GimmickParam> param) { m_GimmickParam = std::move(param); }
-    GimmickCreator* Creator() const { return m_GimmickCreator.Get(); }
-    void SetGimmickCreator(GimmickCreator* creator) { m_GimmickCreator.Reset(creator); }
+    GimmickCreator* Creator() const;
+    void SetGimmickCreator(GimmickCreator* creator);
 
     void VisitFields(engine::FieldVisitor& v) override;
 

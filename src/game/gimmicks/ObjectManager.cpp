@@ -20,6 +20,10 @@ ObjectManager::ObjectData::ObjectData(engine::SceneObject& obj) : m_Obj(&obj) {
     }
 }
 
+void ObjectManager::SetObjectCreator(ObjectCreator* creator) { m_ObjectCreator.Reset(creator); }
+
+ObjectCreator* ObjectManager::Creator() const { return m_ObjectCreator.Get(); }
+
 void ObjectManager::Init() {
     if (ObjectCreator* creator = m_ObjectCreator.Get())
         creator->Init();

@@ -47,8 +47,8 @@ public:
     const std::vector<ObjectData>& ObjectDatas() const { return m_ObjectDatas; }
     const std::shared_ptr<ObjectParam>& GetObjectParam() const { return m_ObjectParam; }
     void SetObjectParam(std::shared_ptr<ObjectParam> param) { m_ObjectParam = std::move(param); }
-    ObjectCreator* Creator() const { return m_ObjectCreator.Get(); }
-    void SetObjectCreator(ObjectCreator* creator) { m_ObjectCreator.Reset(creator); }
+    ObjectCreator* Creator() const;
+    void SetObjectCreator(ObjectCreator* creator);
 
     void VisitFields(engine::FieldVisitor& v) override;
 
