@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "game/gimmicks/ChoiceGate.h"
 
+#include <string>
+
 namespace forcerun {
 
 ENGINE_REGISTER_COMPONENT(GimmickCreator)
@@ -49,18 +51,24 @@ std::optional<GimmickManager::GimmickData> GimmickCreator::CreateGate(GimmickPar
     const GimmickParam::GimmickData* data = m_GimmickParam->GetData(gimmickType);  // logs a missing entry
     if (data == nullptr)
         return std::nullopt;
-    if (!data->Template()) {
-        engine::Log::Error("gate type {} has no template in GimmickParam; no gate is made",
-                           engine::EnumToString(gimmickType));
+    std::string why;
+    const std::shared_ptr<engine::Template>& tmpl = data->Template().Get(&why);
+    if (!tmpl) {
+        if (data->Template().IsSet())
+            engine::Log::Error("gate type {}: its template '{}' cannot be loaded ({}); no gate is made",
+                               engine::EnumToString(gimmickType), data->Template().Path(), why);
+        else
+            engine::Log::Error("gate type {} has no template in GimmickParam; no gate is made",
+                               engine::EnumToString(gimmickType));
         return std::nullopt;
     }
-    engine::SceneObject* obj = engine::Instantiate(*data->Template(), position, rotation, &GetSceneObject());
+    engine::SceneObject* obj = engine::Instantiate(*tmpl, position, rotation, &GetSceneObject());
     if (obj == nullptr)
         return std::nullopt;
     auto* choiceGate = obj->GetComponent<ChoiceGate>();
     if (choiceGate == nullptr) {
         engine::Log::Error("gate template '{}' has no ChoiceGate at its root; the copy is removed",
-                           data->Template()->ResourcePath());
+                           data->Template().Path());
         engine::Destroy(*obj);
         return std::nullopt;
     }

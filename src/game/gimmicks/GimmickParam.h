@@ -8,6 +8,7 @@
 #include "engine/core/Template.h"
 #include "engine/render/Sprite.h"
 #include "game/course/CourseParam.h"
+#include "services/LazyAsset.h"
 
 #include <array>
 #include <cstdint>
@@ -32,8 +33,9 @@ public:
 
     class GimmickData {
     public:
-        /// The gate's object template; nullptr when the entry names none.
-        const std::shared_ptr<engine::Template>& Template() const { return m_Template; }
+        /// The gate's object template, read when the first gate of the type is made. Lazy because
+        /// the templates' observers and hints name this asset again.
+        const LazyAsset<engine::Template>& Template() const { return m_Template; }
         /// World units of course the gate takes up; stage assembly lengthens the piece to hold it.
         float Length() const { return m_Length; }
         /// None, or the piece laid for this gate alone.
@@ -48,7 +50,7 @@ public:
             v("m_PassageSplitSteps", m_PassageSplitSteps);
         }
 
-        std::shared_ptr<engine::Template> m_Template;
+        LazyAsset<engine::Template> m_Template;
         float m_Length = 0.0f;
         CourseParam::PartsType m_CourseReplacePartsType = CourseParam::PartsType::None;
         std::vector<int> m_PassageSplitSteps;

@@ -7,6 +7,8 @@
 #include "game/gimmicks/GrowItem.h"
 #include "game/player/ForceExperiencePoint.h"
 
+#include <string>
+
 namespace forcerun {
 
 ENGINE_REGISTER_COMPONENT(ObjectCreator)
@@ -51,18 +53,24 @@ std::optional<ObjectManager::ObjectData> ObjectCreator::CreateGrowItem(ObjectPar
     const ObjectParam::ObjectData* data = m_ObjectParam->GetData(objectType);
     if (data == nullptr)
         return std::nullopt;
-    if (!data->Template()) {
-        engine::Log::Error("item type {} has no template in ObjectParam; no item is made",
-                           engine::EnumToString(objectType));
+    std::string why;
+    const std::shared_ptr<engine::Template>& tmpl = data->Template().Get(&why);
+    if (!tmpl) {
+        if (data->Template().IsSet())
+            engine::Log::Error("item type {}: its template '{}' cannot be loaded ({}); no item is made",
+                               engine::EnumToString(objectType), data->Template().Path(), why);
+        else
+            engine::Log::Error("item type {} has no template in ObjectParam; no item is made",
+                               engine::EnumToString(objectType));
         return std::nullopt;
     }
-    engine::SceneObject* obj = engine::Instantiate(*data->Template(), position, rotation, &GetSceneObject());
+    engine::SceneObject* obj = engine::Instantiate(*tmpl, position, rotation, &GetSceneObject());
     if (obj == nullptr)
         return std::nullopt;
     auto* item = obj->GetComponent<GrowItem>();
     if (item == nullptr) {
         engine::Log::Error("item template '{}' has no GrowItem at its root; the copy is removed",
-                           data->Template()->ResourcePath());
+                           data->Template().Path());
         engine::Destroy(*obj);
         return std::nullopt;
     }

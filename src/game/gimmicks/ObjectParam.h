@@ -4,6 +4,7 @@
 #include "engine/core/ParamAsset.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
+#include "services/LazyAsset.h"
 
 #include <array>
 #include <cstdint>
@@ -27,8 +28,9 @@ public:
 
     class ObjectData {
     public:
-        /// The item's object template; nullptr when the entry names none.
-        const std::shared_ptr<engine::Template>& Template() const { return m_Template; }
+        /// The item's object template, read when the first item of the type is made, so one broken
+        /// template costs its items and not the whole list.
+        const LazyAsset<engine::Template>& Template() const { return m_Template; }
         /// World units of course the item takes up; stage assembly lengthens the piece to hold it.
         float Length() const { return m_Length; }
 
@@ -37,7 +39,7 @@ public:
             v("m_Length", m_Length);
         }
 
-        std::shared_ptr<engine::Template> m_Template;
+        LazyAsset<engine::Template> m_Template;
         float m_Length = 0.0f;
     };
 

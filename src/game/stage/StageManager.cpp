@@ -164,7 +164,7 @@ void StageManager::PlaceGimmick(int stageId, std::size_t index, const TimeTable:
                            stageId, index, record.Id);
         return;
     }
-    if (!data->Template()) {
+    if (!data->Template().IsSet()) {
         engine::Log::Error("stage {}: Gimmicks[{}] ({}) has no template in GimmickParam: it is not placed", stageId,
                            index, engine::EnumToString(static_cast<GimmickParam::GimmickType>(record.Id)));
         return;
@@ -207,7 +207,7 @@ void StageManager::PlaceObject(int stageId, std::size_t index, const TimeTable::
                            stageId, index, record.Id);
         return;
     }
-    if (!data->Template()) {
+    if (!data->Template().IsSet()) {
         engine::Log::Error("stage {}: Objects[{}] ({}) has no template in ObjectParam: it is not placed", stageId,
                            index, engine::EnumToString(static_cast<ObjectParam::ObjectType>(record.Id)));
         return;
