@@ -19,8 +19,8 @@ from make_player_models import ASSETS, CONTROLLER, PALETTES, Figure, rounded, wr
 
 FORCE_TYPES = ["Nomal", "Fire", "Dark", "Fairy", "Poison", "Robot", "Monster"]
 BOSS_FORCES = ["Fire", "Dark", "Fairy", "Poison"]
-# The character's level 5 stands 1.56 high in these units; the boss is about twice that.
-BOSS_SCALE = 3.1
+# A level-5 character is scaled 1.56; the boss stands two thirds taller than that, and is bulkier.
+BOSS_SCALE = 2.6
 BOSS_BULK = 1.45
 # How far along the laid goal piece the boss waits (the goal's floor runs 30 units deep).
 GOAL_DISTANCE = 14

@@ -54,7 +54,8 @@ struct PlayedEffect {
 
 class FightWorld : public PlayerWorld {
 protected:
-    FightWorld() {
+    /// `host` draws the frames when given (pictures); headless otherwise.
+    explicit FightWorld(engine::IFrameHost* host = nullptr) : PlayerWorld(host) {
         Touch();
         m_Table = engine::SceneObject::Create("ExpTable")->AddComponent<ExpTable>();
         m_Table->Init();
