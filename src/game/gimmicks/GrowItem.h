@@ -31,7 +31,9 @@ public:
     void OnHit(engine::Collider& collider) override;
 
     GameDefine::ForceType ForceType() const { return m_ForceType; }
+    void SetForceType(GameDefine::ForceType forceType) { m_ForceType = forceType; }
     int EarnExp() const { return m_EarnExp; }
+    void SetEarnExp(int earnExp) { m_EarnExp = earnExp; }
     const std::vector<engine::Ref<engine::SceneObject>>& ItemModels() const { return m_ItemModels; }
 
     void VisitFields(engine::FieldVisitor& v) override {
