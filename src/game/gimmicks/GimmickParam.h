@@ -20,7 +20,9 @@ namespace forcerun {
 class GimmickParam : public engine::ParamAsset {
 public:
     /// The time table's gimmick id. Each value has its own template, which sets the force types of
-    /// its doorways.
+    /// its doorways. The shipped templates (tools/make_gimmick_assets.py) put the positive force's
+    /// doorway on the runner's left for the odd ids and on its right for the "Revers" ids; Gate and
+    /// GateRevers are the Robot–Monster pair. The time table's item lanes are laid out on that rule.
     enum class GimmickType : std::int32_t {
         None = 0,
         Gate = 1,
