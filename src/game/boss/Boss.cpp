@@ -28,7 +28,16 @@ void Boss::VisitFields(engine::FieldVisitor& v) {
     v("m_GoalDistance", m_GoalDistance);
 }
 
+void Boss::OnStart() {
+    if (m_IsInitialized)
+        return;
+    const auto type = static_cast<std::size_t>(m_ForceType);
+    if (type < m_ModelGroups.size() && m_ModelGroups[type])
+        ChangeModel(m_ForceType);
+}
+
 void Boss::Init() {
+    m_IsInitialized = true;
     ChangeModel(m_ForceType);
     Dispose();  // a second Init follows the player once, not twice
     Player* player = Player::Instance();

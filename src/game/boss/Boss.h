@@ -85,6 +85,8 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 protected:
+    /// Shows its starting look before Init has run, so the boss never shows every group at once.
+    void OnStart() override;
     void OnDestroy() override { Dispose(); }
 
 private:
@@ -115,6 +117,7 @@ private:
     int m_AttackCount = 0;
     float m_ElpasedTime = 0.0f;
     bool m_IsEnd = false;
+    bool m_IsInitialized = false;
     engine::Ref<ForceExperiencePoint> m_SubscribedExp;
 };
 

@@ -59,6 +59,7 @@ void CameraController::SetRig(engine::SceneObject* parent, engine::SceneObject* 
     m_Camera.Reset(cameraComponent);
     m_Volume.Reset(volume);
     LookUpChromaticAberration();
+    KeepScenePlacement();
 }
 
 void CameraController::SetCameraParam(std::shared_ptr<CameraParam> cameraParam) {
@@ -89,6 +90,14 @@ void CameraController::OnDisable() {
 
 void CameraController::OnStart() {
     LookUpChromaticAberration();
+    KeepScenePlacement();
+}
+
+void CameraController::KeepScenePlacement() {
+    // Until the first snap the camera node keeps the offset the scene gave it (the shake adds to
+    // it); otherwise a camera without a target would drop to the rig's origin.
+    if (!m_HasFollowPlacement && m_CameraTransform)
+        m_CameraLocalPosition = m_CameraTransform->GetTransform().LocalPosition();
 }
 
 void CameraController::LookUpChromaticAberration() {

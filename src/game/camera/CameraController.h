@@ -69,6 +69,7 @@ private:
     engine::Coroutine ShakeRoutine(float duration, float magnitude);
     void SetChromaticAberration(float intensity);
     void LookUpChromaticAberration();
+    void KeepScenePlacement();
 
     std::shared_ptr<CameraParam> m_CameraParam;
     engine::Ref<engine::SceneObject> m_CameraParentTransform;

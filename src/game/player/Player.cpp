@@ -34,8 +34,9 @@ void Player::VisitFields(engine::FieldVisitor& v) {
     v("m_StageColorChanger", m_StageColorChanger);
 }
 
-void Player::OnCreate() {
-    SingletonComponent<Player>::OnCreate();
+void Player::OnStart() {
+    if (m_IsInitialized)
+        return;
     if (PlayerModelChanger* changer = m_ModelChanger.Get())
         changer->Change(ForceType::Nomal, 0);
 }
@@ -60,6 +61,7 @@ void Player::GatherParts() {
 }
 
 void Player::Init() {
+    m_IsInitialized = true;
     GatherParts();
     ForceExperiencePoint* exp = m_Exp.Get();
     if (exp == nullptr) {

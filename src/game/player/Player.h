@@ -101,8 +101,9 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 protected:
-    /// Shows the starting model at once, so the character never shows every model before Init.
-    void OnCreate() override;
+    /// Shows the starting model before Init has run, so the character never shows every model
+    /// at once (the models gather their renderers on creation, after this component).
+    void OnStart() override;
     void OnDestroy() override { Release(); }
 
 private:
@@ -127,6 +128,7 @@ private:
     // The outcome fixed when the goal was first entered; a later entry plays the same one.
     bool m_GoalOutcome = false;
     bool m_IsSubscribed = false;
+    bool m_IsInitialized = false;
     bool m_ReportedNoColorChanger = false;
 };
 

@@ -112,14 +112,16 @@ TEST_F(CameraControllerTest, SettingTheTargetSnapsTheRigOntoItInTheView) {
 
 TEST_F(CameraControllerTest, WithoutATargetTheRigStaysWhereTheSceneSetItAndStillShakes) {
     Rig().SetPosition({5.0f, 1.0f, 0.0f});
+    Node().SetLocalPosition({0.0f, 2.0f, -3.0f});
     m_Controller->Init();
     Step(3);
     EXPECT_TRUE(Near(Rig().Position(), {5.0f, 1.0f, 0.0f}));
+    EXPECT_TRUE(Near(Node().LocalPosition(), {0.0f, 2.0f, -3.0f})) << "the camera keeps its place in the rig";
     EXPECT_FLOAT_EQ(m_Camera->FieldOfView(), 60.0f) << "the camera's own value, untouched";
     m_Controller->Shake(1.0f, 0.5f);
     Step();
     const Vec3 offset = m_Controller->ShakeOffset();
-    EXPECT_TRUE(Near(Node().LocalPosition(), offset));
+    EXPECT_TRUE(Near(Node().LocalPosition(), Vec3(0.0f, 2.0f, -3.0f) + offset));
     EXPECT_GT(std::abs(offset.x) + std::abs(offset.y), 0.0f);
     EXPECT_TRUE(Near(Rig().Position(), {5.0f, 1.0f, 0.0f}));
 }
