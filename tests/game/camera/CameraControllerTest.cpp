@@ -4,6 +4,7 @@
 
 #include "CameraTestSupport.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -122,6 +123,15 @@ TEST_F(CameraControllerTest, WithoutATargetTheRigStaysWhereTheSceneSetItAndStill
     Step();
     const Vec3 offset = m_Controller->ShakeOffset();
     EXPECT_TRUE(Near(Node().LocalPosition(), Vec3(0.0f, 2.0f, -3.0f) + offset));
+
+    // A missing target from the game is one warning, and the camera stays.
+    engine::LogCapture log;
+    m_Controller->SetFollowTargetTransform(nullptr);
+    Step();
+    EXPECT_TRUE(Near(Rig().Position(), {5.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
+              std::vector<std::string>{
+                  "CameraController 'Camera Rig': no follow target given; the camera stays where it is"});
     EXPECT_GT(std::abs(offset.x) + std::abs(offset.y), 0.0f);
     EXPECT_TRUE(Near(Rig().Position(), {5.0f, 1.0f, 0.0f}));
 }
