@@ -4,6 +4,7 @@
 #include "PlayerFightSupport.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/camera/StageBackgroundColorChanger.h"
 #include "game/camera/StageBackgroundColorParam.h"
@@ -363,6 +364,46 @@ TEST_F(PlayerTest, TheCoursesReceiversAllSitOnTheCollidersObjectAndGatesMarkTheP
     EXPECT_FALSE(m_Player->IsPassingGimmick());
     EXPECT_THAT(log.Texts(LogLevel::Warning),
                 ElementsAre("Player 'Player': gate 'Gate' (Fire_Dark_Gate) entered after the goal; ignored"));
+}
+
+TEST_F(PlayerTest, TheFightKicksAtOnceInReachAndTheWinnerRunsOnFromItsFirstFrameThenCheers) {
+    m_Driver->running = false;
+    PlayerGoalProduction& fight = *m_Player->GoalProduction();
+    engine::SceneObject& dummy = *engine::SceneObject::Create("Dummy");
+    const Vec3 start = m_Player->GetTransform().Position();
+    dummy.GetTransform().SetPosition(start + Vec3(0.0f, 0.0f, 2.0f));
+    fight.SetTargetEnemy(&dummy);
+    fight.SetWin(true);
+    Frame();  // a frame's delta for the machine below
+    const float dt = engine::Time::DeltaTime();
+
+    fight.ManagedUpdate();
+    EXPECT_EQ(fight.CurrState(), Fight::Attack) << "in reach: the approach hands over at once";
+    EXPECT_TRUE(Near(m_Player->GetTransform().Position(), start)) << "without a step";
+    fight.ManagedUpdate();
+    EXPECT_EQ(fight.AttackCount(), 1) << "the kick starts on the next frame";
+
+    while (fight.CurrState() != Fight::Win)
+        fight.ManagedUpdate();
+    // The frame that entered Win was a kick's; the next one is Win's entry and already moves.
+    const Vec3 before = m_Player->GetTransform().Position();
+    fight.ManagedUpdate();
+    const Vec3 step = m_Player->GetTransform().Position() - before;
+    EXPECT_TRUE(Near(step, m_Player->GetTransform().Forward() * 10.0f * 1.5f * dt));
+    EXPECT_TRUE(AllAsked(State::Run));
+    float counted = 0.0f;
+    int later = 0;
+    while (counted < 0.5f) {
+        counted += dt;
+        ++later;
+    }
+    for (int i = 1; i < later; ++i)
+        fight.ManagedUpdate();
+    EXPECT_FALSE(fight.IsEnd()) << "one frame before half a second is counted";
+    fight.ManagedUpdate();
+    EXPECT_TRUE(fight.IsEnd());
+    EXPECT_EQ(fight.CurrState(), Fight::None);
+    EXPECT_TRUE(AllAsked(State::Win));
 }
 
 TEST_F(PlayerTest, ReleaseStopsFollowingTheExperience) {
