@@ -275,7 +275,8 @@ def mesh(name, meshname, position, scale, material, rotation=None):
 
 
 def sprite_node(name, position, sprite=None, order=0):
-    comp = {"type": "SpriteRenderer", "m_SortingOrder": order}
+    # Flipped: a sprite is drawn in its node's xy plane, and these face the runner coming along +z.
+    comp = {"type": "SpriteRenderer", "m_SortingOrder": order, "m_FlipX": True}
     if sprite:
         comp["m_Sprite"] = sprite
     return {"name": name, "position": position, "components": [comp]}
@@ -295,7 +296,7 @@ def door(root, name, x, force):
             box("Pane", [0, 1.8, 0], [4.5, 3.5, 0.08], f"materials/GatePane{force}"),
             box("Sill", [0, 3.62, 0], [4.6, 0.18, 0.2], f"materials/GateTrim{force}"),
             sprite_node("Icon", [0, 1.85, -0.12], order=1),
-            sprite_node("Caption", [0, 4.35, -0.05], order=2),
+            sprite_node("Caption", [0, 4.3, -0.05], order=2),
         ],
     }
 
@@ -321,7 +322,7 @@ def gate_template(name, sides, hint):
             {"name": "EffectLeft", "position": [-2.5, 1.8, 0]},
             {"name": "EffectRight", "position": [2.5, 1.8, 0]},
             {"name": "Hint", "position": [0, 5.7, 0],
-             "components": [{"type": "SpriteRenderer", "m_SortingOrder": 3},
+             "components": [{"type": "SpriteRenderer", "m_SortingOrder": 3, "m_FlipX": True},
                             {"type": "GimmickHint", "m_GimmickParam": "params/GimmickParam",
                              "m_GimmickType": name, "m_SpriteRenderer": f"{name}/Hint"}]},
         ],
@@ -379,9 +380,9 @@ def main():
         write_png(ROOT / "textures" / f"GateCaption{force}.png", 320, 80,
                   caption_pixel(force.upper(), colour, 320, 80))
         write_json(f"sprites/GateIcon{force}.json",
-                   {"m_Texture": f"textures/GateIcon{force}.png", "m_PixelsPerUnit": 56})
+                   {"m_Texture": f"textures/GateIcon{force}.png", "m_PixelsPerUnit": 46})
         write_json(f"sprites/GateCaption{force}.json",
-                   {"m_Texture": f"textures/GateCaption{force}.png", "m_PixelsPerUnit": 80})
+                   {"m_Texture": f"textures/GateCaption{force}.png", "m_PixelsPerUnit": 70})
         # One entry each: every gate of a stage shows the same caption and icon for its force.
         write_json(f"params/GateCaption{force}.json", {"m_Sprites": [f"sprites/GateCaption{force}"]})
         write_json(f"params/GateIcon{force}.json", {"m_Sprites": [f"sprites/GateIcon{force}"]})
@@ -396,7 +397,7 @@ def main():
                {"shader": "Unlit", "transparent": True, "colors": {"_Color": [0, 0, 0, 70]}})
     for force, (colour, light) in FORCES.items():
         write_json(f"materials/GatePane{force}.json",
-                   {"shader": "Lit", "transparent": True, "colors": {"_Color": [*colour, 150]}})
+                   {"shader": "Lit", "transparent": True, "colors": {"_Color": [*colour, 195]}})
         write_json(f"materials/GateTrim{force}.json", {"shader": "Lit", "colors": {"_Color": [*colour, 255]}})
         write_json(f"materials/Item{force}.json", {"shader": "Lit", "colors": {"_Color": [*colour, 255]}})
         write_json(f"materials/ItemLight{force}.json", {"shader": "Unlit", "colors": {"_Color": [*light, 255]}})

@@ -64,6 +64,25 @@ void WarnUnplaced(int stageId, std::string_view array, const std::vector<Record>
 }  // namespace
 
 void StageManager::Init(int stageId) {
+    InitManagers();
+    const TimeTable::Data* record = nullptr;
+    if (TimeTable* table = TimeTable::Instance())
+        record = table->GetData(stageId);
+    if (record == nullptr) {
+        engine::Log::Error("stage {} is not in the time table, or the table is not loaded: only the goal is laid",
+                           stageId);
+        BuildLists(nullptr);
+        return;
+    }
+    SetTimeTableData(record);
+}
+
+void StageManager::Init(const TimeTable::Data* timeTableData) {
+    InitManagers();
+    SetTimeTableData(timeTableData);
+}
+
+void StageManager::InitManagers() {
     if (CourseManager* course = m_CourseManager.Get())
         course->Init();
     else
@@ -84,17 +103,6 @@ void StageManager::Init(int stageId) {
         engine::Log::Error("StageManager '{}' cannot set the first stage colour: it needs m_StageColorChanger and "
                            "m_StageColorParam with at least one colour",
                            GetSceneObject().Path());
-
-    const TimeTable::Data* record = nullptr;
-    if (TimeTable* table = TimeTable::Instance())
-        record = table->GetData(stageId);
-    if (record == nullptr) {
-        engine::Log::Error("stage {} is not in the time table, or the table is not loaded: only the goal is laid",
-                           stageId);
-        BuildLists(nullptr);
-        return;
-    }
-    SetTimeTableData(record);
 }
 
 void StageManager::SetTimeTableData(const TimeTable::Data* timeTableData) {

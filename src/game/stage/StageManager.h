@@ -32,6 +32,9 @@ public:
     /// Readies the managers, shows the first stage colour at once and builds the lists from the
     /// time table's record of `stageId`.
     void Init(int stageId);
+    /// As Init, with a stage record read elsewhere (previews and tools that run without the
+    /// time-table service); nullptr lays the goal alone.
+    void Init(const TimeTable::Data* timeTableData);
     /// Builds the three lists from `timeTableData`. Entries that cannot be placed are left out,
     /// each with a line in the log naming the stage and the entry; the rest is laid. No record
     /// (nullptr) lays the goal alone.
@@ -67,6 +70,8 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    /// Steps 1 and 2 of Init: the managers readied, the first stage colour shown.
+    void InitManagers();
     void BuildLists(const TimeTable::Data* timeTableData);
     void PlaceGimmick(int stageId, std::size_t index, const TimeTable::Gimmick& record);
     void PlaceObject(int stageId, std::size_t index, const TimeTable::Object& record);

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/gimmicks/ChoiceGate.h"
 #include "game/gimmicks/GrowItem.h"
+#include "game/stage/StageStarter.h"
 
 #include <algorithm>
 #include <limits>
@@ -311,6 +312,25 @@ TEST_F(StageWorld, AStageTheTableLacksLaysTheGoalAloneAndSaysWhich) {
               std::vector<std::string>{"stage 3 is not in the time table, or the table is not loaded: only the goal "
                                        "is laid"});
     EXPECT_EQ(Stage().GetCourseData()->size(), 1u);
+}
+
+}  // namespace
+}  // namespace forcerun::test
+
+namespace forcerun::test {
+namespace {
+
+TEST_F(StageWorld, AStarterLaysItsStageOnTheFirstFrameReadingTheTableItselfWhenNobodyLoadedIt) {
+    auto* starter = Stage().GetSceneObject().AddComponent<StageStarter>();
+    engine::SceneObject& body = AddBody({0, 1, -100}, "exp", false);
+    ItemCreator().SetLevelSource(body.GetComponent<ForceExperiencePoint>());
+    engine::LogCapture log;
+    App().Step();
+    EXPECT_TRUE(starter->IsCreated());
+    EXPECT_EQ(Gimmicks().GimmickDatas().size(), 3u) << "stage 1's three gates";
+    EXPECT_EQ(Items().ObjectDatas().size(), 13u);
+    EXPECT_EQ(Stage().GetCourseData()->back().PartsType(), CourseParam::PartsType::Goal);
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
 }
 
 }  // namespace
