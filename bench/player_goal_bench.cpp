@@ -81,7 +81,8 @@ struct ShippedWorld {
         creator->SetCourseParam(engine::Assets::Load<forcerun::CourseParam>("params/CourseParam"));
         creator->SetPlayerParam(engine::Assets::Load<forcerun::PlayerParam>("params/PlayerParam"));
         creator->Init();
-        std::vector<CourseCreateData> pieces(static_cast<std::size_t>(straights), {PartsType::Straight, 40.0f});
+        std::vector<CourseCreateData> pieces(static_cast<std::size_t>(straights),
+                                             {PartsType::Straight, 40.0f});
         pieces.emplace_back(PartsType::Goal, 1.0f);
         creator->Create(pieces);
         return creator->GetCourseData();
@@ -175,7 +176,8 @@ void BM_CameraCrossFadeFrame(benchmark::State& state) {
     engine::SceneObject* boss = engine::SceneObject::Create("Boss");
     boss->GetTransform().SetPosition({0.0f, 0.0f, 30.0f});
     controller->SetFollowTargetTransform(runner);
-    controller->CrossFadeParamAndTarget(engine::Assets::Load<forcerun::CameraParam>("params/CameraGoal"), boss, 1e9f);
+    controller->CrossFadeParamAndTarget(engine::Assets::Load<forcerun::CameraParam>("params/CameraGoal"),
+                                        boss, 1e9f);
     float z = 0.0f;
     for (auto _ : state) {
         z = z > 100.0f ? 0.0f : z + 0.1f;

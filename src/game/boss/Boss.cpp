@@ -17,8 +17,6 @@ ENGINE_REGISTER_COMPONENT_AS(forcerun::Boss, "Boss")
 
 namespace forcerun {
 
-
-
 void Boss::VisitFields(engine::FieldVisitor& v) {
     SingletonComponent<Boss>::VisitFields(v);
     v("m_PlayerParam", m_PlayerParam);
@@ -65,8 +63,9 @@ void Boss::PlaceAtGoal() {
         return;
     }
     const engine::Transform& g = goal->GetTransform();
-    GetTransform().SetPositionAndRotation(g.Position() + g.Forward() * m_GoalDistance,
-                                          g.Rotation() * engine::math::AngleAxisDegrees(180.0f, engine::math::Up));
+    GetTransform().SetPositionAndRotation(
+        g.Position() + g.Forward() * m_GoalDistance,
+        g.Rotation() * engine::math::AngleAxisDegrees(180.0f, engine::math::Up));
 }
 
 void Boss::Dispose() {
@@ -134,15 +133,25 @@ void Boss::OnChangedPlayerLevel(GameDefine::ForceType forceType, int level) {
     } else if (isWin != m_IsWin) {
         // The outcome was fixed when the character entered the goal; a change now would let both
         // sides win, or both lose.
-        engine::Log::Warning("Boss '{}': the player's level changed to {} during the goal fight; the outcome stays",
-                             GetSceneObject().Path(), level);
+        engine::Log::Warning(
+            "Boss '{}': the player's level changed to {} during the goal fight; the outcome stays",
+            GetSceneObject().Path(), level);
     }
     switch (forceType) {
-        case GameDefine::ForceType::Fire: m_ForceType = GameDefine::ForceType::Dark; break;
-        case GameDefine::ForceType::Dark: m_ForceType = GameDefine::ForceType::Fire; break;
-        case GameDefine::ForceType::Fairy: m_ForceType = GameDefine::ForceType::Poison; break;
-        case GameDefine::ForceType::Poison: m_ForceType = GameDefine::ForceType::Fairy; break;
-        default: break;  // Nomal, Robot and Monster have no boss of their own: the last one stays
+        case GameDefine::ForceType::Fire:
+            m_ForceType = GameDefine::ForceType::Dark;
+            break;
+        case GameDefine::ForceType::Dark:
+            m_ForceType = GameDefine::ForceType::Fire;
+            break;
+        case GameDefine::ForceType::Fairy:
+            m_ForceType = GameDefine::ForceType::Poison;
+            break;
+        case GameDefine::ForceType::Poison:
+            m_ForceType = GameDefine::ForceType::Fairy;
+            break;
+        default:
+            break;  // Nomal, Robot and Monster have no boss of their own: the last one stays
     }
     ChangeModel(m_ForceType);
 }
@@ -218,7 +227,8 @@ int Boss::WinState() {
         m_ElpasedTime += engine::Time::DeltaTime();
     }
     engine::Transform& self = GetTransform();
-    self.SetPosition(self.Position() + self.Forward() * MoveSpeed() * kWinSpeedRate * engine::Time::DeltaTime());
+    self.SetPosition(self.Position() +
+                     self.Forward() * MoveSpeed() * kWinSpeedRate * engine::Time::DeltaTime());
     if (m_ElpasedTime < kWinRunDuration)
         return static_cast<int>(State::Win);
     SetMotion(PlayerAnimator::State::Win, kMotionDuration);

@@ -80,7 +80,9 @@ public:
     const std::vector<engine::Ref<PlayerModelGroup>>& ModelGroups() const { return m_ModelGroups; }
 
     void SetPlayerParam(std::shared_ptr<PlayerParam> param) { m_PlayerParam = std::move(param); }
-    void SetModelGroups(std::vector<engine::Ref<PlayerModelGroup>> groups) { m_ModelGroups = std::move(groups); }
+    void SetModelGroups(std::vector<engine::Ref<PlayerModelGroup>> groups) {
+        m_ModelGroups = std::move(groups);
+    }
 
     void VisitFields(engine::FieldVisitor& v) override;
 

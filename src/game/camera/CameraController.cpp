@@ -181,8 +181,9 @@ void CameraController::OnLateUpdate() {
     if (m_CrossFadeDuration <= 0.0f) {
         const float f = Clamp01(view->FollowSpeed());
         if (m_HasFollowPlacement)
-            rig.SetPositionAndRotation(rig.Position() + (m_FollowTargetPosition - rig.Position()) * f,
-                                       m_FollowTargetRotation * engine::math::FromEulerDegrees(view->Rotation()));
+            rig.SetPositionAndRotation(
+                rig.Position() + (m_FollowTargetPosition - rig.Position()) * f,
+                m_FollowTargetRotation * engine::math::FromEulerDegrees(view->Rotation()));
         if (node != nullptr)
             node->SetLocalPosition(m_CameraLocalPosition + m_ShakeOffset);
         return;
@@ -203,12 +204,13 @@ void CameraController::OnLateUpdate() {
     const float f = Clamp01(Lerp(view->FollowSpeed(), next.FollowSpeed(), t));
     m_CameraLocalPosition = Lerp(view->Position(), next.Position(), t);
     if (m_HasFollowPlacement)
-        rig.SetPositionAndRotation(
-            rig.Position() + (m_FollowTargetPosition - rig.Position()) * f,
-            m_FollowTargetRotation * engine::math::FromEulerDegrees(Lerp(view->Rotation(), next.Rotation(), t)));
+        rig.SetPositionAndRotation(rig.Position() + (m_FollowTargetPosition - rig.Position()) * f,
+                                   m_FollowTargetRotation * engine::math::FromEulerDegrees(
+                                                                Lerp(view->Rotation(), next.Rotation(), t)));
     if (node != nullptr) {
         node->SetLocalPosition(m_CameraLocalPosition + m_ShakeOffset);
-        node->SetLocalRotation(engine::math::FromEulerDegrees(Lerp(view->SelfRotation(), next.SelfRotation(), t)));
+        node->SetLocalRotation(
+            engine::math::FromEulerDegrees(Lerp(view->SelfRotation(), next.SelfRotation(), t)));
     }
     if (t >= 1.0f) {
         m_CameraParam = m_NextCameraParam;

@@ -12,7 +12,8 @@ namespace forcerun {
 void Common::Rotator::OnUpdate() {
     engine::Transform& t = GetTransform();
     // In the node's own frame: the step is applied after (inside) its current rotation.
-    t.SetLocalRotation(t.LocalRotation() * engine::math::FromEulerDegrees(m_Angle * engine::Time::DeltaTime()));
+    t.SetLocalRotation(t.LocalRotation() *
+                       engine::math::FromEulerDegrees(m_Angle * engine::Time::DeltaTime()));
 }
 
 }  // namespace forcerun

@@ -151,8 +151,9 @@ void Player::ChangeModel(ForceType forceType, int level) {
         const bool monster =
             forceType == ForceType::Fire || forceType == ForceType::Poison || forceType == ForceType::Monster;
         if (EffectManager* effects = EffectManager::Instance()) {
-            effects->PlayEffect(monster ? EffectParam::EffectType::MonsterPowerUp : EffectParam::EffectType::RobotPowerUp,
-                                GetTransform().Position(), &GetSceneObject());
+            effects->PlayEffect(
+                monster ? EffectParam::EffectType::MonsterPowerUp : EffectParam::EffectType::RobotPowerUp,
+                GetTransform().Position(), &GetSceneObject());
         }
     }
     // Every change, the first included, restarts "Rebellion"; the controller leaves it by itself.
@@ -163,8 +164,9 @@ StageBackgroundColorChanger* Player::GetStageColorChanger() {
     if (!m_StageColorChanger)
         m_StageColorChanger.Reset(engine::FindFirstObjectOfType<StageBackgroundColorChanger>());
     if (!m_StageColorChanger && !m_ReportedNoColorChanger) {
-        engine::Log::Warning("Player '{}' has no m_StageColorChanger and the scene none: the stage keeps its colour",
-                             GetSceneObject().Path());
+        engine::Log::Warning(
+            "Player '{}' has no m_StageColorChanger and the scene none: the stage keeps its colour",
+            GetSceneObject().Path());
         m_ReportedNoColorChanger = true;
     }
     return m_StageColorChanger.Get();
@@ -214,8 +216,8 @@ bool Player::OnHitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gi
                           const GimmickParam::GimmickData* /*gimmickData*/) {
     if (m_IsGoal) {
         // Nothing on the course counts once the goal is entered: the fight's outcome is fixed.
-        engine::Log::Warning("Player '{}': gate '{}' ({}) entered after the goal; ignored", GetSceneObject().Path(),
-                             obj.Path(), engine::EnumToString(gimmickType));
+        engine::Log::Warning("Player '{}': gate '{}' ({}) entered after the goal; ignored",
+                             GetSceneObject().Path(), obj.Path(), engine::EnumToString(gimmickType));
         return false;
     }
     m_IsPassingGimmick = true;
@@ -226,7 +228,8 @@ void Player::OnExitGimmick(engine::SceneObject& /*obj*/, GimmickParam::GimmickTy
     m_IsPassingGimmick = false;
 }
 
-void Player::OnGetItem(ForceType /*forceType*/) {}
+void Player::OnGetItem(ForceType /*forceType*/) {
+}
 
 void Player::OnEnterGoal(engine::SceneObject& /*endPoint*/) {
     const bool first = !m_IsGoal;

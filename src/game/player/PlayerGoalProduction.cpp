@@ -148,7 +148,8 @@ int PlayerGoalProduction::WinState() {
         m_ElpasedTime += engine::Time::DeltaTime();
     }
     engine::Transform& self = GetTransform();
-    self.SetPosition(self.Position() + self.Forward() * MoveSpeed() * kWinSpeedRate * engine::Time::DeltaTime());
+    self.SetPosition(self.Position() +
+                     self.Forward() * MoveSpeed() * kWinSpeedRate * engine::Time::DeltaTime());
     if (m_ElpasedTime < kWinRunDuration)
         return static_cast<int>(State::Win);
     SetMotion(PlayerAnimator::State::Win, kMotionDuration);
@@ -179,8 +180,8 @@ void PlayerGoalProduction::PlayAttackEffect() {
         return;
     const engine::Transform& self = GetTransform();
     const engine::Vec3 position = self.Position() + self.Forward() * kEffectForward + self.Up() * kEffectUp;
-    effects->PlayEffect(shot ? EffectParam::EffectType::AttackShot : EffectParam::EffectType::AttackSmash, position,
-                        &effects->GetSceneObject());
+    effects->PlayEffect(shot ? EffectParam::EffectType::AttackShot : EffectParam::EffectType::AttackSmash,
+                        position, &effects->GetSceneObject());
 }
 
 }  // namespace forcerun

@@ -25,7 +25,15 @@ class Player;
 
 class PlayerGoalProduction : public engine::Component {
 public:
-    enum class State : std::int32_t { None = 0, Approach = 1, Attack = 2, Recoil = 3, Attack2 = 4, Win = 5, Lose = 6 };
+    enum class State : std::int32_t {
+        None = 0,
+        Approach = 1,
+        Attack = 2,
+        Recoil = 3,
+        Attack2 = 4,
+        Win = 5,
+        Lose = 6
+    };
 
     /// Kicking starts at this distance to the boss or closer.
     static constexpr float kAttackRange = 3.0f;

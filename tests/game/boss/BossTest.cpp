@@ -5,9 +5,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "game/course/CoursePieces.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "game/course/CoursePieces.h"
 
 #include <gmock/gmock.h>
 #include <glm/geometric.hpp>
@@ -56,7 +56,7 @@ TEST_F(BossTest, ItShowsTheRivalOfThePlayersForceAndKeepsItsLookForForcesWithout
         bool bossWins;
     };
     const std::vector<Step> steps{
-        {ForceType::Dark, 2, "Fire", true},   {ForceType::Fairy, 2, "Poison", true},
+        {ForceType::Dark, 2, "Fire", true},    {ForceType::Fairy, 2, "Poison", true},
         {ForceType::Poison, 3, "Fairy", true}, {ForceType::Fire, 4, "Dark", false},
         {ForceType::Robot, 3, "Dark", true},   {ForceType::Monster, 4, "Dark", false},
         {ForceType::Nomal, 5, "Dark", false},  {ForceType::Nomal, 1, "Dark", true},
@@ -114,8 +114,9 @@ TEST_F(BossTest, ALevelChangeDuringTheFightKeepsTheOutcomeFixedAtGoalEntry) {
     EXPECT_FALSE(m_Boss->IsWin());
     ASSERT_EQ(m_Player->Exp()->Level(), 3);
     EXPECT_EQ(ShownBoss(), "Dark") << "a rival gate lowers the level, the force stays Fire";
-    EXPECT_THAT(log.Texts(LogLevel::Warning),
-                ElementsAre("Boss 'Boss': the player's level changed to 3 during the goal fight; the outcome stays"));
+    EXPECT_THAT(
+        log.Texts(LogLevel::Warning),
+        ElementsAre("Boss 'Boss': the player's level changed to 3 during the goal fight; the outcome stays"));
 }
 
 TEST_F(BossTest, AMissingModelGroupIsReportedAndTheShownModelStays) {

@@ -56,8 +56,10 @@ public:
         m_Camera->SetBackgroundColor(m_Sky);
         m_Camera->SetFarClipPlane(200.0f);
         m_Camera->SetMain(true);
-        engine::SceneObject::Create("Directional Light")->AddComponent<engine::Light>()->GetTransform().SetEulerAngles(
-            {50.0f, -30.0f, 0.0f});
+        engine::SceneObject::Create("Directional Light")
+            ->AddComponent<engine::Light>()
+            ->GetTransform()
+            .SetEulerAngles({50.0f, -30.0f, 0.0f});
         auto* controller = rig->AddComponent<CameraController>();
         controller->SetRig(rig, node, m_Camera, nullptr);
         controller->SetCameraParam(engine::Assets::Load<CameraParam>("params/CameraPlay"));
@@ -121,8 +123,8 @@ TEST(GoalRender, TheFightMidAttackShowsBothFightersAndTheKicksEffect) {
     EXPECT_GT(view.Covered(*host, view.m_Played.front().position, 30), 0.2) << "the impact shows";
 
     if (const char* folder = std::getenv("FORCERUN_GOAL_PICTURE")) {
-        EXPECT_TRUE(engine::WritePng(std::filesystem::path(folder) / "goal.png", kWidth, kHeight, host->LastFrame(),
-                                     &error))
+        EXPECT_TRUE(engine::WritePng(std::filesystem::path(folder) / "goal.png", kWidth, kHeight,
+                                     host->LastFrame(), &error))
             << error;
     }
 }

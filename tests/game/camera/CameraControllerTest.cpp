@@ -32,20 +32,23 @@ using engine::math::FromEulerDegrees;
 ::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float epsilon = 1e-4f) {
     if (glm::length(actual - expected) <= epsilon)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+           << expected.y << ", " << expected.z << ")";
 }
 
 ::testing::AssertionResult Same(const Quat& actual, const Quat& expected) {
-    if (engine::math::ApproxEqual(actual, expected, 1e-4f) || engine::math::ApproxEqual(actual, -expected, 1e-4f))
+    if (engine::math::ApproxEqual(actual, expected, 1e-4f) ||
+        engine::math::ApproxEqual(actual, -expected, 1e-4f))
         return ::testing::AssertionSuccess();
     const Vec3 a = engine::math::ToEulerDegrees(actual);
     const Vec3 e = engine::math::ToEulerDegrees(expected);
-    return ::testing::AssertionFailure() << "Euler (" << a.x << ", " << a.y << ", " << a.z << ") is not (" << e.x
-                                         << ", " << e.y << ", " << e.z << ")";
+    return ::testing::AssertionFailure() << "Euler (" << a.x << ", " << a.y << ", " << a.z << ") is not ("
+                                         << e.x << ", " << e.y << ", " << e.z << ")";
 }
 
-std::shared_ptr<CameraParam> View(float fov, Vec3 position, Vec3 rotation, Vec3 selfRotation, float followSpeed) {
+std::shared_ptr<CameraParam> View(float fov, Vec3 position, Vec3 rotation, Vec3 selfRotation,
+                                  float followSpeed) {
     auto view = std::make_shared<CameraParam>();
     view->SetFOV(fov);
     view->SetPosition(position);
@@ -92,7 +95,8 @@ TEST_F(CameraControllerTest, SettingTheTargetSnapsTheRigOntoItInTheView) {
     m_Play->SetRotation({0.0f, 30.0f, 0.0f});
     m_Controller->SetFollowTargetTransform(m_Target);
     EXPECT_TRUE(Near(Rig().Position(), {1.0f, 0.0f, 2.0f}));
-    EXPECT_TRUE(Same(Rig().Rotation(), FromEulerDegrees({0.0f, 90.0f, 0.0f}) * FromEulerDegrees({0.0f, 30.0f, 0.0f})));
+    EXPECT_TRUE(Same(Rig().Rotation(),
+                     FromEulerDegrees({0.0f, 90.0f, 0.0f}) * FromEulerDegrees({0.0f, 30.0f, 0.0f})));
     EXPECT_TRUE(Near(Node().LocalPosition(), {0.0f, 5.0f, -8.0f}));
     EXPECT_TRUE(Same(Node().LocalRotation(), FromEulerDegrees({20.0f, 0.0f, 0.0f})));
     EXPECT_FLOAT_EQ(m_Camera->FieldOfView(), 60.0f);
@@ -146,7 +150,8 @@ TEST_F(CameraControllerTest, FollowSpeedIsTheShareOfTheWayCoveredEachFrameClampe
         Step();
         const float share = std::clamp(speed, 0.0f, 1.0f);
         EXPECT_TRUE(Near(Rig().Position(), {1.0f + 10.0f * share, 0.0f, 2.0f}));
-        EXPECT_TRUE(Same(Rig().Rotation(), FromEulerDegrees({0.0f, 90.0f, 0.0f}))) << "rotation is never smoothed";
+        EXPECT_TRUE(Same(Rig().Rotation(), FromEulerDegrees({0.0f, 90.0f, 0.0f})))
+            << "rotation is never smoothed";
     }
 }
 
@@ -158,7 +163,8 @@ TEST_F(CameraControllerTest, AViewCrossFadeBlendsLinearlyAndAdoptsTheNextViewWhe
     EXPECT_FLOAT_EQ(m_Camera->FieldOfView(), 50.0f);
     EXPECT_TRUE(Near(Node().LocalPosition(), {0.0f, 4.0f, -6.0f}));
     EXPECT_TRUE(Same(Node().LocalRotation(), FromEulerDegrees({15.0f, 0.0f, 0.0f})));
-    EXPECT_TRUE(Same(Rig().Rotation(), FromEulerDegrees({0.0f, 90.0f, 0.0f}) * FromEulerDegrees({0.0f, 20.0f, 0.0f})));
+    EXPECT_TRUE(Same(Rig().Rotation(),
+                     FromEulerDegrees({0.0f, 90.0f, 0.0f}) * FromEulerDegrees({0.0f, 20.0f, 0.0f})));
     EXPECT_EQ(m_Controller->GetCameraParam(), m_Play) << "still fading";
     Step(2);
     EXPECT_FALSE(m_Controller->IsCrossFading());

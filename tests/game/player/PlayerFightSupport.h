@@ -152,7 +152,8 @@ protected:
                     continue;
                 if (shown != "none")
                     return "several";
-                shown = engine::EnumToString(static_cast<GameDefine::ForceType>(g)) + " " + std::to_string(m + 1);
+                shown =
+                    engine::EnumToString(static_cast<GameDefine::ForceType>(g)) + " " + std::to_string(m + 1);
             }
         }
         return shown;

@@ -84,7 +84,8 @@ protected:
         itemManager->SetObjectCreator(itemCreator);
         itemCreator->SetObjectParam(objectParam);
         m_Stage->SetPlayerParam(engine::Assets::Load<PlayerParam>("params/PlayerParam"));
-        m_Stage->SetStageColorParam(engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam"));
+        m_Stage->SetStageColorParam(
+            engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam"));
         m_Stage->SetManagers(course, m_Gimmicks, itemManager, background, colors);
 
         // The character exists with the scene; the items made while the stage is laid follow its
@@ -142,7 +143,8 @@ protected:
                         target = door.Get();
             }
             // Doorways are children of the gate at their offset across the course.
-            const float wanted = target != nullptr ? target->GetTransform().LocalPosition().x : m_Player->Mover()->MoveX();
+            const float wanted =
+                target != nullptr ? target->GetTransform().LocalPosition().x : m_Player->Mover()->MoveX();
             const float step = std::clamp((wanted - m_Player->Mover()->MoveX()) * 10.0f, -15.0f, 15.0f);
             fingerX += step;
             MoveTo({fingerX, start.y});
@@ -175,7 +177,8 @@ TEST_P(PlayerStageRunCase, TheChosenDoorwaysDecideTheOutcomeAtTheGoal) {
     ASSERT_TRUE(m_Player->IsWin() || m_Player->IsLose()) << "the run reaches the goal and the fight ends";
     ASSERT_EQ(chosen.size(), 3u) << "every gate was passed through a doorway";
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(chosen[static_cast<std::size_t>(i)], GetParam().choose(i, {ForceType::Fire, ForceType::Dark}))
+        EXPECT_EQ(chosen[static_cast<std::size_t>(i)],
+                  GetParam().choose(i, {ForceType::Fire, ForceType::Dark}))
             << "gate " << i << ": the finger found the chosen doorway";
     EXPECT_EQ(m_Player->IsWin(), goalLevel >= 4) << "the outcome follows the level at goal entry";
     EXPECT_EQ(m_Player->IsWin(), GetParam().wins) << ::testing::PrintToString(m_Changes);
@@ -185,13 +188,14 @@ TEST_P(PlayerStageRunCase, TheChosenDoorwaysDecideTheOutcomeAtTheGoal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stage1, PlayerStageRunCase,
-    ::testing::Values(RunCase{"AlwaysFire", [](int, const std::vector<ForceType>&) { return ForceType::Fire; }, true},
-                      RunCase{"AlwaysDark", [](int, const std::vector<ForceType>&) { return ForceType::Dark; }, true},
-                      RunCase{"Wavering",
-                              [](int gate, const std::vector<ForceType>&) {
-                                  return gate % 2 == 0 ? ForceType::Fire : ForceType::Dark;
-                              },
-                              false}),
+    ::testing::Values(
+        RunCase{"AlwaysFire", [](int, const std::vector<ForceType>&) { return ForceType::Fire; }, true},
+        RunCase{"AlwaysDark", [](int, const std::vector<ForceType>&) { return ForceType::Dark; }, true},
+        RunCase{"Wavering",
+                [](int gate, const std::vector<ForceType>&) {
+                    return gate % 2 == 0 ? ForceType::Fire : ForceType::Dark;
+                },
+                false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -41,8 +41,8 @@ protected:
             return ::testing::AssertionFailure() << animators.size() << " animators, expected 35";
         for (const auto& a : animators) {
             if (a->PrevState() != state)
-                return ::testing::AssertionFailure()
-                       << a->GetSceneObject().Path() << " was asked for " << engine::EnumToString(a->PrevState());
+                return ::testing::AssertionFailure() << a->GetSceneObject().Path() << " was asked for "
+                                                     << engine::EnumToString(a->PrevState());
         }
         return ::testing::AssertionSuccess();
     }
@@ -63,7 +63,8 @@ TEST_F(PlayerTest, InitShowsTheFirstNomalModelIdlingAndWaitsForPlay) {
 
 TEST_F(PlayerTest, TheFirstFrameOfTheRunStartsTheRunOnceAndSendsATenthOfTheSpeed) {
     const int speedHash = Animator::StringToHash("Speed");
-    const Animator& shown = *m_Player->ModelChanger()->ModelGroups()[0]->Models()[0]->Animatable()->Animator();
+    const Animator& shown =
+        *m_Player->ModelChanger()->ModelGroups()[0]->Models()[0]->Animatable()->Animator();
     Frame();
     const float speed = m_Player->CurrMoveSpeed();
     EXPECT_NEAR(speed, 10.0f / 60.0f, 1e-5f);
@@ -114,8 +115,8 @@ TEST_F(PlayerTest, AModelChangeShowsTheLevelsModelWithItsForcesPowerUpAndRestart
     m_Player->ChangeModel(ForceType::Fire, 2);
     bool parented = false;
     for (const auto& ref : m_Effects->PoolEffect().at(EffectType::MonsterPowerUp))
-        parented |= ref->GetSceneObject().ActiveSelf() &&
-                    ref->GetTransform().Parent() == &m_Player->GetTransform();
+        parented |=
+            ref->GetSceneObject().ActiveSelf() && ref->GetTransform().Parent() == &m_Player->GetTransform();
     EXPECT_TRUE(parented);
 }
 
@@ -170,22 +171,24 @@ TEST_P(PlayerOutcome, TheGoalFightEndsInTheOutcomeTheLevelFixedAtGoalEntry) {
     EXPECT_EQ(m_Boss->AttackCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelThreeLosesLevelFourWins, PlayerOutcome,
-    ::testing::Values(OutcomeCase{ForceType::Nomal, 1, false, ForceType::Fire},
-                      OutcomeCase{ForceType::Fire, 3, false, ForceType::Dark},
-                      OutcomeCase{ForceType::Fire, 4, true, ForceType::Dark},
-                      OutcomeCase{ForceType::Dark, 3, false, ForceType::Fire},
-                      OutcomeCase{ForceType::Dark, 4, true, ForceType::Fire},
-                      OutcomeCase{ForceType::Fairy, 3, false, ForceType::Poison},
-                      OutcomeCase{ForceType::Fairy, 4, true, ForceType::Poison},
-                      OutcomeCase{ForceType::Poison, 3, false, ForceType::Fairy},
-                      OutcomeCase{ForceType::Poison, 4, true, ForceType::Fairy},
-                      OutcomeCase{ForceType::Robot, 3, false, ForceType::Fire},
-                      OutcomeCase{ForceType::Robot, 4, true, ForceType::Fire},
-                      OutcomeCase{ForceType::Monster, 3, false, ForceType::Fire},
-                      OutcomeCase{ForceType::Monster, 5, true, ForceType::Fire}),
-    [](const auto& test) { return engine::EnumToString(test.param.force) + "Level" + std::to_string(test.param.level); });
+INSTANTIATE_TEST_SUITE_P(LevelThreeLosesLevelFourWins, PlayerOutcome,
+                         ::testing::Values(OutcomeCase{ForceType::Nomal, 1, false, ForceType::Fire},
+                                           OutcomeCase{ForceType::Fire, 3, false, ForceType::Dark},
+                                           OutcomeCase{ForceType::Fire, 4, true, ForceType::Dark},
+                                           OutcomeCase{ForceType::Dark, 3, false, ForceType::Fire},
+                                           OutcomeCase{ForceType::Dark, 4, true, ForceType::Fire},
+                                           OutcomeCase{ForceType::Fairy, 3, false, ForceType::Poison},
+                                           OutcomeCase{ForceType::Fairy, 4, true, ForceType::Poison},
+                                           OutcomeCase{ForceType::Poison, 3, false, ForceType::Fairy},
+                                           OutcomeCase{ForceType::Poison, 4, true, ForceType::Fairy},
+                                           OutcomeCase{ForceType::Robot, 3, false, ForceType::Fire},
+                                           OutcomeCase{ForceType::Robot, 4, true, ForceType::Fire},
+                                           OutcomeCase{ForceType::Monster, 3, false, ForceType::Fire},
+                                           OutcomeCase{ForceType::Monster, 5, true, ForceType::Fire}),
+                         [](const auto& test) {
+                             return engine::EnumToString(test.param.force) + "Level" +
+                                    std::to_string(test.param.level);
+                         });
 
 /// Consecutive repeats dropped: the states a machine went through.
 template <class E>
@@ -247,7 +250,8 @@ TEST_P(PlayerFight, BothSidesPlayTheirStatesInOrderAndEachOfTheCharactersKicksEn
 
     const char* outcome = wins ? "Win" : "Lose";
     const char* bossOutcome = wins ? "Lose" : "Win";
-    EXPECT_THAT(Path(player), ElementsAre("Approach", "Attack", "Recoil", "Approach", "Attack2", outcome, "None"));
+    EXPECT_THAT(Path(player),
+                ElementsAre("Approach", "Attack", "Recoil", "Approach", "Attack2", outcome, "None"));
     EXPECT_THAT(Path(boss),
                 ElementsAre("Approach", "Attack", "Recoil", "Approach", "Attack2", bossOutcome, "None"))
         << "the boss left Idle on the first frame after goal entry";
@@ -291,7 +295,8 @@ TEST_F(PlayerTest, AfterTheGoalOnlyTheFightMovesTheCharacter) {
     EXPECT_EQ(mover.TravelDistance(), distance) << "the course no longer drives it";
     EXPECT_EQ(mover.MoveX(), 0.0f) << "nor the finger";
     EXPECT_EQ(m_Player->GoalProduction()->CurrState(), Fight::Approach);
-    EXPECT_GT(glm::dot(m_Player->GetTransform().Position() - mover.CurrPosition(), m_Player->GetTransform().Forward()),
+    EXPECT_GT(glm::dot(m_Player->GetTransform().Position() - mover.CurrPosition(),
+                       m_Player->GetTransform().Forward()),
               0.0f)
         << "it runs on towards the boss";
 }
@@ -333,7 +338,8 @@ TEST_F(PlayerTest, WithoutABossTheFixedOutcomeIsReportedWithOneErrorInsteadOfAFi
     const auto errors = log.Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
     EXPECT_EQ(errors[0], "Player 'Player': no boss waits at the goal");
-    EXPECT_EQ(errors[1], "PlayerGoalProduction 'Player': no boss to fight; the win is played without the fight");
+    EXPECT_EQ(errors[1],
+              "PlayerGoalProduction 'Player': no boss to fight; the win is played without the fight");
 }
 
 TEST_F(PlayerTest, TheCoursesReceiversAllSitOnTheCollidersObjectAndGatesMarkThePassage) {
