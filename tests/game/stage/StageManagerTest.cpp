@@ -4,10 +4,14 @@
 #include "StageTestSupport.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Template.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/Transform.h"
 #include "game/gimmicks/ChoiceGate.h"
 #include "game/gimmicks/GrowItem.h"
 #include "game/stage/StageStarter.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -44,11 +48,13 @@ protected:
             LazyAsset<engine::Template>(std::string("templates/gimmicks/GateRevers"));
         gimmicks->GimmickList()[3].m_Length = 2.0f;
         Gimmicks().SetGimmickParam(gimmicks);
+        GateCreator().SetGimmickParam(gimmicks);
         auto items = std::make_shared<ObjectParam>();
         items->ObjectList().resize(3);
         items->ObjectList()[1].m_Length = 2.0f;
         items->ObjectList()[1].m_Template = LazyAsset<engine::Template>(std::string("templates/items/RobotGrowItem"));
         Items().SetObjectParam(items);
+        ItemCreator().SetObjectParam(items);
     }
 };
 
@@ -331,6 +337,56 @@ TEST_F(StageWorld, AStarterLaysItsStageOnTheFirstFrameReadingTheTableItselfWhenN
     EXPECT_EQ(Items().ObjectDatas().size(), 13u);
     EXPECT_EQ(Stage().GetCourseData()->back().PartsType(), CourseParam::PartsType::Goal);
     EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
+}
+
+}  // namespace
+}  // namespace forcerun::test
+
+namespace forcerun::test {
+namespace {
+
+/// A gate part that writes what its owner calls on it into one journal.
+class JournalGate : public engine::Component, public IUpdatable, public IDisposable {
+public:
+    static inline std::vector<std::string> journal;
+    void ManagedUpdate() override { journal.push_back("update " + Where()); }
+    void Dispose() override { journal.push_back("dispose " + Where()); }
+
+private:
+    std::string Where() const {
+        return std::to_string(static_cast<int>(GetTransform().Position().z));
+    }
+};
+ENGINE_REGISTER_COMPONENT_AS(JournalGate, "TestJournalGate")
+
+TEST_F(StageLists, ManagedUpdateAndDisposeReachEveryGateInListOrderThenTheItems) {
+    std::string error;
+    auto tmpl = engine::Template::FromJson(
+        nlohmann::json::parse(R"({ "name": "Journal", "components": [ { "type": "TestJournalGate" },
+                                                                      { "type": "ChoiceGate" } ] })"),
+        "Journal", &error);
+    ASSERT_TRUE(tmpl) << error;
+    Gimmicks().GetGimmickParam()->GimmickList()[1].m_Template = LazyAsset<engine::Template>(tmpl);
+    engine::SceneObject& body = AddBody({0, 1, -100}, "exp", false);
+    ItemCreator().SetLevelSource(body.GetComponent<ForceExperiencePoint>());
+    // Speed 5: gates at 10 and 30 on a 50-long straight, an item at 20. The journal part comes
+    // first on the root, so it is the gate's updatable and disposer.
+    const TimeTable::Data record = Record({{1, 10.0f}}, {{1, 0, 2.0f}, {1, 0, 6.0f}}, {{1, 0, 9, 4.0f}});
+    Stage().Init(&record);
+    Stage().Create();
+    ASSERT_EQ(Gimmicks().GimmickDatas().size(), 2u) << GateList();
+    JournalGate::journal.clear();
+    Stage().ManagedUpdate();
+    Stage().ManagedUpdate();
+    EXPECT_EQ(JournalGate::journal, (std::vector<std::string>{"update 10", "update 30", "update 10", "update 30"}));
+    JournalGate::journal.clear();
+    EXPECT_EQ(body.GetComponent<ForceExperiencePoint>()->OnChangedLevelAction.HandlerCount(), 1u);
+    Stage().Dispose();
+    EXPECT_EQ(JournalGate::journal, (std::vector<std::string>{"dispose 10", "dispose 30"}));
+    EXPECT_EQ(body.GetComponent<ForceExperiencePoint>()->OnChangedLevelAction.HandlerCount(), 0u)
+        << "the items were released after the gates";
+    Stage().ManagedUpdate();
+    EXPECT_EQ(JournalGate::journal.size(), 2u) << "released gates get no more frames";
 }
 
 }  // namespace
