@@ -116,9 +116,14 @@ def star_points(cx, cy, r_out, r_in, n=5, turn=90.0):
 
 # Icon shapes in x, y in -1..1 with y up; each returns a signed distance.
 def fire(x, y):
-    body = min(circle(x, y, 0, -0.3, 0.52),
-               polygon(x, y, [(-0.5, -0.2), (0.0, 0.9), (0.5, -0.2)]))
-    return body
+    # A tall tongue with two smaller ones leaning out at its sides and a core cut out of it.
+    def tongue(cx, cy, r, tip_x, tip_y):
+        return min(circle(x, y, cx, cy, r), polygon(x, y, [(cx - r * 0.95, cy + r * 0.3), (tip_x, tip_y),
+                                                            (cx + r * 0.95, cy + r * 0.3)]))
+    body = min(tongue(0, -0.35, 0.5, 0.05, 0.92), tongue(-0.38, -0.42, 0.3, -0.62, 0.25),
+               tongue(0.38, -0.42, 0.3, 0.62, 0.25))
+    core = tongue(0, -0.45, 0.22, 0.0, 0.12)
+    return max(body, -core)
 
 
 def dark(x, y):
