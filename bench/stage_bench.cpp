@@ -146,6 +146,19 @@ void BM_StageInitAndCreateOfTheLongestStage(benchmark::State& state) {
 }
 BENCHMARK(BM_StageInitAndCreateOfTheLongestStage)->Unit(benchmark::kMicrosecond);
 
+// The first stage of a run: the gate and item templates are read from disk inside Create.
+void BM_StageInitAndCreateCold(benchmark::State& state) {
+    ShippedWorld world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StageObjects objects(world.exp);
+        state.ResumeTiming();
+        objects.stage->Init(kLongestStage);
+        objects.stage->Create();
+    }
+}
+BENCHMARK(BM_StageInitAndCreateCold)->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(5);
+
 // The same work step by step, each step timed on its own (microseconds per stage, averaged).
 void BM_StageInitAndCreateSplit(benchmark::State& state) {
     ShippedWorld world;
