@@ -91,7 +91,8 @@ struct StageObjects {
         root = engine::SceneObject::Create("Stage");
         stage = root->AddComponent<StageManager>();
         stage->SetPlayerParam(engine::Assets::Load<PlayerParam>("params/PlayerParam"));
-        stage->SetStageColorParam(engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam"));
+        stage->SetStageColorParam(
+            engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam"));
         course = root->AddComponent<CourseManager>();
         auto* creator = engine::SceneObject::Create("Course", root)->AddComponent<CourseCreator>();
         creator->SetCourseParam(engine::Assets::Load<CourseParam>("params/CourseParam"));

@@ -13,7 +13,8 @@ namespace forcerun {
 ENGINE_REGISTER_COMPONENT(GimmickCreator)
 
 std::vector<GimmickManager::GimmickData> GimmickCreator::Create(
-    const std::vector<GimmickCreateData>& gimmickCreateDatas, const CourseCreator::CourseDataList& courseDatas) {
+    const std::vector<GimmickCreateData>& gimmickCreateDatas,
+    const CourseCreator::CourseDataList& courseDatas) {
     std::vector<GimmickManager::GimmickData> result;
     result.reserve(gimmickCreateDatas.size());
     for (std::size_t i = 0; i < gimmickCreateDatas.size(); ++i) {
@@ -21,10 +22,11 @@ std::vector<GimmickManager::GimmickData> GimmickCreator::Create(
         if (order.CourseIndex() < 0 || static_cast<std::size_t>(order.CourseIndex()) >= courseDatas.size()) {
             // The orders come in course order, so nothing after this one can be placed either.
             // Designers must hear that their data lost entries.
-            engine::Log::Warning("gate order {} (id {}) stands on piece {} of a {}-piece course: it and the {} "
-                                 "orders after it are not placed",
-                                 i, order.GimmickId(), order.CourseIndex(), courseDatas.size(),
-                                 gimmickCreateDatas.size() - i - 1);
+            engine::Log::Warning(
+                "gate order {} (id {}) stands on piece {} of a {}-piece course: it and the {} "
+                "orders after it are not placed",
+                i, order.GimmickId(), order.CourseIndex(), courseDatas.size(),
+                gimmickCreateDatas.size() - i - 1);
             break;
         }
         const CourseCreator::CourseData& piece = courseDatas[static_cast<std::size_t>(order.CourseIndex())];
@@ -45,7 +47,8 @@ std::optional<GimmickManager::GimmickData> GimmickCreator::CreateGate(GimmickPar
                                                                       const engine::Vec3& position,
                                                                       const engine::Quat& rotation) {
     if (!m_GimmickParam) {
-        engine::Log::Error("GimmickCreator '{}' has no m_GimmickParam: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("GimmickCreator '{}' has no m_GimmickParam: set it in the scene",
+                           GetSceneObject().Path());
         return std::nullopt;
     }
     const GimmickParam::GimmickData* data = m_GimmickParam->GetData(gimmickType);  // logs a missing entry

@@ -26,7 +26,8 @@ public:
     /// A gate of `gimmickType` under this node; nothing (logged, count unchanged) when its entry,
     /// its template or the template's ChoiceGate is missing.
     std::optional<GimmickManager::GimmickData> CreateGate(GimmickParam::GimmickType gimmickType,
-                                                          const engine::Vec3& position, const engine::Quat& rotation);
+                                                          const engine::Vec3& position,
+                                                          const engine::Quat& rotation);
 
     /// Gates made so far in this scene.
     int GateInstanceCount() const { return m_GateInstanceCount; }

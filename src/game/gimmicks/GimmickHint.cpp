@@ -10,7 +10,8 @@ ENGINE_REGISTER_COMPONENT(GimmickHint)
 
 void GimmickHint::Init() {
     if (!m_GimmickParam) {
-        engine::Log::Error("gate hint '{}' has no m_GimmickParam: set it in the template", GetSceneObject().Path());
+        engine::Log::Error("gate hint '{}' has no m_GimmickParam: set it in the template",
+                           GetSceneObject().Path());
         return;
     }
     const GimmickParam::GimmickData* data = m_GimmickParam->GetData(m_GimmickType);
@@ -22,10 +23,10 @@ void GimmickHint::Init() {
         if (!steps.empty() && steps[0] >= 0 && static_cast<std::size_t>(steps[0]) < sprites.size()) {
             renderer->SetSprite(sprites[static_cast<std::size_t>(steps[0])]);
         } else {
-            engine::Log::Error("gate hint '{}': {} has no hint picture (first passage step {} of {} pictures)",
-                               GetSceneObject().Path(), engine::EnumToString(m_GimmickType),
-                               steps.empty() ? std::string("missing") : std::to_string(steps[0]),
-                               sprites.size());
+            engine::Log::Error(
+                "gate hint '{}': {} has no hint picture (first passage step {} of {} pictures)",
+                GetSceneObject().Path(), engine::EnumToString(m_GimmickType),
+                steps.empty() ? std::string("missing") : std::to_string(steps[0]), sprites.size());
             renderer->SetSprite(nullptr);
         }
     }
@@ -38,7 +39,9 @@ void GimmickHint::Init() {
     }
 }
 
-void GimmickHint::ChangeDisp(bool isDispHint) { GetSceneObject().SetActive(isDispHint); }
+void GimmickHint::ChangeDisp(bool isDispHint) {
+    GetSceneObject().SetActive(isDispHint);
+}
 
 void GimmickHint::OnDestroy() {
     if (m_Subscribed) {

@@ -35,20 +35,26 @@ GimmickManager::GimmickData::GimmickData(engine::SceneObject& obj) : m_Obj(&obj)
         initializable->Init();
 }
 
-void GimmickManager::SetGimmickCreator(GimmickCreator* creator) { m_GimmickCreator.Reset(creator); }
+void GimmickManager::SetGimmickCreator(GimmickCreator* creator) {
+    m_GimmickCreator.Reset(creator);
+}
 
-GimmickCreator* GimmickManager::Creator() const { return m_GimmickCreator.Get(); }
+GimmickCreator* GimmickManager::Creator() const {
+    return m_GimmickCreator.Get();
+}
 
 void GimmickManager::Init() {
     if (GimmickCreator* creator = m_GimmickCreator.Get())
         creator->Init();
     else
-        engine::Log::Error("GimmickManager '{}' has no m_GimmickCreator: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("GimmickManager '{}' has no m_GimmickCreator: set it in the scene",
+                           GetSceneObject().Path());
 }
 
 const GimmickParam::GimmickData* GimmickManager::GetGimmickData(int id) const {
     if (!m_GimmickParam) {
-        engine::Log::Error("GimmickManager '{}' has no m_GimmickParam: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("GimmickManager '{}' has no m_GimmickParam: set it in the scene",
+                           GetSceneObject().Path());
         return nullptr;
     }
     return m_GimmickParam->GetData(id);
@@ -58,7 +64,8 @@ void GimmickManager::Create(const std::vector<GimmickCreateData>& gimmickCreateD
                             const CourseCreator::CourseDataList& courseDatas) {
     GimmickCreator* creator = m_GimmickCreator.Get();
     if (creator == nullptr) {
-        engine::Log::Error("GimmickManager '{}' has no m_GimmickCreator: no gates are made", GetSceneObject().Path());
+        engine::Log::Error("GimmickManager '{}' has no m_GimmickCreator: no gates are made",
+                           GetSceneObject().Path());
         m_GimmickDatas.clear();
         return;
     }

@@ -32,9 +32,13 @@ void GrowGate::Init(int instanceCount) {
     SetSprite(instanceCount);
 }
 
-void GrowGate::SetText(int index) { ShowFromList(m_TextSpriteList, index, m_TextImage.Get()); }
+void GrowGate::SetText(int index) {
+    ShowFromList(m_TextSpriteList, index, m_TextImage.Get());
+}
 
-void GrowGate::SetSprite(int index) { ShowFromList(m_SpriteList, index, m_Image.Get()); }
+void GrowGate::SetSprite(int index) {
+    ShowFromList(m_SpriteList, index, m_Image.Get());
+}
 
 void GrowGate::OnTriggerEnter(engine::Collider& other) {
     if (m_IsUsed)

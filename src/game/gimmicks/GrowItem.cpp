@@ -18,16 +18,16 @@ EffectParam::EffectType CollectEffect(GameDefine::ForceType forceType) {
     using F = GameDefine::ForceType;
     using E = EffectParam::EffectType;
     switch (forceType) {
-    case F::Fire:
-    case F::Poison:
-    case F::Monster:
-        return E::MonsterItemCollect;
-    case F::Dark:
-    case F::Fairy:
-    case F::Robot:
-    case F::Nomal:
-    default:
-        return E::RobotItemCollect;
+        case F::Fire:
+        case F::Poison:
+        case F::Monster:
+            return E::MonsterItemCollect;
+        case F::Dark:
+        case F::Fairy:
+        case F::Robot:
+        case F::Nomal:
+        default:
+            return E::RobotItemCollect;
     }
 }
 
@@ -61,7 +61,9 @@ void GrowItem::ChangeModel(int level) {
             model->SetActive(level == static_cast<int>(i) + 1);
 }
 
-void GrowItem::OnChangedPlayerLevel(GameDefine::ForceType, int level) { ChangeModel(level); }
+void GrowItem::OnChangedPlayerLevel(GameDefine::ForceType, int level) {
+    ChangeModel(level);
+}
 
 void GrowItem::OnHit(engine::Collider& collider) {
     engine::SceneObject& other = collider.GetSceneObject();
@@ -73,8 +75,8 @@ void GrowItem::OnHit(engine::Collider& collider) {
         growable->Grow(m_ForceType, m_EarnExp);  // this item's own level listener runs in here
     if (EffectManager* effects = EffectManager::Instance()) {
         const engine::Transform& t = GetTransform();
-        effects->PlayEffect(CollectEffect(m_ForceType), t.Position() + t.Up() * 2.0f, &effects->GetSceneObject(),
-                            0.0f);
+        effects->PlayEffect(CollectEffect(m_ForceType), t.Position() + t.Up() * 2.0f,
+                            &effects->GetSceneObject(), 0.0f);
     }
     GetSceneObject().SetActive(false);
 }

@@ -6,7 +6,10 @@ namespace forcerun {
 class ObjectCreateData {
 public:
     ObjectCreateData(int objectId, int laneIndex, float objectLength, int courseIndex)
-        : m_ObjectId(objectId), m_LaneIndex(laneIndex), m_ObjectLength(objectLength), m_CourseIndex(courseIndex) {}
+        : m_ObjectId(objectId),
+          m_LaneIndex(laneIndex),
+          m_ObjectLength(objectLength),
+          m_CourseIndex(courseIndex) {}
 
     /// An ObjectParam::ObjectType value.
     int ObjectId() const { return m_ObjectId; }

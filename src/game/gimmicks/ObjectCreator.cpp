@@ -13,20 +13,24 @@ namespace forcerun {
 
 ENGINE_REGISTER_COMPONENT(ObjectCreator)
 
-void ObjectCreator::SetLevelSource(ForceExperiencePoint* levelSource) { m_LevelSource.Reset(levelSource); }
+void ObjectCreator::SetLevelSource(ForceExperiencePoint* levelSource) {
+    m_LevelSource.Reset(levelSource);
+}
 
-std::vector<ObjectManager::ObjectData> ObjectCreator::Create(const std::vector<ObjectCreateData>& objectCreateDatas,
-                                                             const CourseCreator::CourseDataList& courseDatas) {
+std::vector<ObjectManager::ObjectData> ObjectCreator::Create(
+    const std::vector<ObjectCreateData>& objectCreateDatas,
+    const CourseCreator::CourseDataList& courseDatas) {
     std::vector<ObjectManager::ObjectData> result;
     result.reserve(objectCreateDatas.size());
     for (std::size_t i = 0; i < objectCreateDatas.size(); ++i) {
         const ObjectCreateData& order = objectCreateDatas[i];
         if (order.CourseIndex() < 0 || static_cast<std::size_t>(order.CourseIndex()) >= courseDatas.size()) {
             // The orders come in course order, so nothing after this one can be placed either.
-            engine::Log::Warning("item order {} (id {}) stands on piece {} of a {}-piece course: it and the {} "
-                                 "orders after it are not placed",
-                                 i, order.ObjectId(), order.CourseIndex(), courseDatas.size(),
-                                 objectCreateDatas.size() - i - 1);
+            engine::Log::Warning(
+                "item order {} (id {}) stands on piece {} of a {}-piece course: it and the {} "
+                "orders after it are not placed",
+                i, order.ObjectId(), order.CourseIndex(), courseDatas.size(),
+                objectCreateDatas.size() - i - 1);
             break;
         }
         const CourseCreator::CourseData& piece = courseDatas[static_cast<std::size_t>(order.CourseIndex())];
@@ -47,7 +51,8 @@ std::optional<ObjectManager::ObjectData> ObjectCreator::CreateGrowItem(ObjectPar
                                                                        const engine::Vec3& position,
                                                                        const engine::Quat& rotation) {
     if (!m_ObjectParam) {
-        engine::Log::Error("ObjectCreator '{}' has no m_ObjectParam: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("ObjectCreator '{}' has no m_ObjectParam: set it in the scene",
+                           GetSceneObject().Path());
         return std::nullopt;
     }
     const ObjectParam::ObjectData* data = m_ObjectParam->GetData(objectType);

@@ -28,7 +28,8 @@ public:
     /// An item of `objectType` under this node, showing its level-1 model; nothing (logged) when
     /// its entry, its template or the template's GrowItem is missing.
     std::optional<ObjectManager::ObjectData> CreateGrowItem(ObjectParam::ObjectType objectType,
-                                                            const engine::Vec3& position, const engine::Quat& rotation);
+                                                            const engine::Vec3& position,
+                                                            const engine::Quat& rotation);
 
     /// The experience whose level the made items show: the Player's when unset. Set in code by
     /// scenes and tests that run without a Player.

@@ -20,20 +20,26 @@ ObjectManager::ObjectData::ObjectData(engine::SceneObject& obj) : m_Obj(&obj) {
     }
 }
 
-void ObjectManager::SetObjectCreator(ObjectCreator* creator) { m_ObjectCreator.Reset(creator); }
+void ObjectManager::SetObjectCreator(ObjectCreator* creator) {
+    m_ObjectCreator.Reset(creator);
+}
 
-ObjectCreator* ObjectManager::Creator() const { return m_ObjectCreator.Get(); }
+ObjectCreator* ObjectManager::Creator() const {
+    return m_ObjectCreator.Get();
+}
 
 void ObjectManager::Init() {
     if (ObjectCreator* creator = m_ObjectCreator.Get())
         creator->Init();
     else
-        engine::Log::Error("ObjectManager '{}' has no m_ObjectCreator: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("ObjectManager '{}' has no m_ObjectCreator: set it in the scene",
+                           GetSceneObject().Path());
 }
 
 const ObjectParam::ObjectData* ObjectManager::GetObjectData(int id) const {
     if (!m_ObjectParam) {
-        engine::Log::Error("ObjectManager '{}' has no m_ObjectParam: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("ObjectManager '{}' has no m_ObjectParam: set it in the scene",
+                           GetSceneObject().Path());
         return nullptr;
     }
     return m_ObjectParam->GetData(id);
@@ -43,7 +49,8 @@ void ObjectManager::Create(const std::vector<ObjectCreateData>& objectCreateData
                            const CourseCreator::CourseDataList& courseDatas) {
     ObjectCreator* creator = m_ObjectCreator.Get();
     if (creator == nullptr) {
-        engine::Log::Error("ObjectManager '{}' has no m_ObjectCreator: no items are made", GetSceneObject().Path());
+        engine::Log::Error("ObjectManager '{}' has no m_ObjectCreator: no items are made",
+                           GetSceneObject().Path());
         m_ObjectDatas.clear();
         return;
     }

@@ -36,7 +36,9 @@ bool IsItemType(int id) {
 }
 
 // Times place things along a piece; a time of 0 or less (or not a number) places nothing sensible.
-bool IsPositiveTime(float duration) { return duration > 0.0f; }
+bool IsPositiveTime(float duration) {
+    return duration > 0.0f;
+}
 
 // Records the cursor never reached: the scan stops at the first record that is not of the course
 // in hand, so a record out of ascending order (or past the last course) takes every later record
@@ -47,17 +49,20 @@ void WarnUnplaced(int stageId, std::string_view array, const std::vector<Record>
     for (std::size_t i = cursor; i < records.size(); ++i) {
         const Record& r = records[i];
         if (r.CourseIndex < 0 || static_cast<std::size_t>(r.CourseIndex) >= courseCount)
-            engine::Log::Warning("stage {}: {}[{}] (Id {}) is not placed: its CourseIndex {} is outside the stage's "
-                                 "{} courses",
-                                 stageId, array, i, r.Id, r.CourseIndex, courseCount);
+            engine::Log::Warning(
+                "stage {}: {}[{}] (Id {}) is not placed: its CourseIndex {} is outside the stage's "
+                "{} courses",
+                stageId, array, i, r.Id, r.CourseIndex, courseCount);
         else if (i == cursor)
-            engine::Log::Warning("stage {}: {}[{}] (Id {}) is not placed: its CourseIndex {} comes after a later "
-                                 "course's records; records must be grouped by ascending CourseIndex",
-                                 stageId, array, i, r.Id, r.CourseIndex);
+            engine::Log::Warning(
+                "stage {}: {}[{}] (Id {}) is not placed: its CourseIndex {} comes after a later "
+                "course's records; records must be grouped by ascending CourseIndex",
+                stageId, array, i, r.Id, r.CourseIndex);
         else
-            engine::Log::Warning("stage {}: {}[{}] (Id {}, CourseIndex {}) is not placed: {}[{}] before it stopped "
-                                 "the placement",
-                                 stageId, array, i, r.Id, r.CourseIndex, array, cursor);
+            engine::Log::Warning(
+                "stage {}: {}[{}] (Id {}, CourseIndex {}) is not placed: {}[{}] before it stopped "
+                "the placement",
+                stageId, array, i, r.Id, r.CourseIndex, array, cursor);
     }
 }
 
@@ -69,8 +74,8 @@ void StageManager::Init(int stageId) {
     if (TimeTable* table = TimeTable::Instance())
         record = table->GetData(stageId);
     if (record == nullptr) {
-        engine::Log::Error("stage {} is not in the time table, or the table is not loaded: only the goal is laid",
-                           stageId);
+        engine::Log::Error(
+            "stage {} is not in the time table, or the table is not loaded: only the goal is laid", stageId);
         BuildLists(nullptr);
         return;
     }
@@ -86,23 +91,27 @@ void StageManager::InitManagers() {
     if (CourseManager* course = m_CourseManager.Get())
         course->Init();
     else
-        engine::Log::Error("StageManager '{}' has no m_CourseManager: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("StageManager '{}' has no m_CourseManager: set it in the scene",
+                           GetSceneObject().Path());
     if (GimmickManager* gimmicks = m_GimmickManager.Get())
         gimmicks->Init();
     else
-        engine::Log::Error("StageManager '{}' has no m_GimmickManager: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("StageManager '{}' has no m_GimmickManager: set it in the scene",
+                           GetSceneObject().Path());
     if (ObjectManager* objects = m_ObjectManager.Get())
         objects->Init();
     else
-        engine::Log::Error("StageManager '{}' has no m_ObjectManager: set it in the scene", GetSceneObject().Path());
+        engine::Log::Error("StageManager '{}' has no m_ObjectManager: set it in the scene",
+                           GetSceneObject().Path());
 
     StageBackgroundColorChanger* colorChanger = m_StageColorChanger.Get();
     if (colorChanger != nullptr && m_StageColorParam && !m_StageColorParam->BackgroundColors().empty())
         colorChanger->SetColor(m_StageColorParam->BackgroundColors().front());
     else
-        engine::Log::Error("StageManager '{}' cannot set the first stage colour: it needs m_StageColorChanger and "
-                           "m_StageColorParam with at least one colour",
-                           GetSceneObject().Path());
+        engine::Log::Error(
+            "StageManager '{}' cannot set the first stage colour: it needs m_StageColorChanger and "
+            "m_StageColorParam with at least one colour",
+            GetSceneObject().Path());
 }
 
 void StageManager::SetTimeTableData(const TimeTable::Data* timeTableData) {
@@ -129,25 +138,29 @@ void StageManager::BuildLists(const TimeTable::Data* data) {
             const auto courseIndex = static_cast<int>(k);
             bool layable = true;
             if (!IsLayablePiece(course.Id)) {
-                engine::Log::Error("stage {}: Courses[{}] has Id {}, which is no piece kind 1 to 4 (Straight, "
-                                   "LeftCurve, RightCurve, Cliff): the piece is left out",
-                                   stageId, k, course.Id);
+                engine::Log::Error(
+                    "stage {}: Courses[{}] has Id {}, which is no piece kind 1 to 4 (Straight, "
+                    "LeftCurve, RightCurve, Cliff): the piece is left out",
+                    stageId, k, course.Id);
                 layable = false;
             } else if (!IsPositiveTime(course.Duration)) {
-                engine::Log::Error("stage {}: Courses[{}] has Duration {}; times must be above 0: the piece is left out",
-                                   stageId, k, course.Duration);
+                engine::Log::Error(
+                    "stage {}: Courses[{}] has Duration {}; times must be above 0: the piece is left out",
+                    stageId, k, course.Duration);
                 layable = false;
             }
             if (!layable) {
                 // What stands on a left-out piece has nothing to stand on.
                 for (; g < gimmicks.size() && gimmicks[g].CourseIndex == courseIndex; ++g)
-                    engine::Log::Error("stage {}: Gimmicks[{}] (Id {}) is not placed: it stands on the left-out "
-                                       "Courses[{}]",
-                                       stageId, g, gimmicks[g].Id, k);
+                    engine::Log::Error(
+                        "stage {}: Gimmicks[{}] (Id {}) is not placed: it stands on the left-out "
+                        "Courses[{}]",
+                        stageId, g, gimmicks[g].Id, k);
                 for (; o < objects.size() && objects[o].CourseIndex == courseIndex; ++o)
-                    engine::Log::Error("stage {}: Objects[{}] (Id {}) is not placed: it stands on the left-out "
-                                       "Courses[{}]",
-                                       stageId, o, objects[o].Id, k);
+                    engine::Log::Error(
+                        "stage {}: Objects[{}] (Id {}) is not placed: it stands on the left-out "
+                        "Courses[{}]",
+                        stageId, o, objects[o].Id, k);
                 continue;
             }
             AddCourseCreateData(static_cast<PartsType>(course.Id), CalcPlayerMoveLength(course.Duration));
@@ -168,18 +181,20 @@ void StageManager::PlaceGimmick(int stageId, std::size_t index, const TimeTable:
     // The lookup logs an id outside the list in its own words; the line after it says which entry.
     const GimmickParam::GimmickData* data = manager != nullptr ? manager->GetGimmickData(record.Id) : nullptr;
     if (!IsGateType(record.Id) || data == nullptr) {
-        engine::Log::Error("stage {}: Gimmicks[{}] has Id {}, which is no gate type in GimmickParam: it is not placed",
-                           stageId, index, record.Id);
+        engine::Log::Error(
+            "stage {}: Gimmicks[{}] has Id {}, which is no gate type in GimmickParam: it is not placed",
+            stageId, index, record.Id);
         return;
     }
     if (!data->Template().IsSet()) {
-        engine::Log::Error("stage {}: Gimmicks[{}] ({}) has no template in GimmickParam: it is not placed", stageId,
-                           index, engine::EnumToString(static_cast<GimmickParam::GimmickType>(record.Id)));
+        engine::Log::Error("stage {}: Gimmicks[{}] ({}) has no template in GimmickParam: it is not placed",
+                           stageId, index,
+                           engine::EnumToString(static_cast<GimmickParam::GimmickType>(record.Id)));
         return;
     }
     if (!IsPositiveTime(record.Duration)) {
-        engine::Log::Error("stage {}: Gimmicks[{}] has Duration {}; times must be above 0: it is not placed", stageId,
-                           index, record.Duration);
+        engine::Log::Error("stage {}: Gimmicks[{}] has Duration {}; times must be above 0: it is not placed",
+                           stageId, index, record.Duration);
         return;
     }
     const float pos = CalcPlayerMoveLength(record.Duration);
@@ -197,9 +212,10 @@ void StageManager::PlaceGimmick(int stageId, std::size_t index, const TimeTable:
     // follows the gate's piece.
     const PartsType cutType = m_CourseCreateDatas[current].PartsType();
     if (cutType == PartsType::LeftCurve || cutType == PartsType::RightCurve)
-        engine::Log::Warning("stage {}: Gimmicks[{}] brings its own piece into a curve (a curve cannot be cut, so "
-                             "the course turns once more after the gate)",
-                             stageId, index);
+        engine::Log::Warning(
+            "stage {}: Gimmicks[{}] brings its own piece into a curve (a curve cannot be cut, so "
+            "the course turns once more after the gate)",
+            stageId, index);
     m_CourseCreateDatas[current].SetLength(pos);
     AddCourseCreateData(replaceType, data->Length());
     AddGimmickCreateData(record.Id, 0.0f, static_cast<int>(m_CourseCreateDatas.size() - 1));
@@ -211,18 +227,20 @@ void StageManager::PlaceObject(int stageId, std::size_t index, const TimeTable::
     ObjectManager* manager = m_ObjectManager.Get();
     const ObjectParam::ObjectData* data = manager != nullptr ? manager->GetObjectData(record.Id) : nullptr;
     if (!IsItemType(record.Id) || data == nullptr) {
-        engine::Log::Error("stage {}: Objects[{}] has Id {}, which is no item type in ObjectParam: it is not placed",
-                           stageId, index, record.Id);
+        engine::Log::Error(
+            "stage {}: Objects[{}] has Id {}, which is no item type in ObjectParam: it is not placed",
+            stageId, index, record.Id);
         return;
     }
     if (!data->Template().IsSet()) {
-        engine::Log::Error("stage {}: Objects[{}] ({}) has no template in ObjectParam: it is not placed", stageId,
-                           index, engine::EnumToString(static_cast<ObjectParam::ObjectType>(record.Id)));
+        engine::Log::Error("stage {}: Objects[{}] ({}) has no template in ObjectParam: it is not placed",
+                           stageId, index,
+                           engine::EnumToString(static_cast<ObjectParam::ObjectType>(record.Id)));
         return;
     }
     if (!IsPositiveTime(record.Duration)) {
-        engine::Log::Error("stage {}: Objects[{}] has Duration {}; times must be above 0: it is not placed", stageId,
-                           index, record.Duration);
+        engine::Log::Error("stage {}: Objects[{}] has Duration {}; times must be above 0: it is not placed",
+                           stageId, index, record.Duration);
         return;
     }
     const float pos = CalcPlayerMoveLength(record.Duration);
@@ -236,7 +254,8 @@ void StageManager::PlaceObject(int stageId, std::size_t index, const TimeTable::
 void StageManager::Create() {
     CourseManager* course = m_CourseManager.Get();
     if (course == nullptr) {
-        engine::Log::Error("StageManager '{}' has no m_CourseManager: nothing is laid", GetSceneObject().Path());
+        engine::Log::Error("StageManager '{}' has no m_CourseManager: nothing is laid",
+                           GetSceneObject().Path());
         return;
     }
     course->CreateCourse(m_CourseCreateDatas);
@@ -291,7 +310,9 @@ void StageManager::AddObjectCreateData(int objectId, int laneIndex, float object
     m_ObjectCreateDatas.emplace_back(objectId, laneIndex, objectMoveLength, courseIndex);
 }
 
-void StageManager::SetPlayerParam(std::shared_ptr<PlayerParam> param) { m_PlayerParam = std::move(param); }
+void StageManager::SetPlayerParam(std::shared_ptr<PlayerParam> param) {
+    m_PlayerParam = std::move(param);
+}
 
 void StageManager::SetStageColorParam(std::shared_ptr<StageBackgroundColorParam> param) {
     m_StageColorParam = std::move(param);

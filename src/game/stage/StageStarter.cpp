@@ -26,8 +26,10 @@ void StageStarter::OnStart() {
     } else {
         // The boot never ran: read the table the way its loader would, but now rather than a
         // frame later.
-        const std::string path = std::string(DataTableImport::DATA_TABLE_PATH) + "/" +
-                                 std::string(DataTableImport::JSON_CLASS_NAMES[static_cast<std::size_t>(DataTableImport::Table::Time)]);
+        const std::string path =
+            std::string(DataTableImport::DATA_TABLE_PATH) + "/" +
+            std::string(
+                DataTableImport::JSON_CLASS_NAMES[static_cast<std::size_t>(DataTableImport::Table::Time)]);
         std::string error;
         TimeTable::Table table;
         const auto text = engine::Resources::LoadText(path, &error);
@@ -41,8 +43,9 @@ void StageStarter::OnStart() {
                 if (record == nullptr && data.StageId == m_StageId)
                     record = &data;
             if (record == nullptr)
-                engine::Log::Error("StageStarter '{}': stage {} is not in the time table; only the goal is laid",
-                                   GetSceneObject().Path(), m_StageId);
+                engine::Log::Error(
+                    "StageStarter '{}': stage {} is not in the time table; only the goal is laid",
+                    GetSceneObject().Path(), m_StageId);
             stage->Init(record);
         }
     }

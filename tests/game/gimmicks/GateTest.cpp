@@ -50,9 +50,10 @@ TEST_F(GateTest, OrdersPastTheCourseEndStopTheListWithAWarningNamingThem) {
     ASSERT_EQ(Gimmicks().GimmickDatas().size(), 2u);
     EXPECT_TRUE(Near(Gimmicks().GimmickDatas()[0].Obj()->GetTransform().Position(), Vec3(0, 0, 5)));
     EXPECT_TRUE(Near(Gimmicks().GimmickDatas()[1].Obj()->GetTransform().Position(), Vec3(0, 0, 25)));
-    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
-              (std::vector<std::string>{"gate order 2 (id 3) stands on piece 7 of a 5-piece course: it and the 1 "
-                                        "orders after it are not placed"}));
+    EXPECT_EQ(
+        log.Texts(engine::LogLevel::Warning),
+        (std::vector<std::string>{"gate order 2 (id 3) stands on piece 7 of a 5-piece course: it and the 1 "
+                                  "orders after it are not placed"}));
 }
 
 TEST_F(GateTest, IdsThatAreNoGateMakeNothingAndTheNextGateGetsTheNextNumber) {
@@ -91,7 +92,8 @@ TEST_F(GateTest, RunningThroughADoorwayAppliesItsForceOnceUsesTheGateAndReportsE
 
     App().Step(36);  // z = 9: inside the gate's passage volume, short of the doorway
     auto& journal = *body.GetComponent<BodyJournal>();
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"hit Gimmicks/Fire_Dark_Gate/Passage Fire_Dark_Gate with data"}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"hit Gimmicks/Fire_Dark_Gate/Passage Fire_Dark_Gate with data"}));
     EXPECT_TRUE(body.GetComponent<EvolutionSpy>()->evolutions.empty());
 
     auto& spy = *body.GetComponent<EvolutionSpy>();
@@ -121,7 +123,7 @@ TEST_F(GateTest, RunningThroughADoorwayAppliesItsForceOnceUsesTheGateAndReportsE
 
 TEST_F(GateTest, TouchingBothDoorwaysAtOnceAppliesOnlyOneForce) {
     const auto& course = StraightCourse();
-    Gimmicks().Create({{5, 10.0f, 0}}, course);  // Fairy_Poison_Gate
+    Gimmicks().Create({{5, 10.0f, 0}}, course);                             // Fairy_Poison_Gate
     engine::SceneObject& body = AddBody({0.0f, 1.0f, 0.0f}, "spy", false);  // on the middle post's line
     App().Step(80);
     ASSERT_EQ(body.GetComponent<EvolutionSpy>()->evolutions.size(), 1u);
@@ -188,8 +190,8 @@ TEST_F(GateNumbering, GateKShowsEntryKAndGatesPastAListShowItsLast) {
     const auto caption = [](const std::string& name) { return engine::Assets::Load<engine::Sprite>(name); };
     const std::vector<std::string> captions{"sprites/GateCaptionFire", "sprites/GateCaptionDark",
                                             "sprites/GateCaptionDark", "sprites/GateCaptionDark"};
-    const std::vector<std::string> icons{"sprites/GateIconFire", "sprites/GateIconDark", "sprites/GateIconRobot",
-                                         "sprites/GateIconRobot"};
+    const std::vector<std::string> icons{"sprites/GateIconFire", "sprites/GateIconDark",
+                                         "sprites/GateIconRobot", "sprites/GateIconRobot"};
     for (std::size_t k = 0; k < 4; ++k) {
         GrowGate& door = Door(Gimmicks().GimmickDatas()[k], 0);
         EXPECT_EQ(door.TextImage()->GetSprite(), caption(captions[k])) << "gate " << k;
@@ -244,11 +246,13 @@ TEST_F(GateTest, AHintWithoutAPictureForItsStepIsLoggedShowsNoneAndStillFollowsT
     const auto& course = StraightCourse(60.0f);
     engine::LogCapture log;
     Gimmicks().Create({{1, 10.0f, 0}, {2, 30.0f, 0}}, course);
-    EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-              (std::vector<std::string>{
-                  "gate hint 'Gimmicks/Gate/Hint': Gate has no hint picture (first passage step 5 of 2 pictures)",
-                  "gate hint 'Gimmicks/GateRevers/Hint': GateRevers has no hint picture (first passage step missing "
-                  "of 2 pictures)"}));
+    EXPECT_EQ(
+        log.Texts(engine::LogLevel::Error),
+        (std::vector<std::string>{
+            "gate hint 'Gimmicks/Gate/Hint': Gate has no hint picture (first passage step 5 of 2 pictures)",
+            "gate hint 'Gimmicks/GateRevers/Hint': GateRevers has no hint picture (first passage step "
+            "missing "
+            "of 2 pictures)"}));
     auto* hint = Gimmicks().GimmickDatas().at(0).Obj()->GetComponentInChildren<GimmickHint>(true);
     EXPECT_EQ(hint->GetSceneObject().GetComponent<engine::SpriteRenderer>()->GetSprite(), nullptr);
     param->SetIsDispHint(false);

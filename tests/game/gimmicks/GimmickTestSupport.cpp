@@ -19,9 +19,13 @@ void BodyJournal::OnExitGimmick(engine::SceneObject& obj, GimmickParam::GimmickT
     lines.push_back("exit " + obj.Path() + " " + engine::EnumToString(gimmickType));
 }
 
-void BodyJournal::OnGetItem(GameDefine::ForceType forceType) { lines.push_back("item " + engine::EnumToString(forceType)); }
+void BodyJournal::OnGetItem(GameDefine::ForceType forceType) {
+    lines.push_back("item " + engine::EnumToString(forceType));
+}
 
-void StraightRunner::OnUpdate() { GetTransform().Translate(GetTransform().Forward() * step); }
+void StraightRunner::OnUpdate() {
+    GetTransform().Translate(GetTransform().Forward() * step);
+}
 
 const std::vector<int>& ShippedRequireExps() {
     static const std::vector<int> req{-2, 3, 9, 16, 24, 33};
@@ -49,7 +53,8 @@ GimmickWorld::GimmickWorld() {
     m_ItemCreator->SetObjectParam(objectParam);
 }
 
-engine::SceneObject& GimmickWorld::AddBody(const engine::Vec3& position, const std::string& growable, bool journal) {
+engine::SceneObject& GimmickWorld::AddBody(const engine::Vec3& position, const std::string& growable,
+                                           bool journal) {
     engine::SceneObject* body = engine::SceneObject::Create("Body");
     body->GetTransform().SetPosition(position);
     body->AddComponent<engine::Rigidbody>()->SetKinematic(true);

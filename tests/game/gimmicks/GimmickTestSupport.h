@@ -21,7 +21,10 @@
 namespace forcerun::test {
 
 /// What the character is told: a journal of the gate and item reports, in order.
-class BodyJournal : public engine::Component, public IReactivableGimmickHit, public IReactivableExit, public IItemGetter {
+class BodyJournal : public engine::Component,
+                    public IReactivableGimmickHit,
+                    public IReactivableExit,
+                    public IItemGetter {
 public:
     std::vector<std::string> lines;
 
@@ -36,7 +39,9 @@ class EvolutionSpy : public engine::Component, public IGrowable {
 public:
     std::vector<GameDefine::ForceType> evolutions;
     std::vector<std::pair<GameDefine::ForceType, int>> grows;
-    void Grow(GameDefine::ForceType forceType, int earnExp) override { grows.emplace_back(forceType, earnExp); }
+    void Grow(GameDefine::ForceType forceType, int earnExp) override {
+        grows.emplace_back(forceType, earnExp);
+    }
     void Evolution(GameDefine::ForceType forceType) override { evolutions.push_back(forceType); }
 };
 

@@ -20,7 +20,9 @@ protected:
     const CourseCreator::CourseDataList& StraightCourse() {
         return Lay({{PartsType::Straight, 40.0f}, {PartsType::Goal, 1.0f}});
     }
-    static GrowItem& ItemOf(const ObjectManager::ObjectData& data) { return *data.Obj()->GetComponent<GrowItem>(); }
+    static GrowItem& ItemOf(const ObjectManager::ObjectData& data) {
+        return *data.Obj()->GetComponent<GrowItem>();
+    }
     /// Index of the one active model, -1 for none, -2 for more than one.
     static int ShownModel(const GrowItem& item) {
         int shown = -1;
@@ -42,11 +44,13 @@ TEST_F(GrowItemTest, ItemsStandOnTheirLaneAtTheirDistanceAndOrdersPastTheEndStop
     Items().Create({{3, 4, 12.0f, 0}, {4, 14, 5.0f, 2}, {5, 9, 1.0f, 9}, {6, 9, 1.0f, 1}}, course);
     ASSERT_EQ(Items().ObjectDatas().size(), 2u);
     EXPECT_TRUE(Near(Items().ObjectDatas()[0].Obj()->GetTransform().Position(), Vec3(-2.5f, 0, 12)));
-    EXPECT_TRUE(Near(Items().ObjectDatas()[1].Obj()->GetTransform().Position(), course[2].GetPosition(14, 5.0f)));
+    EXPECT_TRUE(
+        Near(Items().ObjectDatas()[1].Obj()->GetTransform().Position(), course[2].GetPosition(14, 5.0f)));
     EXPECT_TRUE(Near(Items().ObjectDatas()[1].Obj()->GetTransform().Forward(), Vec3(1, 0, 0)));
-    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
-              (std::vector<std::string>{"item order 2 (id 5) stands on piece 9 of a 5-piece course: it and the 1 "
-                                        "orders after it are not placed"}));
+    EXPECT_EQ(
+        log.Texts(engine::LogLevel::Warning),
+        (std::vector<std::string>{"item order 2 (id 5) stands on piece 9 of a 5-piece course: it and the 1 "
+                                  "orders after it are not placed"}));
 }
 
 TEST_F(GrowItemTest, IdsThatAreNoItemMakeNothing) {
@@ -117,14 +121,15 @@ TEST_P(CollectEffect, FollowsTheItemsForceType) {
               (std::vector<std::pair<F, int>>{{GetParam().force, item.EarnExp()}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ByForce, CollectEffect,
-                         ::testing::Values(CollectCase{F::Fire, EffectParam::EffectType::MonsterItemCollect},
-                                           CollectCase{F::Dark, EffectParam::EffectType::RobotItemCollect},
-                                           CollectCase{F::Fairy, EffectParam::EffectType::RobotItemCollect},
-                                           CollectCase{F::Poison, EffectParam::EffectType::MonsterItemCollect},
-                                           CollectCase{F::Robot, EffectParam::EffectType::RobotItemCollect},
-                                           CollectCase{F::Monster, EffectParam::EffectType::MonsterItemCollect},
-                                           CollectCase{F::Nomal, EffectParam::EffectType::RobotItemCollect}));
+INSTANTIATE_TEST_SUITE_P(
+    ByForce, CollectEffect,
+    ::testing::Values(CollectCase{F::Fire, EffectParam::EffectType::MonsterItemCollect},
+                      CollectCase{F::Dark, EffectParam::EffectType::RobotItemCollect},
+                      CollectCase{F::Fairy, EffectParam::EffectType::RobotItemCollect},
+                      CollectCase{F::Poison, EffectParam::EffectType::MonsterItemCollect},
+                      CollectCase{F::Robot, EffectParam::EffectType::RobotItemCollect},
+                      CollectCase{F::Monster, EffectParam::EffectType::MonsterItemCollect},
+                      CollectCase{F::Nomal, EffectParam::EffectType::RobotItemCollect}));
 
 TEST_F(GrowItemTest, ALevelPastTheModelsShowsNone) {
     const auto& course = StraightCourse();
@@ -173,7 +178,8 @@ TEST_F(GrowItemTest, WithoutAPlayerTheItemsFollowNothingAndStillWork) {
     Items().Create({{3, 9, 10.0f, 0}}, course);
     engine::SceneObject& body = AddBody({0.0f, 1.0f, 0.0f}, "exp", true);
     App().Step(60);
-    EXPECT_EQ(body.GetComponent<ForceExperiencePoint>()->ForceType(), F::Nomal) << "2 of Fire stays in the band";
+    EXPECT_EQ(body.GetComponent<ForceExperiencePoint>()->ForceType(), F::Nomal)
+        << "2 of Fire stays in the band";
     EXPECT_EQ(body.GetComponent<ForceExperiencePoint>()->Exp(), 2);
     EXPECT_FALSE(Items().ObjectDatas()[0].Obj()->ActiveSelf());
 }
@@ -187,7 +193,8 @@ TEST_F(GrowItemTest, GetDataOutsideTheListLogsTheDesignersLineWithTheTypesName) 
     shorter->ObjectList().resize(3);
     EXPECT_EQ(shorter->GetData(OT::FireGrowItem), nullptr);
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-              (std::vector<std::string>{"無効な番号です。PartsType[7]", "無効な番号です。PartsType[FireGrowItem]"}));
+              (std::vector<std::string>{"無効な番号です。PartsType[7]",
+                                        "無効な番号です。PartsType[FireGrowItem]"}));
 }
 
 }  // namespace

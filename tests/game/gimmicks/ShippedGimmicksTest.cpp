@@ -34,7 +34,8 @@ TEST_P(ShippedGate, HasItsRivalPairWithThePositiveDoorwayOnTheLeftForOddIds) {
     EXPECT_EQ(data->CourseReplacePartsType(), CourseParam::PartsType::None);
     EXPECT_GT(data->Length(), 0.0f);
     ASSERT_FALSE(data->PassageSplitSteps().empty());
-    EXPECT_LT(static_cast<std::size_t>(data->PassageSplitSteps()[0]), Gimmicks().GetGimmickParam()->HintSprites().size());
+    EXPECT_LT(static_cast<std::size_t>(data->PassageSplitSteps()[0]),
+              Gimmicks().GetGimmickParam()->HintSprites().size());
 
     auto made = GateCreator().CreateGate(c.type, {0, 0, 0}, engine::Quat(1, 0, 0, 0));
     ASSERT_TRUE(made);
@@ -88,11 +89,11 @@ TEST_P(ShippedItem, GrantsTheForceItsTypeNamesAndHasAModelPerLevel) {
     ASSERT_NE(made->Disposer(), nullptr) << "the item lets go of the level it follows";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryType, ShippedItem,
-                         ::testing::Values(ItemCase{OT::RobotGrowItem, F::Robot}, ItemCase{OT::MonsterGrowItem, F::Monster},
-                                           ItemCase{OT::FireGrowItem, F::Fire}, ItemCase{OT::DarkGrowItem, F::Dark},
-                                           ItemCase{OT::FairyGrowItem, F::Fairy},
-                                           ItemCase{OT::PoisonGrowItem, F::Poison}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryType, ShippedItem,
+    ::testing::Values(ItemCase{OT::RobotGrowItem, F::Robot}, ItemCase{OT::MonsterGrowItem, F::Monster},
+                      ItemCase{OT::FireGrowItem, F::Fire}, ItemCase{OT::DarkGrowItem, F::Dark},
+                      ItemCase{OT::FairyGrowItem, F::Fairy}, ItemCase{OT::PoisonGrowItem, F::Poison}));
 
 }  // namespace
 }  // namespace forcerun::test

@@ -19,7 +19,9 @@ namespace {
 
 using F = GameDefine::ForceType;
 
-bool IsPositive(F f) { return f == F::Fire || f == F::Fairy || f == F::Robot; }
+bool IsPositive(F f) {
+    return f == F::Fire || f == F::Fairy || f == F::Robot;
+}
 
 /// A choice on the way: a gate's two doorways, or a row of items (left, centre, right).
 struct Choice {
@@ -48,13 +50,15 @@ protected:
             c.isGate = true;
             c.distance = pieceStarts[static_cast<std::size_t>(order.CourseIndex())] + order.GimmickLength();
             for (const auto& door : Gimmicks().GimmickDatas()[i].Obj()->GetComponent<ChoiceGate>()->Gates())
-                c.sides[door->GetTransform().LocalPosition().x < 0 ? 0 : 2].emplace_back(door->ForceType(), 0);
+                c.sides[door->GetTransform().LocalPosition().x < 0 ? 0 : 2].emplace_back(door->ForceType(),
+                                                                                         0);
             choices.push_back(c);
         }
         std::map<float, Choice> rows;
         for (std::size_t i = 0; i < Items().ObjectDatas().size(); ++i) {
             const ObjectCreateData& order = Stage().ObjectCreateDatas()[i];
-            const float distance = pieceStarts[static_cast<std::size_t>(order.CourseIndex())] + order.ObjectLength();
+            const float distance =
+                pieceStarts[static_cast<std::size_t>(order.CourseIndex())] + order.ObjectLength();
             const GrowItem& item = *Items().ObjectDatas()[i].Obj()->GetComponent<GrowItem>();
             const int side = order.LaneIndex() < 9 ? 0 : (order.LaneIndex() > 9 ? 2 : 1);
             rows[distance].distance = distance;
@@ -62,7 +66,8 @@ protected:
         }
         for (auto& [distance, row] : rows)
             choices.push_back(row);
-        std::sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) { return a.distance < b.distance; });
+        std::sort(choices.begin(), choices.end(),
+                  [](const Choice& a, const Choice& b) { return a.distance < b.distance; });
         return choices;
     }
 
@@ -120,11 +125,22 @@ TEST_P(StageBalance, OneForceThroughoutWinsOneSideOfTheRoadThroughoutDoesNot) {
     const std::vector<int> req = ShippedRequirements();
     ASSERT_FALSE(choices.empty());
     for (F force : {F::Fire, F::Dark, F::Fairy, F::Poison, F::Robot, F::Monster})
-        EXPECT_GE(Run(choices, [force](const Choice& c) { return Loyal(force, c); }, req), 4)
+        EXPECT_GE(Run(
+                      choices, [force](const Choice& c) { return Loyal(force, c); }, req),
+                  4)
             << "keeping to " << engine::EnumToString(force);
-    EXPECT_LT(Run(choices, [](const Choice&) { return 0; }, req), 4) << "always on the left";
-    EXPECT_LT(Run(choices, [](const Choice&) { return 2; }, req), 4) << "always on the right";
-    EXPECT_LT(Run(choices, [](const Choice&) { return 1; }, req), 4) << "always in the middle";
+    EXPECT_LT(Run(
+                  choices, [](const Choice&) { return 0; }, req),
+              4)
+        << "always on the left";
+    EXPECT_LT(Run(
+                  choices, [](const Choice&) { return 2; }, req),
+              4)
+        << "always on the right";
+    EXPECT_LT(Run(
+                  choices, [](const Choice&) { return 1; }, req),
+              4)
+        << "always in the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageBalance, ::testing::Values(1, 2));

@@ -5,8 +5,8 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Template.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/gimmicks/ChoiceGate.h"
 #include "game/gimmicks/GrowItem.h"
 #include "game/stage/StageStarter.h"
@@ -41,7 +41,8 @@ protected:
         auto gimmicks = std::make_shared<GimmickParam>();
         gimmicks->GimmickList().resize(4);
         gimmicks->GimmickList()[1].m_Length = 3.0f;
-        gimmicks->GimmickList()[1].m_Template = LazyAsset<engine::Template>(std::string("templates/gimmicks/Gate"));
+        gimmicks->GimmickList()[1].m_Template =
+            LazyAsset<engine::Template>(std::string("templates/gimmicks/Gate"));
         gimmicks->GimmickList()[2].m_Length = 8.0f;
         gimmicks->GimmickList()[2].m_CourseReplacePartsType = PartsType::Cliff;
         gimmicks->GimmickList()[2].m_Template =
@@ -52,7 +53,8 @@ protected:
         auto items = std::make_shared<ObjectParam>();
         items->ObjectList().resize(3);
         items->ObjectList()[1].m_Length = 2.0f;
-        items->ObjectList()[1].m_Template = LazyAsset<engine::Template>(std::string("templates/items/RobotGrowItem"));
+        items->ObjectList()[1].m_Template =
+            LazyAsset<engine::Template>(std::string("templates/items/RobotGrowItem"));
         Items().SetObjectParam(items);
         ItemCreator().SetObjectParam(items);
     }
@@ -87,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The gate stands at 9 × 5 = 45 and ends at 48 ≤ 50: the piece keeps its length.
         ListCase{"GateThatFits", Record({{1, 10.0f}}, {{1, 0, 9.0f}}), "Straight 50 | Goal 1", "1@45#0", ""},
         // At 10 s: 50 + 3 = 53 > 50, so the piece grows to 53.
-        ListCase{"GateThatGrowsThePiece", Record({{1, 10.0f}}, {{1, 0, 10.0f}}), "Straight 53 | Goal 1", "1@50#0",
-                 ""},
+        ListCase{"GateThatGrowsThePiece", Record({{1, 10.0f}}, {{1, 0, 10.0f}}), "Straight 53 | Goal 1",
+                 "1@50#0", ""},
         // The cliff gate at 4 × 5 = 20 cuts the 50 there, brings its 8, and 50 − 28 = 22 follows.
         ListCase{"ReplacementWithRemainder", Record({{1, 10.0f}}, {{2, 0, 4.0f}}),
                  "Straight 20 | Cliff 8 | Straight 22 | Goal 1", "2@0#1", ""},
@@ -96,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"ReplacementWithoutRemainder", Record({{1, 10.0f}}, {{2, 0, 9.0f}}),
                  "Straight 45 | Cliff 8 | Goal 1", "2@0#1", ""},
         // The item at 12 × 5 = 60 ends at 62 > 50: the piece grows to 62; lane 1.
-        ListCase{"ItemThatGrowsThePiece", Record({{1, 10.0f}}, {}, {{1, 0, 1, 12.0f}}), "Straight 62 | Goal 1", "",
-                 "1L1@60#0"},
+        ListCase{"ItemThatGrowsThePiece", Record({{1, 10.0f}}, {}, {{1, 0, 1, 12.0f}}),
+                 "Straight 62 | Goal 1", "", "1L1@60#0"},
         // After a replacement, the next gate and the items of the record are measured from the
         // remainder (piece 2): the gate at 2 × 5 = 10 fits the 22, the item at 5 × 5 = 25 + 2
         // grows it to 27.
@@ -106,9 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Straight 20 | Cliff 8 | Straight 27 | Goal 1", "2@0#1 1@10#2", "1L9@25#2"},
         // Gates before items: the gate grows piece 1 (a 2 s cliff = 10) to 13 + 3 = 16 first, and
         // the item at 3 × 5 = 15 + 2 = 17 grows it again. Curves keep what they are given.
-        ListCase{"GatesBeforeItemsOnEveryCourse",
-                 Record({{1, 2.0f}, {4, 2.0f}, {3, 1.0f}}, {{1, 1, 2.6f}}, {{1, 1, 4, 3.0f}, {1, 2, 14, 0.5f}}),
-                 "Straight 10 | Cliff 17 | RightCurve 5 | Goal 1", "1@13#1", "1L4@15#1 1L14@2.5#2"}),
+        ListCase{
+            "GatesBeforeItemsOnEveryCourse",
+            Record({{1, 2.0f}, {4, 2.0f}, {3, 1.0f}}, {{1, 1, 2.6f}}, {{1, 1, 4, 3.0f}, {1, 2, 14, 0.5f}}),
+            "Straight 10 | Cliff 17 | RightCurve 5 | Goal 1", "1@13#1", "1L4@15#1 1L14@2.5#2"}),
     [](const ::testing::TestParamInfo<ListCase>& p) { return std::string(p.param.name); });
 
 // ---- bad records: the stage lays what it can, and every entry lost is named
@@ -172,26 +175,29 @@ INSTANTIATE_TEST_SUITE_P(
                 {"stage 9: Gimmicks[0] (Fire_Dark_Gate) has no template in GimmickParam: it is not placed",
                  "stage 9: Objects[0] (MonsterGrowItem) has no template in ObjectParam: it is not placed"},
                 {}},
-        BadCase{"PlacementsPastTheCourseEnd",
-                Record({{1, 10.0f}}, {{1, 0, 2.0f}, {1, 1, 2.0f}}, {{1, 4, 4, 1.0f}}),
-                "Straight 50 | Goal 1",
-                "1@10#0",
-                "",
-                {},
-                {"stage 9: Gimmicks[1] (Id 1) is not placed: its CourseIndex 1 is outside the stage's 1 courses",
-                 "stage 9: Objects[0] (Id 1) is not placed: its CourseIndex 4 is outside the stage's 1 courses"}},
+        BadCase{
+            "PlacementsPastTheCourseEnd",
+            Record({{1, 10.0f}}, {{1, 0, 2.0f}, {1, 1, 2.0f}}, {{1, 4, 4, 1.0f}}),
+            "Straight 50 | Goal 1",
+            "1@10#0",
+            "",
+            {},
+            {"stage 9: Gimmicks[1] (Id 1) is not placed: its CourseIndex 1 is outside the stage's 1 courses",
+             "stage 9: Objects[0] (Id 1) is not placed: its CourseIndex 4 is outside the stage's 1 courses"}},
         // Records of course 1 and then course 0: the cursor stops at the second, and it takes the
         // later records of its array with it, whatever course they name.
-        BadCase{"RecordsOutOfCourseOrder",
-                Record({{1, 2.0f}, {1, 2.0f}, {1, 2.0f}}, {{1, 1, 1.0f}, {1, 0, 1.0f}, {1, 2, 1.0f}}),
-                "Straight 10 | Straight 10 | Straight 10 | Goal 1",
-                "1@5#1",
-                "",
-                {},
-                {"stage 9: Gimmicks[1] (Id 1) is not placed: its CourseIndex 0 comes after a later course's records; "
-                 "records must be grouped by ascending CourseIndex",
-                 "stage 9: Gimmicks[2] (Id 1, CourseIndex 2) is not placed: Gimmicks[1] before it stopped the "
-                 "placement"}},
+        BadCase{
+            "RecordsOutOfCourseOrder",
+            Record({{1, 2.0f}, {1, 2.0f}, {1, 2.0f}}, {{1, 1, 1.0f}, {1, 0, 1.0f}, {1, 2, 1.0f}}),
+            "Straight 10 | Straight 10 | Straight 10 | Goal 1",
+            "1@5#1",
+            "",
+            {},
+            {"stage 9: Gimmicks[1] (Id 1) is not placed: its CourseIndex 0 comes after a later course's "
+             "records; "
+             "records must be grouped by ascending CourseIndex",
+             "stage 9: Gimmicks[2] (Id 1, CourseIndex 2) is not placed: Gimmicks[1] before it stopped the "
+             "placement"}},
         BadCase{"NegativeAndZeroTimes",
                 Record({{1, -1.0f}, {1, 0.0f}, {1, 4.0f}}, {{1, 0, 1.0f}, {1, 2, -2.0f}}, {{1, 2, 9, 0.0f}}),
                 "Straight 20 | Goal 1",
@@ -210,17 +216,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {"stage 9: Courses[0] has Duration nan; times must be above 0: the piece is left out"},
                 {}},
-        BadCase{"CourseIdsOutsideThePieceKinds",
-                Record({{5, 2.0f}, {0, 2.0f}, {2, 1.0f}}, {}, {{1, 0, 4, 1.0f}}),
-                "LeftCurve 5 | Goal 1",
-                "",
-                "",
-                {"stage 9: Courses[0] has Id 5, which is no piece kind 1 to 4 (Straight, LeftCurve, RightCurve, "
-                 "Cliff): the piece is left out",
-                 "stage 9: Objects[0] (Id 1) is not placed: it stands on the left-out Courses[0]",
-                 "stage 9: Courses[1] has Id 0, which is no piece kind 1 to 4 (Straight, LeftCurve, RightCurve, "
-                 "Cliff): the piece is left out"},
-                {}},
+        BadCase{
+            "CourseIdsOutsideThePieceKinds",
+            Record({{5, 2.0f}, {0, 2.0f}, {2, 1.0f}}, {}, {{1, 0, 4, 1.0f}}),
+            "LeftCurve 5 | Goal 1",
+            "",
+            "",
+            {"stage 9: Courses[0] has Id 5, which is no piece kind 1 to 4 (Straight, LeftCurve, RightCurve, "
+             "Cliff): the piece is left out",
+             "stage 9: Objects[0] (Id 1) is not placed: it stands on the left-out Courses[0]",
+             "stage 9: Courses[1] has Id 0, which is no piece kind 1 to 4 (Straight, LeftCurve, RightCurve, "
+             "Cliff): the piece is left out"},
+            {}},
         BadCase{"AnEmptyRecord",
                 Record({}),
                 "Goal 1",
@@ -228,14 +235,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {"stage 9: the record has no courses: only the goal is laid"},
                 {}},
-        BadCase{"NoCoursesButEntries",
-                Record({}, {{1, 0, 1.0f}}, {{1, 0, 9, 1.0f}}),
-                "Goal 1",
-                "",
-                "",
-                {"stage 9: the record has no courses: only the goal is laid"},
-                {"stage 9: Gimmicks[0] (Id 1) is not placed: its CourseIndex 0 is outside the stage's 0 courses",
-                 "stage 9: Objects[0] (Id 1) is not placed: its CourseIndex 0 is outside the stage's 0 courses"}}),
+        BadCase{
+            "NoCoursesButEntries",
+            Record({}, {{1, 0, 1.0f}}, {{1, 0, 9, 1.0f}}),
+            "Goal 1",
+            "",
+            "",
+            {"stage 9: the record has no courses: only the goal is laid"},
+            {"stage 9: Gimmicks[0] (Id 1) is not placed: its CourseIndex 0 is outside the stage's 0 courses",
+             "stage 9: Objects[0] (Id 1) is not placed: its CourseIndex 0 is outside the stage's 0 "
+             "courses"}}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST_F(StageLists, NoRecordLaysTheGoalAloneAndEveryCallRebuildsTheLists) {
@@ -255,9 +264,10 @@ TEST_F(StageLists, AReplacingGateInACurveIsWarnedAbout) {
     engine::LogCapture log;
     Stage().SetTimeTableData(&record);
     EXPECT_EQ(PieceList(), "RightCurve 2.5 | Cliff 8 | Goal 1");
-    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
-              std::vector<std::string>{"stage 9: Gimmicks[0] brings its own piece into a curve (a curve cannot be "
-                                       "cut, so the course turns once more after the gate)"});
+    EXPECT_EQ(
+        log.Texts(engine::LogLevel::Warning),
+        std::vector<std::string>{"stage 9: Gimmicks[0] brings its own piece into a curve (a curve cannot be "
+                                 "cut, so the course turns once more after the gate)"});
 }
 
 TEST_F(StageLists, CalcPlayerMoveLengthIsTheBaseSpeedTimesTheDuration) {
@@ -284,7 +294,9 @@ TEST_P(ShippedStage, InitAndCreateLayEveryRecordWithoutAComplaint) {
     EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty());
 
     const engine::Rgba32 first =
-        engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam")->BackgroundColors().front();
+        engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam")
+            ->BackgroundColors()
+            .front();
     EXPECT_EQ(ColorChanger().Color(), first) << "the first stage colour, at once";
     const auto& course = *Stage().GetCourseData();
     ASSERT_EQ(course.size(), Stage().CourseCreateDatas().size()) << "one laid piece per entry";
@@ -293,8 +305,9 @@ TEST_P(ShippedStage, InitAndCreateLayEveryRecordWithoutAComplaint) {
     ASSERT_EQ(Items().ObjectDatas().size(), record.Objects.size());
     for (std::size_t i = 0; i < record.Gimmicks.size(); ++i) {
         const GimmickCreateData& order = Stage().GimmickCreateDatas()[i];
-        EXPECT_TRUE(Near(Gimmicks().GimmickDatas()[i].Obj()->GetTransform().Position(),
-                         course[static_cast<std::size_t>(order.CourseIndex())].GetPosition(order.GimmickLength())));
+        EXPECT_TRUE(
+            Near(Gimmicks().GimmickDatas()[i].Obj()->GetTransform().Position(),
+                 course[static_cast<std::size_t>(order.CourseIndex())].GetPosition(order.GimmickLength())));
     }
     EXPECT_GT(Background().GetSceneObject().GetTransform().ChildCount(), 0u) << "the background is laid";
 
@@ -315,8 +328,9 @@ TEST_F(StageWorld, AStageTheTableLacksLaysTheGoalAloneAndSaysWhich) {
     Stage().Create();
     EXPECT_EQ(PieceList(), "Goal 1");
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-              std::vector<std::string>{"stage 3 is not in the time table, or the table is not loaded: only the goal "
-                                       "is laid"});
+              std::vector<std::string>{
+                  "stage 3 is not in the time table, or the table is not loaded: only the goal "
+                  "is laid"});
     EXPECT_EQ(Stage().GetCourseData()->size(), 1u);
 }
 
@@ -353,9 +367,7 @@ public:
     void Dispose() override { journal.push_back("dispose " + Where()); }
 
 private:
-    std::string Where() const {
-        return std::to_string(static_cast<int>(GetTransform().Position().z));
-    }
+    std::string Where() const { return std::to_string(static_cast<int>(GetTransform().Position().z)); }
 };
 ENGINE_REGISTER_COMPONENT_AS(JournalGate, "TestJournalGate")
 
@@ -378,7 +390,8 @@ TEST_F(StageLists, ManagedUpdateAndDisposeReachEveryGateInListOrderThenTheItems)
     JournalGate::journal.clear();
     Stage().ManagedUpdate();
     Stage().ManagedUpdate();
-    EXPECT_EQ(JournalGate::journal, (std::vector<std::string>{"update 10", "update 30", "update 10", "update 30"}));
+    EXPECT_EQ(JournalGate::journal,
+              (std::vector<std::string>{"update 10", "update 30", "update 10", "update 30"}));
     JournalGate::journal.clear();
     EXPECT_EQ(body.GetComponent<ForceExperiencePoint>()->OnChangedLevelAction.HandlerCount(), 1u);
     Stage().Dispose();

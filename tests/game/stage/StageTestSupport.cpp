@@ -20,7 +20,8 @@ StageWorld::StageWorld() {
     m_Background->SetBackgroundModel(engine::Resources::LoadTemplate("Background"));
     m_ColorChanger = root->AddComponent<StageBackgroundColorChanger>();
     m_Stage->SetPlayerParam(engine::Assets::Load<PlayerParam>("params/PlayerParam"));
-    m_Stage->SetStageColorParam(engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam"));
+    m_Stage->SetStageColorParam(
+        engine::Assets::Load<StageBackgroundColorParam>("params/StageBackgroundColorParam"));
     m_Stage->SetManagers(courseManager, &Gimmicks(), &Items(), m_Background, m_ColorChanger);
 }
 
@@ -39,7 +40,8 @@ TimeTable& StageWorld::LoadShippedTimeTable() {
 std::shared_ptr<PlayerParam> StageWorld::SpeedParam(float moveSpeed) {
     auto param = std::make_shared<PlayerParam>();
     std::string error;
-    EXPECT_TRUE(param->LoadFromJson(nlohmann::json{{"m_MoveSpeed", moveSpeed}}, "test PlayerParam", &error)) << error;
+    EXPECT_TRUE(param->LoadFromJson(nlohmann::json{{"m_MoveSpeed", moveSpeed}}, "test PlayerParam", &error))
+        << error;
     return param;
 }
 
@@ -54,23 +56,25 @@ std::string Number(float v) {
 std::string StageWorld::PieceList() const {
     std::string out;
     for (const CourseCreateData& piece : m_Stage->CourseCreateDatas())
-        out += (out.empty() ? "" : " | ") + engine::EnumToString(piece.PartsType()) + " " + Number(piece.Length());
+        out += (out.empty() ? "" : " | ") + engine::EnumToString(piece.PartsType()) + " " +
+               Number(piece.Length());
     return out;
 }
 
 std::string StageWorld::GateList() const {
     std::string out;
     for (const GimmickCreateData& gate : m_Stage->GimmickCreateDatas())
-        out += (out.empty() ? "" : " ") + std::to_string(gate.GimmickId()) + "@" + Number(gate.GimmickLength()) +
-               "#" + std::to_string(gate.CourseIndex());
+        out += (out.empty() ? "" : " ") + std::to_string(gate.GimmickId()) + "@" +
+               Number(gate.GimmickLength()) + "#" + std::to_string(gate.CourseIndex());
     return out;
 }
 
 std::string StageWorld::ItemList() const {
     std::string out;
     for (const ObjectCreateData& item : m_Stage->ObjectCreateDatas())
-        out += (out.empty() ? "" : " ") + std::to_string(item.ObjectId()) + "L" + std::to_string(item.LaneIndex()) +
-               "@" + Number(item.ObjectLength()) + "#" + std::to_string(item.CourseIndex());
+        out += (out.empty() ? "" : " ") + std::to_string(item.ObjectId()) + "L" +
+               std::to_string(item.LaneIndex()) + "@" + Number(item.ObjectLength()) + "#" +
+               std::to_string(item.CourseIndex());
     return out;
 }
 
