@@ -4,6 +4,7 @@
 #include "GimmickTestSupport.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -323,6 +324,41 @@ TEST_F(GateTest, GetDataOutsideTheListLogsTheDesignersLineAndReturnsNone) {
     EXPECT_NE(param.GetData(GT::Fairy_Poison_GateRevers), nullptr);
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
               (std::vector<std::string>{"無効な番号です。PartsType[7]", "無効な番号です。PartsType[-1]"}));
+}
+
+}  // namespace
+}  // namespace forcerun::test
+
+namespace forcerun::test {
+namespace {
+
+TEST_F(GimmickWorld, AGateWhoseTemplateIsMissingOrLacksItsChoiceGateIsNotMadeAndNotCounted) {
+    auto param = std::make_shared<GimmickParam>();
+    param->GimmickList().resize(4);
+    param->GimmickList()[1].m_Template =
+        LazyAsset<engine::Template>(std::string("templates/gimmicks/Missing"));
+    param->GimmickList()[2].m_Template =
+        LazyAsset<engine::Template>(engine::Resources::LoadTemplate("Background"));
+    param->GimmickList()[3].m_Template =
+        LazyAsset<engine::Template>(std::string("templates/gimmicks/Fire_Dark_Gate"));
+    GateCreator().SetGimmickParam(param);
+    engine::LogCapture log;
+    const auto& course =
+        Lay({{CourseParam::PartsType::Straight, 40.0f}, {CourseParam::PartsType::Goal, 1.0f}});
+    Gimmicks().Create({{1, 5.0f, 0}, {2, 10.0f, 0}, {4, 15.0f, 0}, {3, 20.0f, 0}}, course);
+    ASSERT_EQ(Gimmicks().GimmickDatas().size(), 1u);
+    EXPECT_EQ(GateCreator().GateInstanceCount(), 1) << "only the made gate is numbered";
+    const auto errors = log.Texts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(
+        errors[0].rfind("gate type Gate: its template 'templates/gimmicks/Missing' cannot be loaded (", 0),
+        0u)
+        << errors[0];
+    EXPECT_EQ(errors[1],
+              "gate template 'templates/Background' has no ChoiceGate at its root; the copy is removed");
+    EXPECT_EQ(errors[2], "無効な番号です。PartsType[Fire_Dark_GateRevers]");
+    App().Step();
+    EXPECT_EQ(GateCreator().GetTransform().ChildCount(), 1u) << "the copy without a ChoiceGate is gone";
 }
 
 }  // namespace
