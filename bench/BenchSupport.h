@@ -14,13 +14,15 @@
 
 namespace forcerun::bench {
 
-/// Started on the shipped assets, its first scene empty; only warnings and errors are logged.
-inline std::unique_ptr<engine::Application> StartShippedApp(std::optional<std::uint64_t> seed = {}) {
+/// Started on the shipped assets, its first scene empty; by default only warnings and errors are
+/// logged.
+inline std::unique_ptr<engine::Application> StartShippedApp(std::optional<std::uint64_t> seed = {},
+                                                             engine::LogLevel logLevel = engine::LogLevel::Warning) {
     engine::AppSettings settings;
     settings.headless = true;
     settings.assetsRoot = test::ShippedAssetsWithEmptyScene();
     settings.seed = seed;
-    settings.logLevel = engine::LogLevel::Warning;
+    settings.logLevel = logLevel;
     auto app = std::make_unique<engine::Application>(settings);
     app->Start();
     return app;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "game/GameDefine.h"
+#include "game/gimmicks/GimmickParam.h"
 #include "game/player/PlayerAnimator.h"
 
 namespace engine {
@@ -12,6 +13,50 @@ class SceneObject;
 }
 
 namespace forcerun {
+
+/// Set up by its owner once it exists: gimmick components (by the gimmick manager) and the boss.
+class IInitializable {
+public:
+    virtual ~IInitializable() = default;
+    virtual void Init() = 0;
+};
+
+/// Frame work called by its owner in a fixed order, never by the engine's own per-frame call.
+class IUpdatable {
+public:
+    virtual ~IUpdatable() = default;
+    virtual void ManagedUpdate() = 0;
+};
+
+/// Let go of what it holds (handlers, subscriptions) when its owner releases the stage.
+class IDisposable {
+public:
+    virtual ~IDisposable() = default;
+    virtual void Dispose() = 0;
+};
+
+/// Told that it entered a gate; `obj` is the gate's observer object. The result is not used by
+/// the gates.
+class IReactivableGimmickHit {
+public:
+    virtual ~IReactivableGimmickHit() = default;
+    virtual bool OnHitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType,
+                              const GimmickParam::GimmickData* gimmickData) = 0;
+};
+
+/// Told that it left a gate; `obj` is the gate's exit observer object.
+class IReactivableExit {
+public:
+    virtual ~IReactivableExit() = default;
+    virtual void OnExitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType) = 0;
+};
+
+/// Told that it picked up a grow item of `forceType` (the growth itself goes to IGrowable).
+class IItemGetter {
+public:
+    virtual ~IItemGetter() = default;
+    virtual void OnGetItem(GameDefine::ForceType forceType) = 0;
+};
 
 /// Told that it entered the goal; `endPoint` is where its run ends (the goal piece's node).
 class IReactivableGoalEnter {

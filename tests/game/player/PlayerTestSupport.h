@@ -45,6 +45,8 @@ inline std::filesystem::path WriteDragRecording(const std::string& name,
 
 class PlayerWorld : public CourseWorld {
 protected:
+    using CourseWorld::CourseWorld;
+
     /// The controller with the shipped thresholds, on an object made before anything the test
     /// adds, so it updates first in every frame.
     TouchController& Touch() {

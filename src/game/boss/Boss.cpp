@@ -1,0 +1,252 @@
+#include "game/boss/Boss.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "game/course/CoursePieces.h"
+#include "game/player/ForceExperiencePoint.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerModelGroup.h"
+
+#include <glm/geometric.hpp>
+
+ENGINE_REGISTER_COMPONENT_AS(forcerun::Boss, "Boss")
+
+namespace forcerun {
+
+void Boss::VisitFields(engine::FieldVisitor& v) {
+    SingletonComponent<Boss>::VisitFields(v);
+    v("m_PlayerParam", m_PlayerParam);
+    v("m_ModelGroups", m_ModelGroups);
+    v("m_IsWin", m_IsWin);
+    v("m_ForceType", m_ForceType);
+    v("m_GoalDistance", m_GoalDistance);
+}
+
+void Boss::OnStart() {
+    if (m_IsInitialized)
+        return;
+    const auto type = static_cast<std::size_t>(m_ForceType);
+    if (type < m_ModelGroups.size() && m_ModelGroups[type])
+        ChangeModel(m_ForceType);
+}
+
+void Boss::Init() {
+    m_IsInitialized = true;
+    ChangeModel(m_ForceType);
+    Dispose();  // a second Init follows the player once, not twice
+    Player* player = Player::Instance();
+    ForceExperiencePoint* exp = player != nullptr ? player->Exp() : nullptr;
+    if (exp != nullptr) {
+        exp->OnChangedLevelAction.Add(this, &Boss::OnChangedPlayerLevel);
+        m_SubscribedExp.Reset(exp);
+    } else {
+        engine::Log::Error("Boss '{}': no player to follow; its look and win flag stay as they are",
+                           GetSceneObject().Path());
+    }
+    SetMotionParam(PlayerAnimator::FloatParam::Speed, 1.0f);
+    InitState();
+    m_StateManager.SetCurrState(static_cast<int>(State::Idle));
+    PlaceAtGoal();
+}
+
+void Boss::PlaceAtGoal() {
+    if (m_GoalDistance < 0.0f)
+        return;
+    const CourseGoal* goal = engine::FindFirstObjectOfType<CourseGoal>();
+    if (goal == nullptr) {
+        engine::Log::Warning("Boss '{}': no goal is laid; the boss stays where the scene put it",
+                             GetSceneObject().Path());
+        return;
+    }
+    const engine::Transform& g = goal->GetTransform();
+    GetTransform().SetPositionAndRotation(
+        g.Position() + g.Forward() * m_GoalDistance,
+        g.Rotation() * engine::math::AngleAxisDegrees(180.0f, engine::math::Up));
+}
+
+void Boss::Dispose() {
+    if (ForceExperiencePoint* exp = m_SubscribedExp.Get())
+        exp->OnChangedLevelAction.Remove(this, &Boss::OnChangedPlayerLevel);
+    m_SubscribedExp.Reset();
+}
+
+void Boss::InitState() {
+    m_StateManager.ClearStates();
+    m_StateManager.AddState(static_cast<int>(State::Idle), [this] { return IdleState(); });
+    m_StateManager.AddState(static_cast<int>(State::Approach), [this] { return ApproachState(); });
+    m_StateManager.AddState(static_cast<int>(State::Attack), [this] { return AttackState(); });
+    m_StateManager.AddState(static_cast<int>(State::Recoil), [this] { return RecoilState(); });
+    m_StateManager.AddState(static_cast<int>(State::Attack2), [this] { return Attack2State(); });
+    m_StateManager.AddState(static_cast<int>(State::Win), [this] { return WinState(); });
+    m_StateManager.AddState(static_cast<int>(State::Lose), [this] { return LoseState(); });
+}
+
+void Boss::ManagedUpdate() {
+    m_StateManager.Update();
+}
+
+void Boss::SetTargetEnemy(engine::SceneObject* target) {
+    m_TargetTransform.Reset(target);
+}
+
+void Boss::ChangeModel(GameDefine::ForceType forceType) {
+    const auto type = static_cast<std::size_t>(forceType);
+    if (type >= m_ModelGroups.size() || !m_ModelGroups[type]) {
+        // Hiding every group would leave an invisible boss at the goal.
+        engine::Log::Error("Boss '{}' has no model group for ForceType {}; the model shown stays",
+                           GetSceneObject().Path(), engine::EnumToString(forceType));
+        return;
+    }
+    for (std::size_t i = 0; i < m_ModelGroups.size(); ++i) {
+        PlayerModelGroup* group = m_ModelGroups[i].Get();
+        if (group == nullptr)
+            continue;
+        if (i == type)
+            group->Visible(0);
+        else
+            group->Invisible();
+    }
+}
+
+void Boss::SetMotion(PlayerAnimator::State state, float duration) {
+    for (const auto& ref : m_ModelGroups) {
+        if (PlayerModelGroup* group = ref.Get())
+            group->SetMotion(state, duration);
+    }
+}
+
+void Boss::SetMotionParam(PlayerAnimator::FloatParam param, float value) {
+    for (const auto& ref : m_ModelGroups) {
+        if (PlayerModelGroup* group = ref.Get())
+            group->SetParam(param, value);
+    }
+}
+
+void Boss::OnChangedPlayerLevel(GameDefine::ForceType forceType, int level) {
+    const bool isWin = level < kLoseLevel;
+    if (!m_TargetTransform) {
+        m_IsWin = isWin;
+    } else if (isWin != m_IsWin) {
+        // The outcome was fixed when the character entered the goal; a change now would let both
+        // sides win, or both lose.
+        engine::Log::Warning(
+            "Boss '{}': the player's level changed to {} during the goal fight; the outcome stays",
+            GetSceneObject().Path(), level);
+    }
+    switch (forceType) {
+        case GameDefine::ForceType::Fire:
+            m_ForceType = GameDefine::ForceType::Dark;
+            break;
+        case GameDefine::ForceType::Dark:
+            m_ForceType = GameDefine::ForceType::Fire;
+            break;
+        case GameDefine::ForceType::Fairy:
+            m_ForceType = GameDefine::ForceType::Poison;
+            break;
+        case GameDefine::ForceType::Poison:
+            m_ForceType = GameDefine::ForceType::Fairy;
+            break;
+        default:
+            break;  // Nomal, Robot and Monster have no boss of their own: the last one stays
+    }
+    ChangeModel(m_ForceType);
+}
+
+float Boss::MoveSpeed() const {
+    static const PlayerParam defaults;
+    return (m_PlayerParam ? *m_PlayerParam : defaults).MoveSpeed();
+}
+
+int Boss::IdleState() {
+    if (m_StateManager.IsChangedState())
+        SetMotion(PlayerAnimator::State::Idle, kMotionDuration);
+    // Without a target the boss idles for ever.
+    return static_cast<int>(m_TargetTransform ? State::Approach : State::Idle);
+}
+
+int Boss::ApproachState() {
+    if (m_StateManager.IsChangedState())
+        SetMotion(PlayerAnimator::State::Run, kMotionDuration);
+    engine::SceneObject* target = m_TargetTransform.Get();
+    if (target == nullptr)
+        return static_cast<int>(State::Idle);  // the character is gone: back to waiting
+    engine::Transform& self = GetTransform();
+    const engine::Vec3 offset = target->GetTransform().Position() - self.Position();
+    const float distance = glm::length(offset);
+    if (distance <= kAttackRange)
+        return static_cast<int>(m_AttackCount == 0 ? State::Attack : State::Attack2);
+    self.SetPosition(self.Position() + offset / distance * MoveSpeed() * engine::Time::DeltaTime());
+    return static_cast<int>(State::Approach);
+}
+
+bool Boss::Kick() {
+    if (m_StateManager.IsChangedState()) {
+        ++m_AttackCount;
+        SetMotion(PlayerAnimator::State::Kick, kMotionDuration);
+        m_ElpasedTime = 0.0f;
+        return false;
+    }
+    m_ElpasedTime += engine::Time::DeltaTime();
+    return m_ElpasedTime >= kAttackDuration;
+}
+
+int Boss::AttackState() {
+    return static_cast<int>(Kick() ? State::Recoil : State::Attack);
+}
+
+int Boss::Attack2State() {
+    if (!Kick())
+        return static_cast<int>(State::Attack2);
+    return static_cast<int>(m_IsWin ? State::Win : State::Lose);
+}
+
+int Boss::RecoilState() {
+    engine::SceneObject* target = m_TargetTransform.Get();
+    if (target == nullptr)
+        return static_cast<int>(State::Idle);
+    engine::Transform& self = GetTransform();
+    const engine::Vec3 offset = target->GetTransform().Position() - self.Position();
+    const float distance = glm::length(offset);
+    if (distance >= kRecoilEndDistance)
+        return static_cast<int>(State::Approach);
+    if (distance > 0.0f)
+        self.SetPosition(self.Position() -
+                         offset / distance * MoveSpeed() * kRecoilSpeedRate * engine::Time::DeltaTime());
+    return static_cast<int>(State::Recoil);
+}
+
+int Boss::WinState() {
+    if (m_StateManager.IsChangedState()) {
+        SetMotion(PlayerAnimator::State::Run, kMotionDuration);
+        m_ElpasedTime = 0.0f;
+    } else {
+        m_ElpasedTime += engine::Time::DeltaTime();
+    }
+    engine::Transform& self = GetTransform();
+    self.SetPosition(self.Position() +
+                     self.Forward() * MoveSpeed() * kWinSpeedRate * engine::Time::DeltaTime());
+    if (m_ElpasedTime < kWinRunDuration)
+        return static_cast<int>(State::Win);
+    SetMotion(PlayerAnimator::State::Win, kMotionDuration);
+    m_IsEnd = true;
+    return static_cast<int>(State::None);
+}
+
+int Boss::LoseState() {
+    if (m_StateManager.IsChangedState()) {
+        SetMotion(PlayerAnimator::State::Fall, kMotionDuration);
+        m_ElpasedTime = 0.0f;
+        return static_cast<int>(State::Lose);
+    }
+    m_ElpasedTime += engine::Time::DeltaTime();
+    if (m_ElpasedTime < kFallDuration)
+        return static_cast<int>(State::Lose);
+    m_IsEnd = true;
+    return static_cast<int>(State::None);
+}
+
+}  // namespace forcerun

@@ -1,0 +1,55 @@
+#include "game/gimmicks/ChoiceGate.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "services/EffectManager.h"
+
+namespace forcerun {
+
+ENGINE_REGISTER_COMPONENT(ChoiceGate)
+
+void ChoiceGate::Init(int instanceCount) {
+    // A second Init renumbers the doorways but must not make them report twice.
+    Dispose();
+    for (const auto& gate : m_Gates) {
+        if (GrowGate* g = gate.Get()) {
+            g->Init(instanceCount);
+            g->OnUsedEffectAction.Add(this, &ChoiceGate::OnUsedEffect);
+        }
+    }
+    m_IsListening = true;
+}
+
+void ChoiceGate::Dispose() {
+    if (!m_IsListening)
+        return;
+    for (const auto& gate : m_Gates)
+        if (GrowGate* g = gate.Get())
+            g->OnUsedEffectAction.Remove(this, &ChoiceGate::OnUsedEffect);
+    m_IsListening = false;
+}
+
+void ChoiceGate::OnUsedEffect() {
+    m_IsUsed = true;
+    for (const auto& gate : m_Gates) {
+        if (GrowGate* g = gate.Get()) {
+            g->SetUsed(true);
+            g->GetSceneObject().SetActive(false);
+        }
+    }
+    EffectManager* effects = EffectManager::Instance();
+    if (effects == nullptr)
+        return;  // logged by Instance; the gate is closed all the same
+    for (const auto& node : m_EffectPositions) {
+        engine::SceneObject* at = node.Get();
+        if (at == nullptr)
+            continue;
+        engine::Transform& t = at->GetTransform();
+        if (Effect* effect = effects->PlayEffect(EffectParam::EffectType::GimmickSuccess, t.Position(),
+                                                 &GetSceneObject(), 0.0f))
+            effect->GetTransform().SetRotation(t.Rotation());
+    }
+}
+
+}  // namespace forcerun

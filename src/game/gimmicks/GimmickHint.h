@@ -1,0 +1,41 @@
+#pragma once
+// A gate's hint picture: chosen by the gate type's first passage step, shown while the shared
+// hint switch (GimmickParam::IsDispHint) is on.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+#include "game/GameInterfaces.h"
+#include "game/gimmicks/GimmickParam.h"
+
+#include <memory>
+
+namespace forcerun {
+
+class GimmickHint : public engine::Component, public IInitializable {
+public:
+    /// Shows the picture, follows the switch from now until destroyed.
+    void Init() override;
+    /// Activates or deactivates the hint's own object.
+    void ChangeDisp(bool isDispHint);
+    void OnChangedDispHint(bool isDispHint) { ChangeDisp(isDispHint); }
+
+    void VisitFields(engine::FieldVisitor& v) override {
+        engine::Component::VisitFields(v);
+        v("m_GimmickParam", m_GimmickParam);
+        v("m_GimmickType", m_GimmickType);
+        v("m_SpriteRenderer", m_SpriteRenderer);
+    }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<GimmickParam> m_GimmickParam;
+    GimmickParam::GimmickType m_GimmickType = GimmickParam::GimmickType::None;
+    engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
+    // The asset the handler was added to, so the one that goes is the one that came.
+    std::shared_ptr<GimmickParam> m_Subscribed;
+};
+
+}  // namespace forcerun
