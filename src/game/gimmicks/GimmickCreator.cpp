@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "game/gimmicks/ChoiceGate.h"
+#include "game/gimmicks/CourseObjectTemplate.h"
 
 #include <string>
 
@@ -54,30 +55,14 @@ std::optional<GimmickManager::GimmickData> GimmickCreator::CreateGate(GimmickPar
     const GimmickParam::GimmickData* data = m_GimmickParam->GetData(gimmickType);  // logs a missing entry
     if (data == nullptr)
         return std::nullopt;
-    std::string why;
-    const std::shared_ptr<engine::Template>& tmpl = data->Template().Get(&why);
-    if (!tmpl) {
-        if (data->Template().IsSet())
-            engine::Log::Error("gate type {}: its template '{}' cannot be loaded ({}); no gate is made",
-                               engine::EnumToString(gimmickType), data->Template().Path(), why);
-        else
-            engine::Log::Error("gate type {} has no template in GimmickParam; no gate is made",
-                               engine::EnumToString(gimmickType));
+    static constexpr CourseObjectKind kGate{"gate", "GimmickParam", "ChoiceGate"};
+    auto* choiceGate = InstantiateCourseObject<ChoiceGate>(
+        data->Template(), kGate, engine::EnumToString(gimmickType), position, rotation, GetSceneObject());
+    if (choiceGate == nullptr)
         return std::nullopt;
-    }
-    engine::SceneObject* obj = engine::Instantiate(*tmpl, position, rotation, &GetSceneObject());
-    if (obj == nullptr)
-        return std::nullopt;
-    auto* choiceGate = obj->GetComponent<ChoiceGate>();
-    if (choiceGate == nullptr) {
-        engine::Log::Error("gate template '{}' has no ChoiceGate at its root; the copy is removed",
-                           data->Template().Path());
-        engine::Destroy(*obj);
-        return std::nullopt;
-    }
     choiceGate->Init(m_GateInstanceCount);
     m_GateInstanceCount += 1;
-    return GimmickManager::GimmickData(*obj);
+    return GimmickManager::GimmickData(choiceGate->GetSceneObject());
 }
 
 }  // namespace forcerun

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "game/gimmicks/CourseObjectTemplate.h"
 #include "game/gimmicks/GrowItem.h"
 #include "game/player/ForceExperiencePoint.h"
 
@@ -58,32 +59,16 @@ std::optional<ObjectManager::ObjectData> ObjectCreator::CreateGrowItem(ObjectPar
     const ObjectParam::ObjectData* data = m_ObjectParam->GetData(objectType);
     if (data == nullptr)
         return std::nullopt;
-    std::string why;
-    const std::shared_ptr<engine::Template>& tmpl = data->Template().Get(&why);
-    if (!tmpl) {
-        if (data->Template().IsSet())
-            engine::Log::Error("item type {}: its template '{}' cannot be loaded ({}); no item is made",
-                               engine::EnumToString(objectType), data->Template().Path(), why);
-        else
-            engine::Log::Error("item type {} has no template in ObjectParam; no item is made",
-                               engine::EnumToString(objectType));
+    static constexpr CourseObjectKind kItem{"item", "ObjectParam", "GrowItem"};
+    auto* item = InstantiateCourseObject<GrowItem>(data->Template(), kItem, engine::EnumToString(objectType),
+                                                   position, rotation, GetSceneObject());
+    if (item == nullptr)
         return std::nullopt;
-    }
-    engine::SceneObject* obj = engine::Instantiate(*tmpl, position, rotation, &GetSceneObject());
-    if (obj == nullptr)
-        return std::nullopt;
-    auto* item = obj->GetComponent<GrowItem>();
-    if (item == nullptr) {
-        engine::Log::Error("item template '{}' has no GrowItem at its root; the copy is removed",
-                           data->Template().Path());
-        engine::Destroy(*obj);
-        return std::nullopt;
-    }
     if (ForceExperiencePoint* source = m_LevelSource.Get())
         item->Init(source);
     else
         item->Init();
-    return ObjectManager::ObjectData(*obj);
+    return ObjectManager::ObjectData(item->GetSceneObject());
 }
 
 }  // namespace forcerun
