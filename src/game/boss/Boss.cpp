@@ -8,10 +8,9 @@
 #include "engine/core/World.h"
 #include "game/course/CoursePieces.h"
 #include "game/player/ForceExperiencePoint.h"
+#include "game/player/GoalFightSteps.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerModelGroup.h"
-
-#include <glm/geometric.hpp>
 
 ENGINE_REGISTER_COMPONENT_AS(forcerun::Boss, "Boss")
 
@@ -174,12 +173,8 @@ int Boss::ApproachState() {
     engine::SceneObject* target = m_TargetTransform.Get();
     if (target == nullptr)
         return static_cast<int>(State::Idle);  // the character is gone: back to waiting
-    engine::Transform& self = GetTransform();
-    const engine::Vec3 offset = target->GetTransform().Position() - self.Position();
-    const float distance = glm::length(offset);
-    if (distance <= kAttackRange)
+    if (GoalFightSteps::RunAt(GetTransform(), target->GetTransform().Position(), MoveSpeed(), kAttackRange))
         return static_cast<int>(m_AttackCount == 0 ? State::Attack : State::Attack2);
-    self.SetPosition(self.Position() + offset / distance * MoveSpeed() * engine::Time::DeltaTime());
     return static_cast<int>(State::Approach);
 }
 
@@ -208,14 +203,9 @@ int Boss::RecoilState() {
     engine::SceneObject* target = m_TargetTransform.Get();
     if (target == nullptr)
         return static_cast<int>(State::Idle);
-    engine::Transform& self = GetTransform();
-    const engine::Vec3 offset = target->GetTransform().Position() - self.Position();
-    const float distance = glm::length(offset);
-    if (distance >= kRecoilEndDistance)
+    if (GoalFightSteps::BackOff(GetTransform(), target->GetTransform().Position(),
+                                MoveSpeed() * kRecoilSpeedRate, kRecoilEndDistance))
         return static_cast<int>(State::Approach);
-    if (distance > 0.0f)
-        self.SetPosition(self.Position() -
-                         offset / distance * MoveSpeed() * kRecoilSpeedRate * engine::Time::DeltaTime());
     return static_cast<int>(State::Recoil);
 }
 
@@ -226,9 +216,7 @@ int Boss::WinState() {
     } else {
         m_ElpasedTime += engine::Time::DeltaTime();
     }
-    engine::Transform& self = GetTransform();
-    self.SetPosition(self.Position() +
-                     self.Forward() * MoveSpeed() * kWinSpeedRate * engine::Time::DeltaTime());
+    GoalFightSteps::RunOn(GetTransform(), MoveSpeed() * kWinSpeedRate);
     if (m_ElpasedTime < kWinRunDuration)
         return static_cast<int>(State::Win);
     SetMotion(PlayerAnimator::State::Win, kMotionDuration);

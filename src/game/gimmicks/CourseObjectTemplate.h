@@ -30,8 +30,8 @@ TRoot* InstantiateCourseObject(const LazyAsset<engine::Template>& tmpl, const Co
     const std::shared_ptr<engine::Template>& loaded = tmpl.Get(&why);
     if (!loaded) {
         if (tmpl.IsSet())
-            engine::Log::Error("{} type {}: its template '{}' cannot be loaded ({}); no {} is made", kind.noun,
-                               typeName, tmpl.Path(), why, kind.noun);
+            engine::Log::Error("{} type {}: its template '{}' cannot be loaded ({}); no {} is made",
+                               kind.noun, typeName, tmpl.Path(), why, kind.noun);
         else
             engine::Log::Error("{} type {} has no template in {}; no {} is made", kind.noun, typeName,
                                kind.paramName, kind.noun);
@@ -42,8 +42,8 @@ TRoot* InstantiateCourseObject(const LazyAsset<engine::Template>& tmpl, const Co
         return nullptr;
     auto* root = obj->GetComponent<TRoot>();
     if (root == nullptr) {
-        engine::Log::Error("{} template '{}' has no {} at its root; the copy is removed", kind.noun, tmpl.Path(),
-                           kind.rootName);
+        engine::Log::Error("{} template '{}' has no {} at its root; the copy is removed", kind.noun,
+                           tmpl.Path(), kind.rootName);
         engine::Destroy(*obj);
     }
     return root;

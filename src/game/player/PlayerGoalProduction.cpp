@@ -6,10 +6,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/player/ForceExperiencePoint.h"
+#include "game/player/GoalFightSteps.h"
 #include "game/player/Player.h"
 #include "services/EffectManager.h"
-
-#include <glm/geometric.hpp>
 
 ENGINE_REGISTER_COMPONENT_AS(forcerun::PlayerGoalProduction, "PlayerGoalProduction")
 
@@ -93,12 +92,8 @@ int PlayerGoalProduction::ApproachState() {
     engine::SceneObject* target = RequireTarget();
     if (target == nullptr)
         return Outcome();
-    engine::Transform& self = GetTransform();
-    const engine::Vec3 offset = target->GetTransform().Position() - self.Position();
-    const float distance = glm::length(offset);
-    if (distance <= kAttackRange)
+    if (GoalFightSteps::RunAt(GetTransform(), target->GetTransform().Position(), MoveSpeed(), kAttackRange))
         return static_cast<int>(m_AttackCount == 0 ? State::Attack : State::Attack2);
-    self.SetPosition(self.Position() + offset / distance * MoveSpeed() * engine::Time::DeltaTime());
     return static_cast<int>(State::Approach);
 }
 
@@ -129,14 +124,9 @@ int PlayerGoalProduction::RecoilState() {
     engine::SceneObject* target = RequireTarget();
     if (target == nullptr)
         return Outcome();
-    engine::Transform& self = GetTransform();
-    const engine::Vec3 offset = target->GetTransform().Position() - self.Position();
-    const float distance = glm::length(offset);
-    if (distance >= kRecoilEndDistance)
+    if (GoalFightSteps::BackOff(GetTransform(), target->GetTransform().Position(),
+                                MoveSpeed() * kRecoilSpeedRate, kRecoilEndDistance))
         return static_cast<int>(State::Approach);
-    if (distance > 0.0f)
-        self.SetPosition(self.Position() -
-                         offset / distance * MoveSpeed() * kRecoilSpeedRate * engine::Time::DeltaTime());
     return static_cast<int>(State::Recoil);
 }
 
@@ -147,9 +137,7 @@ int PlayerGoalProduction::WinState() {
     } else {
         m_ElpasedTime += engine::Time::DeltaTime();
     }
-    engine::Transform& self = GetTransform();
-    self.SetPosition(self.Position() +
-                     self.Forward() * MoveSpeed() * kWinSpeedRate * engine::Time::DeltaTime());
+    GoalFightSteps::RunOn(GetTransform(), MoveSpeed() * kWinSpeedRate);
     if (m_ElpasedTime < kWinRunDuration)
         return static_cast<int>(State::Win);
     SetMotion(PlayerAnimator::State::Win, kMotionDuration);
