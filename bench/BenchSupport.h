@@ -16,8 +16,8 @@ namespace forcerun::bench {
 
 /// Started on the shipped assets, its first scene empty; by default only warnings and errors are
 /// logged.
-inline std::unique_ptr<engine::Application> StartShippedApp(std::optional<std::uint64_t> seed = {},
-                                                             engine::LogLevel logLevel = engine::LogLevel::Warning) {
+inline std::unique_ptr<engine::Application> StartShippedApp(
+    std::optional<std::uint64_t> seed = {}, engine::LogLevel logLevel = engine::LogLevel::Warning) {
     engine::AppSettings settings;
     settings.headless = true;
     settings.assetsRoot = test::ShippedAssetsWithEmptyScene();

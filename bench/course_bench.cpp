@@ -15,16 +15,11 @@
 
 #include "BenchSupport.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-namespace fs = std::filesystem;
 using forcerun::CourseCreateData;
 using forcerun::CourseCreator;
 using PartsType = forcerun::CourseParam::PartsType;
@@ -33,12 +28,7 @@ using PartsType = forcerun::CourseParam::PartsType;
 struct ShippedWorld {
     std::unique_ptr<engine::Application> app;
 
-    ShippedWorld() {
-        app = forcerun::bench::StartShippedApp();
-    }
-    ~ShippedWorld() {
-        app.reset();
-    }
+    ShippedWorld() { app = forcerun::bench::StartShippedApp(); }
 };
 
 void LayCourse(benchmark::State& state, bool withBackground) {

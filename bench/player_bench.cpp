@@ -17,16 +17,11 @@
 
 #include "BenchSupport.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-namespace fs = std::filesystem;
 using forcerun::CourseCreateData;
 using forcerun::GameDefine::ForceType;
 using PartsType = forcerun::CourseParam::PartsType;
@@ -35,12 +30,7 @@ using PartsType = forcerun::CourseParam::PartsType;
 struct ShippedWorld {
     std::unique_ptr<engine::Application> app;
 
-    ShippedWorld() {
-        app = forcerun::bench::StartShippedApp();
-    }
-    ~ShippedWorld() {
-        app.reset();
-    }
+    ShippedWorld() { app = forcerun::bench::StartShippedApp(); }
 };
 
 // One frame of Move and Rotation, at full speed with a finger held down, over the whole course:

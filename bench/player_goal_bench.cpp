@@ -25,16 +25,11 @@
 
 #include "BenchSupport.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-namespace fs = std::filesystem;
 using forcerun::CourseCreateData;
 using forcerun::GameDefine::ForceType;
 using PartsType = forcerun::CourseParam::PartsType;
@@ -56,9 +51,6 @@ struct ShippedWorld {
         }
         auto* effects = engine::SceneObject::Create("EffectManager")->AddComponent<forcerun::EffectManager>();
         effects->SetEffectParam(engine::Assets::Load<forcerun::EffectParam>("params/EffectParam"));
-    }
-    ~ShippedWorld() {
-        app.reset();
     }
 
     static engine::SceneObject& Make(const char* name) {

@@ -15,16 +15,11 @@
 
 #include "BenchSupport.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-namespace fs = std::filesystem;
 using forcerun::PlayerAnimator;
 using forcerun::PlayerModelChanger;
 using ForceType = forcerun::GameDefine::ForceType;
@@ -41,9 +36,6 @@ struct ModelWorld {
                       ->GetComponent<PlayerModelChanger>();
         animators = changer->Animatables();
         app->Step();
-    }
-    ~ModelWorld() {
-        app.reset();
     }
 };
 

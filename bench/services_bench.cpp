@@ -24,16 +24,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-namespace fs = std::filesystem;
 using forcerun::AudioManager;
 using forcerun::Effect;
 using forcerun::EffectManager;
@@ -51,9 +46,6 @@ struct ShippedWorld {
         app = forcerun::bench::StartShippedApp(1);
         effects = engine::SceneObject::Create("EffectManager")->AddComponent<EffectManager>();
         effects->SetEffectParam(engine::Assets::Load<EffectParam>("params/EffectParam"));
-    }
-    ~ShippedWorld() {
-        app.reset();
     }
 };
 
@@ -73,7 +65,8 @@ void PlayEffectWarm(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i)
-            played[i] = world.effects->PlayEffect(Type::GimmickSuccess, engine::Vec3(1.0f, 0.0f, 2.0f), parent);
+            played[i] =
+                world.effects->PlayEffect(Type::GimmickSuccess, engine::Vec3(1.0f, 0.0f, 2.0f), parent);
         state.SetIterationTime(Seconds(start) / kBatch);
         for (Effect* effect : played)
             effect->Dead();
@@ -128,7 +121,8 @@ void FrameWithEffects(benchmark::State& state) {
                 particles += system->ParticleCount();
         ++frames;
     }
-    state.counters["particles"] = frames > 0 ? static_cast<double>(particles) / static_cast<double>(frames) : 0.0;
+    state.counters["particles"] =
+        frames > 0 ? static_cast<double>(particles) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(FrameWithEffects)->Name("Frame")->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 

@@ -28,15 +28,10 @@
 #include "BenchSupport.h"
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace forcerun;
 using Clock = std::chrono::steady_clock;
 
@@ -62,9 +57,6 @@ struct ShippedWorld {
             engine::Assets::Load<EffectParam>("params/EffectParam"));
         exp = engine::SceneObject::Create("Character")->AddComponent<ForceExperiencePoint>();
         exp->Init(req);
-    }
-    ~ShippedWorld() {
-        app.reset();
     }
 };
 
