@@ -1,0 +1,17 @@
+#include "debug_menu/DebugMenuStartup.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
+
+namespace forcerun {
+
+engine::SceneObject* InstallDebugMenu() {
+    // LoadTemplate has logged why when the template is missing or broken. The DebugMenu on the
+    // root keeps the object across scene switches (m_IsDontDestory in the template).
+    if (auto menu = engine::Resources::LoadTemplate("debug/DebugMenu"))
+        return engine::Instantiate(*menu);
+    return nullptr;
+}
+
+}  // namespace forcerun
