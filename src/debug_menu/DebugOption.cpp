@@ -30,11 +30,14 @@ engine::SceneObject* ObjectOf(T* component) {
     return component != nullptr ? &component->GetSceneObject() : nullptr;
 }
 
-/// The save record, when the save service is there (it lives from start-up on).
+/// The save record, when the save service is there (it lives from start-up on). Looked up
+/// once it exists, not searched for every frame the open menu asks.
 SaveData* Record() {
-    if (engine::FindFirstObjectOfType<SaveDataManager>() == nullptr)
-        return nullptr;
-    return &SaveDataManager::Instance()->SaveData();
+    static engine::Ref<SaveDataManager> s_Manager;
+    if (s_Manager.Get() == nullptr)
+        s_Manager.Reset(engine::FindFirstObjectOfType<SaveDataManager>());
+    SaveDataManager* manager = s_Manager.Get();
+    return manager != nullptr ? &manager->SaveData() : nullptr;
 }
 
 }  // namespace
