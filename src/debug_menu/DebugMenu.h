@@ -1,8 +1,9 @@
 #pragma once
 // The debug menu's builder: creates elements from the templates of a DebugParam under the
 // current parent (groups nest), and holds whether the menu is open. An open menu shows its
-// background panel, which then catches every touch that misses an element, so the game under
-// it gets none; while open it also keeps every value element in step with its getter.
+// background panel, which then catches every touch that misses an element, so the screens and
+// buttons under it get none; while open it also keeps every value element in step with its
+// getter, so values the game changes itself show at once.
 
 #include "debug_menu/DebugButton.h"
 #include "debug_menu/DebugFloatSlider.h"
