@@ -70,6 +70,10 @@ void DebugOption::Build() {
     DebugMenu* menu = DebugMenu::Instance();
     if (menu == nullptr)
         return;  // Instance has said so
+    // A second copy of the menu is on its way out (its DebugMenu lost the slot): building
+    // would add its entries to the live menu a second time.
+    if (const DebugMenu* own = GetComponent<DebugMenu>(); own != nullptr && own != menu)
+        return;
     m_Built = true;
 
     menu->BeginHorizontalLayoutGroup();

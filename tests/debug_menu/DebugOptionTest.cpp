@@ -4,6 +4,8 @@
 #include "DebugMenuTestSupport.h"
 
 #include "data/SaveDataManager.h"
+#include "debug_menu/DebugMenuStartup.h"
+#include "engine/core/Log.h"
 #include "engine/core/Assets.h"
 #include "engine/core/SdlEvents.h"
 #include "engine/core/Time.h"
@@ -203,6 +205,19 @@ TEST_F(DebugOptionTest, ReloadLoadsTheActiveSceneAgainAndTheMenuSurvives) {
     EXPECT_EQ(marker.Get(), nullptr);
     EXPECT_EQ(m_App->GetWorld().ActiveScene().Name(), "Empty");
     EXPECT_NE(kept.Get(), nullptr);
+}
+
+TEST_F(DebugOptionTest, ASecondCopyOfTheMenuGoesAndAddsNothing) {
+    engine::LogCapture log;
+    ASSERT_NE(InstallDebugMenu(), nullptr);
+    DebugOption& option = GameMenu();
+    Frame();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "dest DebugMenu"), 1u);
+    int timeScales = 0;
+    for (DebugFloatSlider* slider : option.Content()->GetComponentsInChildren<DebugFloatSlider>(true))
+        timeScales += slider->Title() == "Time scale" ? 1 : 0;
+    EXPECT_EQ(timeScales, 1);
+    EXPECT_EQ(DebugMenu::Instance()->TopTransform()->ChildCount(), 2u);  // the top row and the entries
 }
 
 TEST_F(DebugOptionTest, JumpToStageSetsTheSaveRecordAndLoadsTheMainGame) {
