@@ -7,8 +7,12 @@
 namespace forcerun {
 
 engine::SceneObject* InstallDebugMenu() {
-    // LoadTemplate has logged why when the template is missing or broken. The DebugMenu on the
-    // root keeps the object across scene switches (m_IsDontDestory in the template).
+    engine::World* world = engine::World::Current();
+    // Game data without the template has no menu: that is the data's choice, not a fault.
+    if (world == nullptr || !world->Resources().Resolve("templates/debug/DebugMenu"))
+        return nullptr;
+    // LoadTemplate has logged why when the template is broken. The DebugMenu on the root keeps
+    // the object across scene switches (m_IsDontDestory in the template).
     if (auto menu = engine::Resources::LoadTemplate("debug/DebugMenu"))
         return engine::Instantiate(*menu);
     return nullptr;

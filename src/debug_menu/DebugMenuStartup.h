@@ -10,7 +10,8 @@ class SceneObject;
 
 namespace forcerun {
 
-/// The template's root, or nullptr (with the reason in the log) when it is missing or broken.
+/// The template's root; nullptr when the game's data has no such template (quietly: that data
+/// leaves the menu out) or when it is broken (the reason is in the log).
 engine::SceneObject* InstallDebugMenu();
 
 }  // namespace forcerun

@@ -87,7 +87,7 @@ std::optional<float> DebugFloatSlider::Parse(const std::string& text) {
     // NaN would slip through every clamp; infinities mean nothing to a slider.
     if (!std::isfinite(value))
         return std::nullopt;
-    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
     return static_cast<float>(value > kMax ? kMax : (value < -kMax ? -kMax : value));
 }
 
