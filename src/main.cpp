@@ -14,6 +14,18 @@
 #include <utility>
 #include <variant>
 
+#if FORCERUN_DEBUG_MENU
+#include "debug_menu/DebugMenuStartup.h"
+
+namespace {
+// Development builds carry the debug menu in every scene (the FORCERUN_DEBUG_MENU option).
+void StartDebugMenu() {
+    forcerun::InstallDebugMenu();
+}
+}  // namespace
+ENGINE_STARTUP_HOOK(StartDebugMenu)
+#endif
+
 namespace {
 
 int RunGame(int argc, char** argv) {

@@ -5,6 +5,7 @@
 
 #include "analytics/AnalyticsServiceParam.h"
 #include "app/BootOption.h"
+#include "debug_menu/DebugParam.h"
 #include "engine/core/Json.h"
 #include "game/camera/StageBackgroundColorParam.h"
 #include "game/course/CourseParam.h"
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAs<AnalyticsServiceParam>(*json);
     ReadAs<BootOption>(*json);
     ReadAs<CourseParam>(*json);
+    ReadAs<DebugParam>(*json);
     ReadAs<PlayerParam>(*json);
     ReadAs<StageBackgroundColorParam>(*json);
     return 0;

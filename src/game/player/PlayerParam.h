@@ -15,6 +15,12 @@ public:
     /// Horizontal drag, in pixels, that moves the character one world unit sideways.
     float MoveXSwipeDistance() const { return m_MoveXSwipeDistance; }
 
+    // Live tuning (the debug menu). Nobody caches these values: the mover reads them every
+    // frame, and the course generator when a stage is laid, so no change event is needed.
+    void SetMoveSpeed(float speed) { m_MoveSpeed = speed; }
+    void SetMaxSpeedDuration(float seconds) { m_MaxSpeedDuration = seconds; }
+    void SetMoveXSwipeDistance(float pixels) { m_MoveXSwipeDistance = pixels; }
+
     void VisitFields(engine::FieldVisitor& v) override {
         engine::ParamAsset::VisitFields(v);
         v("m_MoveSpeed", m_MoveSpeed);

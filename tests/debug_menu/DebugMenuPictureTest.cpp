@@ -1,0 +1,85 @@
+// The menu open over the main game scene, drawn offscreen on a phone held upright (540 × 960).
+// FORCERUN_DEBUG_MENU_PICTURES=<folder> also writes it there as debug-menu.png (docs/ holds the
+// README's copy).
+
+#include "DebugMenuTestSupport.h"
+
+#include "engine/platform/FrameHosts.h"
+#include "engine/render/RenderTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace forcerun {
+namespace {
+
+class DebugMenuPictureTest : public test::DebugMenuWorld {
+protected:
+    void SetUp() override {
+        m_Width = 540;
+        m_Height = 960;
+        m_InitialScene = "MainGame";
+        std::string error;
+        m_Offscreen = engine::OffscreenHost::Create(m_Width, m_Height, {}, 1, &error);
+        ASSERT_TRUE(m_Offscreen) << error;
+        m_Offscreen->SetRenderEveryFrame(true);
+        m_Host = m_Offscreen.get();
+        DebugMenuWorld::SetUp();
+    }
+    void TearDown() override {
+        DebugMenuWorld::TearDown();
+        m_Offscreen.reset();
+    }
+
+    /// Mean brightness (0..255) of a band of rows, from `y0` to `y1` (pixels from the bottom).
+    double Brightness(int y0, int y1) const {
+        double sum = 0.0;
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < m_Width; x += 3) {
+                const engine::Rgba32 p = m_Offscreen->PixelAt(x, y);
+                sum += (p.r + p.g + p.b) / 3.0;
+                ++count;
+            }
+        return sum / count;
+    }
+
+    std::unique_ptr<engine::OffscreenHost> m_Offscreen;
+};
+
+TEST_F(DebugMenuPictureTest, TheOpenMenuDimsThePlayAndShowsItsEntries) {
+    DebugOption& option = GameMenu();
+    Frame(2);
+    // Closed: the course shows (light) everywhere below the corner button.
+    const double closedBottom = Brightness(0, 80);
+    const engine::Rgba32 buttonClosed =
+        m_Offscreen->PixelAt(static_cast<int>(CenterOnScreen(option.MenuButton()->GetSceneObject()).x) - 60,
+                             static_cast<int>(CenterOnScreen(option.MenuButton()->GetSceneObject()).y));
+
+    option.OnClickDebugMenuButton();
+    Frame(3);
+    const double openBottom = Brightness(0, 80);
+    EXPECT_GT(closedBottom, 120.0);
+    EXPECT_LT(openBottom, closedBottom * 0.5);  // the panel covers the play
+    // The corner button looks the same open or closed; the entries' cards are light on the panel.
+    const engine::Vec2 button = CenterOnScreen(option.MenuButton()->GetSceneObject());
+    EXPECT_EQ(m_Offscreen->PixelAt(static_cast<int>(button.x) - 60, static_cast<int>(button.y)), buttonClosed);
+    DebugFloatSlider* speed = FindByLabel<DebugFloatSlider>(*option.Content(), "Move speed");
+    ASSERT_NE(speed, nullptr);
+    const engine::Rect card = ScreenRect(speed->GetSceneObject());
+    ASSERT_GT(card.y, 0.0f);
+    const engine::Rgba32 cardPixel = m_Offscreen->PixelAt(static_cast<int>(card.x + 6), static_cast<int>(card.y + card.height * 0.5f));
+    EXPECT_GT(cardPixel.r + cardPixel.g + cardPixel.b, 600) << int(cardPixel.r) << "," << int(cardPixel.g);
+
+    if (const char* pictures = std::getenv("FORCERUN_DEBUG_MENU_PICTURES")) {
+        std::string error;
+        EXPECT_TRUE(engine::WritePng(std::filesystem::path(pictures) / "debug-menu.png", m_Width, m_Height,
+                                     m_Offscreen->LastFrame(), &error))
+            << error;
+    }
+}
+
+}  // namespace
+}  // namespace forcerun

@@ -1,0 +1,241 @@
+// The game's menu as a player and a designer use it: the corner button (and F1) opens and
+// closes it, an open menu keeps touches from the game, and the entries change the real values.
+
+#include "DebugMenuTestSupport.h"
+
+#include "data/SaveDataManager.h"
+#include "debug_menu/DebugMenuStartup.h"
+#include "engine/core/Log.h"
+#include "engine/core/Assets.h"
+#include "engine/core/SdlEvents.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/player/PlayerParam.h"
+
+#include <gtest/gtest.h>
+
+namespace forcerun {
+namespace {
+
+class DebugOptionTest : public test::DebugMenuWorld {
+protected:
+    /// A full-screen button on a game canvas beneath the menu, counting its clicks.
+    void MakeGameButton() {
+        engine::SceneObject* canvas = engine::SceneObject::Create("GameCanvas");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::CanvasScaler>();
+        canvas->AddComponent<engine::Canvas>()->SetSortOrder(0);
+        engine::SceneObject* button = engine::SceneObject::Create("Play", canvas);
+        button->AddComponent<engine::RectTransform>()->Stretch();
+        button->AddComponent<engine::Image>();
+        button->AddComponent<engine::Button>()->OnClick().Add([this] { ++m_GameClicks; });
+    }
+
+    void PressKey(SDL_Keycode key, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        engine::SdlEvents().Invoke(e);
+    }
+
+    engine::Vec2 MenuButtonCenter(DebugOption& option) { return CenterOnScreen(option.MenuButton()->GetSceneObject()); }
+    DebugMenu& Menu() { return *DebugMenu::Instance(); }
+
+    int m_GameClicks = 0;
+};
+
+TEST_F(DebugOptionTest, TheCornerButtonOpensAndClosesTheMenu) {
+    DebugOption& option = GameMenu();
+    ASSERT_NE(option.MenuButton(), nullptr);
+    ASSERT_NE(option.Content(), nullptr);
+    Frame();
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_FALSE(option.Content()->ActiveSelf());
+    EXPECT_TRUE(option.HideDebugMenuSpace()->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(option.HideDebugMenuToggle()->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(Menu().BgCanvasGroup()->Alpha(), 0.0f);
+    // In the corner: the top-left of the screen.
+    const engine::Vec2 corner = MenuButtonCenter(option);
+    EXPECT_LT(corner.x, m_Width * 0.3f);
+    EXPECT_GT(corner.y, m_Height * 0.9f);
+
+    Tap(corner);
+    EXPECT_TRUE(Menu().IsOpen());
+    EXPECT_TRUE(option.Content()->ActiveSelf());
+    EXPECT_FALSE(option.HideDebugMenuSpace()->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(option.HideDebugMenuToggle()->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(Menu().BgCanvasGroup()->Alpha(), 1.0f);
+    EXPECT_TRUE(Menu().BgCanvasGroup()->BlocksRaycasts());
+
+    Tap(MenuButtonCenter(option));
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_TRUE(option.HideDebugMenuSpace()->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(option.Content()->ActiveSelf());
+    EXPECT_FALSE(Menu().BgCanvasGroup()->BlocksRaycasts());
+}
+
+TEST_F(DebugOptionTest, F1OpensAndClosesAndAHeldKeyDoesNotRepeat) {
+    DebugOption& option = GameMenu();
+    PressKey(SDLK_F1);
+    EXPECT_TRUE(Menu().IsOpen());
+    PressKey(SDLK_F1, true);
+    EXPECT_TRUE(Menu().IsOpen());
+    PressKey(SDLK_F2);
+    EXPECT_TRUE(Menu().IsOpen());
+    PressKey(SDLK_F1);
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_FALSE(option.Content()->ActiveSelf());
+}
+
+TEST_F(DebugOptionTest, AnOpenMenuKeepsTouchesFromTheGameAndClosingGivesThemBack) {
+    MakeGameButton();
+    DebugOption& option = GameMenu();
+    Frame();
+    // Low on the screen, below where the entries reach on a closed menu.
+    const engine::Vec2 play(m_Width * 0.5f, 40.0f);
+    Tap(play);
+    EXPECT_EQ(m_GameClicks, 1);
+
+    option.OnClickDebugMenuButton();
+    Frame();
+    engine::Input::InjectFingerDown(0, play);
+    Frame();
+    EXPECT_TRUE(engine::UiSystem::Instance().Events().IsPointerOverUi(0));
+    engine::Input::InjectFingerUp(0, play);
+    Frame();
+    Tap(engine::Vec2(m_Width * 0.5f, m_Height * 0.5f));
+    EXPECT_EQ(m_GameClicks, 1);
+
+    option.OnClickDebugMenuButton();
+    Frame();
+    Tap(play);
+    EXPECT_EQ(m_GameClicks, 2);
+}
+
+TEST_F(DebugOptionTest, HidingTheMenuButtonLeavesItClickable) {
+    DebugOption& option = GameMenu();
+    option.OnClickDebugMenuButton();
+    Frame();
+    Tap(CenterOnScreen(option.HideDebugMenuToggle()->GetSceneObject()));
+    EXPECT_EQ(option.MenuButtonGroup()->Alpha(), 0.0f);
+    EXPECT_TRUE(option.HideDebugMenuToggle()->Toggle()->IsOn());
+    Tap(MenuButtonCenter(option));
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_EQ(option.MenuButtonGroup()->Alpha(), 0.0f);
+}
+
+TEST_F(DebugOptionTest, OpeningAndClosingTwiceLeavesItClosedWithTheSpacerShown) {
+    DebugOption& option = GameMenu();
+    for (int i = 0; i < 4; ++i)
+        option.OnClickDebugMenuButton();
+    EXPECT_FALSE(Menu().IsOpen());
+    EXPECT_TRUE(option.HideDebugMenuSpace()->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(option.Content()->ActiveSelf());
+}
+
+TEST_F(DebugOptionTest, TuningEntriesChangeTheRealValuesAndFollowThem) {
+    DebugOption& option = GameMenu();
+    engine::SceneObject& content = *option.Content();
+    auto param = engine::Assets::Load<PlayerParam>("params/PlayerParam");
+    ASSERT_NE(param, nullptr);
+
+    DebugFloatSlider* timeScale = FindByLabel<DebugFloatSlider>(content, "Time scale");
+    DebugFloatSlider* speed = FindByLabel<DebugFloatSlider>(content, "Move speed");
+    DebugFloatSlider* accel = FindByLabel<DebugFloatSlider>(content, "Seconds to max speed");
+    DebugFloatSlider* steer = FindByLabel<DebugFloatSlider>(content, "Steering px per unit");
+    ASSERT_TRUE(timeScale && speed && accel && steer);
+    // Built on the shipped values, which they leave as they are.
+    EXPECT_EQ(speed->Label()->GetText(), "Move speed: 10");
+    EXPECT_EQ(param->MoveSpeed(), 10.0f);
+    EXPECT_EQ(timeScale->Label()->GetText(), "Time scale: 1");
+
+    timeScale->OnEndEdit("0.25");
+    EXPECT_EQ(engine::Time::TimeScale(), 0.25f);
+    speed->OnEndEdit("14.5");
+    EXPECT_EQ(param->MoveSpeed(), 14.5f);
+    accel->OnEndEdit("2");
+    EXPECT_EQ(param->MaxSpeedDuration(), 2.0f);
+    steer->OnEndEdit("25");
+    EXPECT_EQ(param->MoveXSwipeDistance(), 25.0f);
+
+    // Changed elsewhere: an open menu shows it at the next frame.
+    option.OnClickDebugMenuButton();
+    engine::Time::SetTimeScale(2.0f);
+    param->SetMoveSpeed(12.0f);
+    Frame();
+    EXPECT_EQ(timeScale->Slider()->Value(), 2.0f);
+    EXPECT_EQ(speed->Label()->GetText(), "Move speed: 12");
+    engine::Time::SetTimeScale(1.0f);
+    param->SetMoveSpeed(10.0f);
+    param->SetMaxSpeedDuration(1.0f);
+    param->SetMoveXSwipeDistance(10.0f);
+}
+
+TEST_F(DebugOptionTest, ShowFrameTimeShowsTheReadout) {
+    DebugOption& option = GameMenu();
+    DebugToggle* show = FindByLabel<DebugToggle>(*option.Content(), "Show frame time");
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(option.FrameTimeObject(), nullptr);
+    EXPECT_FALSE(option.FrameTimeObject()->ActiveSelf());
+    EXPECT_FALSE(show->Toggle()->IsOn());
+    show->Toggle()->SetIsOn(true);
+    EXPECT_TRUE(option.FrameTimeObject()->ActiveSelf());
+    Frame(40);  // 1/60 s frames: past the half-second window
+    const engine::Text* label = option.FrameTimeObject()->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "16.7 ms  60 fps");
+}
+
+TEST_F(DebugOptionTest, ReloadLoadsTheActiveSceneAgainAndTheMenuSurvives) {
+    DebugOption& option = GameMenu();
+    engine::Ref<engine::SceneObject> marker(engine::SceneObject::Create("Marker"));
+    engine::Ref<DebugOption> kept(&option);
+    DebugButton* reload = FindByLabel<DebugButton>(*option.Content(), "Reload scene (Experimental)");
+    ASSERT_NE(reload, nullptr);
+    reload->OnClick();
+    EXPECT_TRUE(m_App->GetWorld().IsSceneLoadPending());
+    Frame(2);
+    EXPECT_EQ(marker.Get(), nullptr);
+    EXPECT_EQ(m_App->GetWorld().ActiveScene().Name(), "Empty");
+    EXPECT_NE(kept.Get(), nullptr);
+}
+
+TEST_F(DebugOptionTest, ASecondCopyOfTheMenuGoesAndAddsNothing) {
+    engine::LogCapture log;
+    ASSERT_NE(InstallDebugMenu(), nullptr);
+    DebugOption& option = GameMenu();
+    Frame();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "dest DebugMenu"), 1u);
+    int timeScales = 0;
+    for (DebugFloatSlider* slider : option.Content()->GetComponentsInChildren<DebugFloatSlider>(true))
+        timeScales += slider->Title() == "Time scale" ? 1 : 0;
+    EXPECT_EQ(timeScales, 1);
+    EXPECT_EQ(DebugMenu::Instance()->TopTransform()->ChildCount(), 2u);  // the top row and the entries
+}
+
+TEST_F(DebugOptionTest, JumpToStageSetsTheSaveRecordAndLoadsTheMainGame) {
+    auto* save = engine::SceneObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
+    save->SaveData().stage_id = 2;
+    DebugOption& option = GameMenu();
+    DebugIntSlider* stage = FindByLabel<DebugIntSlider>(*option.Content(), "Stage");
+    DebugButton* play = FindByLabel<DebugButton>(*option.Content(), "Play stage");
+    ASSERT_TRUE(stage && play);
+    EXPECT_EQ(stage->Label()->GetText(), "Stage: 2");
+    EXPECT_EQ(stage->Slider()->MinValue(), 1.0f);
+    EXPECT_EQ(stage->Slider()->MaxValue(), 2.0f);  // no time table loaded: the two stages
+    stage->OnEndEdit("1");
+    EXPECT_EQ(save->SaveData().stage_id, 1);
+    play->OnClick();
+    Frame(2);
+    EXPECT_EQ(m_App->GetWorld().ActiveScene().Name(), "MainGame");
+}
+
+}  // namespace
+}  // namespace forcerun
