@@ -7,7 +7,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "game/player/ForceExperiencePoint.h"
+#include "game/player/Player.h"
 #include "services/EffectManager.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -19,6 +23,8 @@ namespace {
 
 /// The main game scene's index in the scene list.
 constexpr int kMainGameSceneIndex = 1;
+// What one "+exp" button adds: enough to see a level change within a few presses.
+constexpr int kDebugExperience = 5;
 
 void SetActive(engine::SceneObject* object, bool active) {
     if (object != nullptr)
@@ -160,10 +166,31 @@ void DebugOption::BuildEntries(DebugMenu& menu) {
         },
         [this](bool show) { SetActive(m_FrameTime.Get(), show); });
 
-    // Entries of game parts still to come go here, one line each, bound to their real value:
-    //   menu.AddToggle("Gate hints", ...)              GimmickParam's IsDispHint
-    //   menu.AddButton("+100 exp Fire", ...)           one per force type, through the Player
-    //   menu.AddToggle("Autoplay", ...)                the built-in player
+    // The shared gate parameters: every live hint follows the switch through its change event.
+    if (GimmickParam* gimmicks = m_GimmickParam.get()) {
+        menu.AddToggle(
+            "Gate hints", [gimmicks] { return gimmicks->IsDispHint(); },
+            [gimmicks](bool show) { gimmicks->SetIsDispHint(show); });
+    } else {
+        engine::Log::Warning("DebugOption '{}' has no m_GimmickParam: the gate hint entry is left out",
+                             GetSceneObject().Path());
+    }
+
+    // Experience as an item of that force gives it, through the character's own growth rules, so
+    // levels, models, the stage colour and the boss all follow. Nothing happens without a character.
+    menu.BeginGridLayoutGroup();
+    for (const GameDefine::ForceType type :
+         {GameDefine::ForceType::Fire, GameDefine::ForceType::Dark, GameDefine::ForceType::Fairy,
+          GameDefine::ForceType::Poison, GameDefine::ForceType::Robot, GameDefine::ForceType::Monster}) {
+        menu.AddButton(fmt::format("+{} {}", kDebugExperience, engine::EnumToString(type)), [type] {
+            if (Player* player = Player::Instance())
+                if (ForceExperiencePoint* exp = player->Exp())
+                    exp->Grow(type, kDebugExperience);
+        });
+    }
+    menu.EndLayoutGroup();
+
+    // Still to come, one line here when it exists: an "Autoplay" toggle bound to the built-in player.
 }
 
 void DebugOption::OnClickDebugMenuButton() {

@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/gimmicks/GimmickParam.h"
 #include "game/player/PlayerParam.h"
 
 #include <SDL.h>
@@ -39,6 +40,7 @@ public:
     void VisitFields(engine::FieldVisitor& v) override {
         engine::Component::VisitFields(v);
         v("m_PlayerParam", m_PlayerParam);
+        v("m_GimmickParam", m_GimmickParam);
         v("m_FrameTime", m_FrameTime);
     }
 
@@ -60,6 +62,7 @@ private:
     engine::Ref<DebugButton> m_MenuButton;
     /// The parameters the movement entries change: the game's shared asset, not a copy.
     std::shared_ptr<PlayerParam> m_PlayerParam;
+    std::shared_ptr<GimmickParam> m_GimmickParam;
     /// The frame-time readout, an object of the menu's scene data that the entry shows.
     engine::Ref<engine::SceneObject> m_FrameTime;
     bool m_Built = false;

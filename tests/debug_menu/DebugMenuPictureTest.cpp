@@ -33,12 +33,12 @@ protected:
         m_Offscreen.reset();
     }
 
-    /// Mean brightness (0..255) of a band of rows, from `y0` to `y1` (pixels from the bottom).
-    double Brightness(int y0, int y1) const {
+    /// Mean brightness (0..255) of the pixels in rows [y0, y1) (from the bottom) and columns [x0, x1).
+    double Brightness(int y0, int y1, int x0, int x1) const {
         double sum = 0.0;
         int count = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < m_Width; x += 3) {
+            for (int x = x0; x < x1; x += 3) {
                 const engine::Rgba32 p = m_Offscreen->PixelAt(x, y);
                 sum += (p.r + p.g + p.b) / 3.0;
                 ++count;
@@ -52,17 +52,19 @@ protected:
 TEST_F(DebugMenuPictureTest, TheOpenMenuDimsThePlayAndShowsItsEntries) {
     DebugOption& option = GameMenu();
     Frame(2);
-    // Closed: the course shows (light) everywhere below the corner button.
-    const double closedBottom = Brightness(0, 80);
+    // The left margin beside the entries' cards, all the way down: closed, the course shows
+    // there (light); open, the panel covers it.
+    const auto margin = [this] { return Brightness(0, m_Height, 0, 9); };
+    const double closedMargin = margin();
     const engine::Rgba32 buttonClosed =
         m_Offscreen->PixelAt(static_cast<int>(CenterOnScreen(option.MenuButton()->GetSceneObject()).x) - 60,
                              static_cast<int>(CenterOnScreen(option.MenuButton()->GetSceneObject()).y));
 
     option.OnClickDebugMenuButton();
     Frame(3);
-    const double openBottom = Brightness(0, 80);
-    EXPECT_GT(closedBottom, 120.0);
-    EXPECT_LT(openBottom, closedBottom * 0.5);  // the panel covers the play
+    const double openMargin = margin();
+    EXPECT_GT(closedMargin, 120.0);
+    EXPECT_LT(openMargin, closedMargin * 0.5);  // the panel covers the play
     // The corner button looks the same open or closed; the entries' cards are light on the panel.
     const engine::Vec2 button = CenterOnScreen(option.MenuButton()->GetSceneObject());
     EXPECT_EQ(m_Offscreen->PixelAt(static_cast<int>(button.x) - 60, static_cast<int>(button.y)), buttonClosed);

@@ -16,6 +16,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "game/gimmicks/GimmickParam.h"
+#include "game/player/ForceExperiencePoint.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerParam.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +240,48 @@ TEST_F(DebugOptionTest, JumpToStageSetsTheSaveRecordAndLoadsTheMainGame) {
     play->OnClick();
     Frame(2);
     EXPECT_EQ(m_App->GetWorld().ActiveScene().Name(), "MainGame");
+}
+
+TEST_F(DebugOptionTest, GateHintsFollowAndSetTheSharedGateParameters) {
+    DebugOption& option = GameMenu();
+    auto gimmicks = engine::Assets::Load<GimmickParam>("params/GimmickParam");
+    ASSERT_NE(gimmicks, nullptr);
+    DebugToggle* hints = FindByLabel<DebugToggle>(*option.Content(), "Gate hints");
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->Toggle()->IsOn(), gimmicks->IsDispHint());
+    int changes = 0;
+    const auto token = gimmicks->OnChangedDispHint.Add([&changes](bool) { ++changes; });
+    hints->Toggle()->SetIsOn(!gimmicks->IsDispHint());
+    EXPECT_EQ(hints->Toggle()->IsOn(), gimmicks->IsDispHint());
+    EXPECT_EQ(changes, 1);  // the live hints hear it
+    gimmicks->SetIsDispHint(!gimmicks->IsDispHint());
+    DebugMenu::Instance()->ToggleOpen();
+    Frame();  // an open menu refreshes its entries
+    EXPECT_EQ(hints->Toggle()->IsOn(), gimmicks->IsDispHint());
+    gimmicks->OnChangedDispHint.Remove(token);
+}
+
+TEST_F(DebugOptionTest, ExperienceButtonsGrowTheCharacterAsAnItemOfTheirForceWould) {
+    DebugOption& option = GameMenu();
+    DebugButton* fire = FindByLabel<DebugButton>(*option.Content(), "+5 Fire");
+    DebugButton* dark = FindByLabel<DebugButton>(*option.Content(), "+5 Dark");
+    ASSERT_TRUE(fire && dark);
+    fire->OnClick();  // no character yet: nothing happens
+    static const std::vector<int> req{-2, 3, 9, 16, 24, 33};
+    Player* player = engine::Instantiate(*engine::Resources::LoadTemplate("Player"))->GetComponent<Player>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->Exp(), nullptr);
+    player->Exp()->Init(req);
+    auto* expected = engine::SceneObject::Create("Expected")->AddComponent<ForceExperiencePoint>();
+    expected->Init(req);
+    for (DebugButton* press : {fire, fire, dark}) {
+        press->OnClick();
+        expected->Grow(press == fire ? GameDefine::ForceType::Fire : GameDefine::ForceType::Dark, 5);
+        EXPECT_EQ(player->Exp()->Exp(), expected->Exp());
+        EXPECT_EQ(player->Exp()->ForceType(), expected->ForceType());
+        EXPECT_EQ(player->Exp()->Level(), expected->Level());
+    }
+    EXPECT_GT(expected->Exp(), 0);
 }
 
 }  // namespace
