@@ -1,0 +1,98 @@
+#pragma once
+// The status display over the running character's head: the name picture of its force type and
+// a gauge of the experience towards the next level. A change of level (or of force) swaps the
+// picture, fades the gauge to the force's colour and plays a short scale-and-colour flash.
+// The main flow drives it: ManagedPrevUpdate before the stage and player move, ManagedUpdate
+// after them.
+
+#include "engine/anim/Curve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameDefine.h"
+#include "services/ColorList.h"
+#include "services/SpriteList.h"
+
+#include <memory>
+
+namespace forcerun {
+
+class ForceExperiencePoint;
+class GaugeUI;
+class Player;
+
+class StatusUI : public engine::Component {
+public:
+    /// Seconds of the level-change flash.
+    static constexpr float LEVEL_UP_DURATION = 0.75f;
+    /// Seconds of the gauge's fade to the new force's colour.
+    static constexpr float GAUGE_COLOR_FADE_DURATION = 0.5f;
+    /// World units above the character's feet where the display floats.
+    static constexpr float HEAD_HEIGHT = 3.5f;
+
+    /// After the player's Init: finds the cameras and canvas, listens to the player's level
+    /// changes and starts the gauge at the fresh experience.
+    void Init();
+    /// Follows the character on the screen.
+    void ManagedPrevUpdate();
+    /// Gauge and flash.
+    void ManagedUpdate();
+    /// Puts the display at the screen point above the character.
+    void ChaseTarget();
+    /// Listener of ForceExperiencePoint.OnChangedLevelAction.
+    void OnChangedPlayerLevel(GameDefine::ForceType forceType, int level);
+
+    /// The gauge's target for the experience as it stands.
+    float CalcGaugeValue() const;
+
+    bool IsLevelUp() const { return m_IsLevelUp; }
+    float ElapsedTime() const { return m_ElapsedTime; }
+    engine::Rgba32 LevelUpColor() const { return m_LevelUpColor; }
+
+    void SetPlayer(Player* player);
+    void SetLists(std::shared_ptr<ColorList> colors, std::shared_ptr<SpriteList> sprites) {
+        m_ColorList = std::move(colors);
+        m_SpriteList = std::move(sprites);
+    }
+    void SetParts(engine::Graphic* graphic, engine::Image* forceText, GaugeUI* gauge, engine::Image* gaugeImage);
+    void SetCurves(engine::Curve scale, engine::Curve color) {
+        m_ScaleCurve = std::move(scale);
+        m_ColorCurve = std::move(color);
+    }
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    ForceExperiencePoint* Exp() const;
+    void Unsubscribe();
+
+    std::shared_ptr<ColorList> m_ColorList;
+    std::shared_ptr<SpriteList> m_SpriteList;
+    engine::Ref<Player> m_Player;
+    engine::Ref<engine::Graphic> m_Graphic;
+    engine::Ref<engine::Image> m_ForceText;
+    engine::Ref<GaugeUI> m_GaugeUI;
+    engine::Ref<engine::Image> m_GaugeImage;
+    engine::Curve m_ScaleCurve = engine::Curve::Constant(1.0f);
+    engine::Curve m_ColorCurve = engine::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+
+    engine::Ref<engine::Camera> m_WorldCamera;
+    // Screen canvases are drawn without a camera here: the canvas rect's own transform maps
+    // drawable pixels, so no UI camera is needed to place the display.
+    engine::Ref<engine::RectTransform> m_CanvasRect;
+
+    float m_ElapsedTime = 0.0f;
+    bool m_IsLevelUp = false;
+    engine::Rgba32 m_LevelUpColor{255, 255, 255, 255};
+    // The experience whose event we listen to, to leave it again.
+    engine::Ref<ForceExperiencePoint> m_Subscribed;
+};
+
+}  // namespace forcerun
