@@ -2,10 +2,10 @@
 // The debug menu's element templates, one per UIType (assets/params/DebugParam.json), indexed
 // by the type's value: entry 0 stands for None and names no template.
 
+#include "engine/core/LazyAsset.h"
 #include "engine/core/ParamAsset.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
-#include "services/LazyAsset.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@ public:
 
     struct UIData {
         /// Read on first use, so one broken template costs only its own kind of element.
-        LazyAsset<engine::Template> m_Template;
+        engine::LazyAsset<engine::Template> m_Template;
 
         void VisitFields(engine::FieldVisitor& v) { v("m_Template", m_Template); }
     };

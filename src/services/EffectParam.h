@@ -2,10 +2,10 @@
 // Designer data of the effects: which object template each effect type is made from
 // (assets/params/EffectParam.json).
 
+#include "engine/core/LazyAsset.h"
 #include "engine/core/ParamAsset.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
-#include "services/LazyAsset.h"
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,7 @@ public:
 
         EffectType GetEffectType() const { return m_EffectType; }
         /// The template, read on first use (see LazyAsset).
-        const LazyAsset<engine::Template>& Template() const { return m_Template; }
+        const engine::LazyAsset<engine::Template>& Template() const { return m_Template; }
 
         void VisitFields(engine::FieldVisitor& v) {
             v("m_EffectType", m_EffectType);
@@ -43,7 +43,7 @@ public:
         }
 
         EffectType m_EffectType = EffectType::None;
-        LazyAsset<engine::Template> m_Template;
+        engine::LazyAsset<engine::Template> m_Template;
     };
 
     const std::vector<EffectData>& Effects() const { return m_Effects; }

@@ -3,9 +3,9 @@
 // sound at once (assets/params/SEParam.json). The list is indexed by the type's number.
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/LazyAsset.h"
 #include "engine/core/ParamAsset.h"
 #include "engine/core/Reflection.h"
-#include "services/LazyAsset.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
             : m_Clip(std::move(clip)), m_Volume(volume), m_MaxPlayingCount(maxPlayingCount) {}
 
         /// The clip, read on first use (see LazyAsset); unset: the sound plays nothing.
-        const LazyAsset<engine::AudioClip>& Clip() const { return m_Clip; }
+        const engine::LazyAsset<engine::AudioClip>& Clip() const { return m_Clip; }
         /// 0 (silent) to 1 (the clip's own level), times the manager's source volume.
         float Volume() const { return m_Volume; }
         /// Copies of this sound that may sound at once; a request beyond it is dropped.
@@ -44,7 +44,7 @@ public:
             v("m_MaxPlayingCount", m_MaxPlayingCount);
         }
 
-        LazyAsset<engine::AudioClip> m_Clip;
+        engine::LazyAsset<engine::AudioClip> m_Clip;
         float m_Volume = 1.0f;
         int m_MaxPlayingCount = 1;
     };

@@ -113,7 +113,7 @@ TEST_F(DebugMenuBuilderTest, AMissingTemplateCostsOnlyItsElements) {
     DebugMenu& menu = BareMenu();
     auto param = std::make_shared<DebugParam>(*menu.GetDebugParam());
     std::vector<DebugParam::UIData> datas = param->UIDatas();
-    datas[static_cast<std::size_t>(Type::Toggle)].m_Template = LazyAsset<engine::Template>(std::string("templates/debug/Gone"));
+    datas[static_cast<std::size_t>(Type::Toggle)].m_Template = engine::LazyAsset<engine::Template>(std::string("templates/debug/Gone"));
     param->SetUIDatas(std::move(datas));
     menu.SetDebugParam(param);
 

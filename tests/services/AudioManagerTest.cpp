@@ -151,7 +151,7 @@ TEST_F(SoundTest, BadRequestsPlayNothingAndOnlyATypeOutsideTheListOrABrokenClipI
     EXPECT_EQ(OneShots(), 1);
 
     auto entries = m_Param->SoundEffects();
-    entries[6].m_Clip = LazyAsset<engine::AudioClip>(std::string("sounds/Missing.wav"));
+    entries[6].m_Clip = engine::LazyAsset<engine::AudioClip>(std::string("sounds/Missing.wav"));
     m_Param->SetSoundEffects(entries);
     m_Manager->PlaySE(SE::Lose);
     const auto errors = log.Texts(LogLevel::Error);

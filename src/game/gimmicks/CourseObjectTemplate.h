@@ -2,10 +2,10 @@
 // Gates and items are laid the same way: a copy of their designer template, which must carry the
 // component that drives it at its root. Broken data costs that one object, never the stage.
 
+#include "engine/core/LazyAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
-#include "services/LazyAsset.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +23,7 @@ struct CourseObjectKind {
 /// (with one error naming the type, the template and what is wrong) when the template is unset
 /// or unreadable, or its root lacks `TRoot` (the copy is then removed).
 template <class TRoot>
-TRoot* InstantiateCourseObject(const LazyAsset<engine::Template>& tmpl, const CourseObjectKind& kind,
+TRoot* InstantiateCourseObject(const engine::LazyAsset<engine::Template>& tmpl, const CourseObjectKind& kind,
                                std::string_view typeName, const engine::Vec3& position,
                                const engine::Quat& rotation, engine::SceneObject& parent) {
     std::string why;

@@ -3,12 +3,12 @@
 // switch and the hint pictures. Shared by every gate of a stage.
 
 #include "engine/core/Event.h"
+#include "engine/core/LazyAsset.h"
 #include "engine/core/ParamAsset.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
 #include "engine/render/Sprite.h"
 #include "game/course/CourseParam.h"
-#include "services/LazyAsset.h"
 
 #include <array>
 #include <cstdint>
@@ -37,7 +37,7 @@ public:
     public:
         /// The gate's object template, read when the first gate of the type is made. Lazy because
         /// the templates' observers and hints name this asset again.
-        const LazyAsset<engine::Template>& Template() const { return m_Template; }
+        const engine::LazyAsset<engine::Template>& Template() const { return m_Template; }
         /// World units of course the gate takes up; stage assembly lengthens the piece to hold it.
         float Length() const { return m_Length; }
         /// None, or the piece laid for this gate alone.
@@ -52,7 +52,7 @@ public:
             v("m_PassageSplitSteps", m_PassageSplitSteps);
         }
 
-        LazyAsset<engine::Template> m_Template;
+        engine::LazyAsset<engine::Template> m_Template;
         float m_Length = 0.0f;
         CourseParam::PartsType m_CourseReplacePartsType = CourseParam::PartsType::None;
         std::vector<int> m_PassageSplitSteps;

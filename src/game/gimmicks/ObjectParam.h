@@ -1,10 +1,10 @@
 #pragma once
 // Designer data of the grow items (assets/params/ObjectParam.json): one entry per item type.
 
+#include "engine/core/LazyAsset.h"
 #include "engine/core/ParamAsset.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Template.h"
-#include "services/LazyAsset.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@ public:
     public:
         /// The item's object template, read when the first item of the type is made, so one broken
         /// template costs its items and not the whole list.
-        const LazyAsset<engine::Template>& Template() const { return m_Template; }
+        const engine::LazyAsset<engine::Template>& Template() const { return m_Template; }
         /// World units of course the item takes up; stage assembly lengthens the piece to hold it.
         float Length() const { return m_Length; }
 
@@ -39,7 +39,7 @@ public:
             v("m_Length", m_Length);
         }
 
-        LazyAsset<engine::Template> m_Template;
+        engine::LazyAsset<engine::Template> m_Template;
         float m_Length = 0.0f;
     };
 

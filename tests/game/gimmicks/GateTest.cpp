@@ -179,7 +179,7 @@ protected:
         ASSERT_TRUE(tmpl) << error;
         auto param = std::make_shared<GimmickParam>();
         param->GimmickList().resize(2);
-        param->GimmickList()[1].m_Template = LazyAsset<engine::Template>(tmpl);
+        param->GimmickList()[1].m_Template = engine::LazyAsset<engine::Template>(tmpl);
         GateCreator().SetGimmickParam(param);
     }
 };
@@ -336,11 +336,11 @@ TEST_F(GimmickWorld, AGateWhoseTemplateIsMissingOrLacksItsChoiceGateIsNotMadeAnd
     auto param = std::make_shared<GimmickParam>();
     param->GimmickList().resize(4);
     param->GimmickList()[1].m_Template =
-        LazyAsset<engine::Template>(std::string("templates/gimmicks/Missing"));
+        engine::LazyAsset<engine::Template>(std::string("templates/gimmicks/Missing"));
     param->GimmickList()[2].m_Template =
-        LazyAsset<engine::Template>(engine::Resources::LoadTemplate("Background"));
+        engine::LazyAsset<engine::Template>(engine::Resources::LoadTemplate("Background"));
     param->GimmickList()[3].m_Template =
-        LazyAsset<engine::Template>(std::string("templates/gimmicks/Fire_Dark_Gate"));
+        engine::LazyAsset<engine::Template>(std::string("templates/gimmicks/Fire_Dark_Gate"));
     GateCreator().SetGimmickParam(param);
     engine::LogCapture log;
     const auto& course =

@@ -42,11 +42,11 @@ protected:
         gimmicks->GimmickList().resize(4);
         gimmicks->GimmickList()[1].m_Length = 3.0f;
         gimmicks->GimmickList()[1].m_Template =
-            LazyAsset<engine::Template>(std::string("templates/gimmicks/Gate"));
+            engine::LazyAsset<engine::Template>(std::string("templates/gimmicks/Gate"));
         gimmicks->GimmickList()[2].m_Length = 8.0f;
         gimmicks->GimmickList()[2].m_CourseReplacePartsType = PartsType::Cliff;
         gimmicks->GimmickList()[2].m_Template =
-            LazyAsset<engine::Template>(std::string("templates/gimmicks/GateRevers"));
+            engine::LazyAsset<engine::Template>(std::string("templates/gimmicks/GateRevers"));
         gimmicks->GimmickList()[3].m_Length = 2.0f;
         Gimmicks().SetGimmickParam(gimmicks);
         GateCreator().SetGimmickParam(gimmicks);
@@ -54,7 +54,7 @@ protected:
         items->ObjectList().resize(3);
         items->ObjectList()[1].m_Length = 2.0f;
         items->ObjectList()[1].m_Template =
-            LazyAsset<engine::Template>(std::string("templates/items/RobotGrowItem"));
+            engine::LazyAsset<engine::Template>(std::string("templates/items/RobotGrowItem"));
         Items().SetObjectParam(items);
         ItemCreator().SetObjectParam(items);
     }
@@ -378,7 +378,7 @@ TEST_F(StageLists, ManagedUpdateAndDisposeReachEveryGateInListOrderThenTheItems)
                                                                       { "type": "ChoiceGate" } ] })"),
         "Journal", &error);
     ASSERT_TRUE(tmpl) << error;
-    Gimmicks().GetGimmickParam()->GimmickList()[1].m_Template = LazyAsset<engine::Template>(tmpl);
+    Gimmicks().GetGimmickParam()->GimmickList()[1].m_Template = engine::LazyAsset<engine::Template>(tmpl);
     engine::SceneObject& body = AddBody({0, 1, -100}, "exp", false);
     ItemCreator().SetLevelSource(body.GetComponent<ForceExperiencePoint>());
     // Speed 5: gates at 10 and 30 on a 50-long straight, an item at 20. The journal part comes

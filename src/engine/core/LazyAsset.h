@@ -1,7 +1,8 @@
 #pragma once
 // A designer reference to an asset that is read the first time it is needed, not when the data
-// that names it loads. Effects and sounds are dressing: one missing template or clip must cost
-// that one effect or sound, not the parameter asset (and with it the scene) that lists it.
+// that names it loads. For lists of optional dressing (effects, sounds, gate and item templates,
+// debug widgets): one missing file must cost that one entry, not the parameter asset (and with it
+// the scene) that lists it. Plain asset references stay strict.
 // JSON form: the resource path as a string ("templates/effects/Result"), or "" / null for none.
 
 #include "engine/core/Assets.h"
@@ -12,7 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace forcerun {
+namespace engine {
 
 template <class T>
 class LazyAsset {
@@ -34,7 +35,7 @@ public:
     const std::shared_ptr<T>& Get(std::string* error = nullptr) const {
         if (!m_Asset && !m_Path.empty()) {
             std::string why;
-            if (engine::World* world = engine::World::Current())
+            if (World* world = World::Current())
                 m_Asset = world->Assets().Load<T>(m_Path, &why);
             else
                 why = "no running world to load it in";
@@ -49,18 +50,18 @@ private:
     mutable std::shared_ptr<T> m_Asset;
 };
 
-}  // namespace forcerun
-
 template <class T>
-struct engine::FieldTraits<forcerun::LazyAsset<T>> {
+struct FieldTraits<LazyAsset<T>> {
     static constexpr std::string_view Name() { return "asset path"; }
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
-        *static_cast<forcerun::LazyAsset<T>*>(f) = forcerun::LazyAsset<T>(std::string(detail::ReadAssetPath(j, c)));
+        *static_cast<LazyAsset<T>*>(f) = LazyAsset<T>(std::string(detail::ReadAssetPath(j, c)));
     }
     static void Write(const void* f, JsonOut& o, WriteContext&) {
-        detail::WriteString(static_cast<const forcerun::LazyAsset<T>*>(f)->Path(), o);
+        detail::WriteString(static_cast<const LazyAsset<T>*>(f)->Path(), o);
     }
     static void Copy(void* d, const void* s, CopyContext&) {
-        *static_cast<forcerun::LazyAsset<T>*>(d) = *static_cast<const forcerun::LazyAsset<T>*>(s);
+        *static_cast<LazyAsset<T>*>(d) = *static_cast<const LazyAsset<T>*>(s);
     }
 };
+
+}  // namespace engine
