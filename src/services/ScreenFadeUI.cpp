@@ -39,10 +39,7 @@ void ScreenFadeUI::OnUpdate() {
     }
     const float progress = fade->Progress();
     group->SetAlpha(progress);
-    // Set only on a change: every set tells all widgets to re-check their groups.
-    const bool blocks = m_IsBlockTouch && progress > 0.0f;
-    if (group->BlocksRaycasts() != blocks)
-        group->SetBlocksRaycasts(blocks);
+    group->SetBlocksRaycasts(m_IsBlockTouch && progress > 0.0f);
 }
 
 }  // namespace forcerun

@@ -36,18 +36,25 @@ void CanvasGroup::SetAlpha(float alpha) {
     Changed();
 }
 
+// Setting a value it already has changes nothing, so a screen may set its group every frame.
 void CanvasGroup::SetInteractable(bool interactable) {
+    if (interactable == m_Interactable)
+        return;
     m_Interactable = interactable;
     ++s_Generation;
     Changed();  // widgets below may show their disabled colour
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool blocks) {
+    if (blocks == m_BlocksRaycasts)
+        return;
     m_BlocksRaycasts = blocks;
     ++s_Generation;
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
+    if (ignore == m_IgnoreParentGroups)
+        return;
     m_IgnoreParentGroups = ignore;
     ++s_Generation;
     Changed();
