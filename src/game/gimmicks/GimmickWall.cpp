@@ -58,7 +58,9 @@ void GimmickWall::BreakAll(float power) {
 }
 
 void GimmickWall::OnCreatedSurface(BreakableSurface& breakableSurface) {
-    Listen(breakableSurface);
+    // A new piece starts without handlers (they are not copied), so there is nothing to undo.
+    breakableSurface.OnCreatedSurface.Add(this, &GimmickWall::OnCreatedSurface);
+    breakableSurface.OnDestroySurface.Add(this, &GimmickWall::OnDestroySurface);
     m_BreakableSurfaces.emplace_back(&breakableSurface);
 }
 

@@ -138,8 +138,9 @@ TEST(GateWallRun, TheCharacterCrashesThroughAPaneAndThePiecesFlyAhead) {
     EXPECT_GT(meanZ, kGateZ + 2.0f) << "a third of a second later the pieces are well ahead of the gate";
     EXPECT_THAT(log.Texts(engine::LogLevel::Error), ::testing::IsEmpty());
 
-    // The life time runs out: nothing is left of the panes.
-    for (int i = 0; i < 200; ++i)
+    // The life time runs out (pieces the character runs into later start a life of their own):
+    // nothing is left of the panes.
+    for (int i = 0; i < 600 && !run.m_Wall->BreakableSurfaces().empty(); ++i)
         run.Frame();
     EXPECT_TRUE(run.m_Wall->BreakableSurfaces().empty());
 }
