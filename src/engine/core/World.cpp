@@ -278,10 +278,6 @@ void World::Adopt(std::vector<std::unique_ptr<SceneObject>> roots, Scene* scene,
 }
 
 void World::CollectComponents(SceneObject& root, std::vector<Ref<Component>>& out) {
-    // Counted first: every Ref copies a weak handle, and regrowing the list would copy them all.
-    std::size_t count = 0;
-    root.ForEachInHierarchy([&count](SceneObject& o) { count += o.m_Components.size(); });
-    out.reserve(out.size() + count);
     root.ForEachInHierarchy([&out](SceneObject& o) {
         for (auto& c : o.m_Components)
             out.emplace_back(c.get());

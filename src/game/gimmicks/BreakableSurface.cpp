@@ -243,11 +243,14 @@ BreakableSurface* BreakableSurface::MakePiece(std::vector<engine::Vec2> cell, fl
 }
 
 void BreakableSurface::OnCollisionEnter(const engine::Collision& collision) {
-    if (!m_IsBroken || collision.sceneObject == nullptr)
+    if (!m_IsBroken)
         return;
-    if (collision.sceneObject->Layer() != engine::Layers::NameToLayer("Player"))
+    // The other body's object: the character's collider may sit below it.
+    engine::SceneObject* other =
+        collision.rigidbody != nullptr ? &collision.rigidbody->GetSceneObject() : collision.sceneObject;
+    if (other == nullptr || other->Layer() != engine::Layers::NameToLayer("Player"))
         return;
-    if (Player* player = collision.sceneObject->GetComponent<Player>())
+    if (Player* player = other->GetComponent<Player>())
         Break(engine::Vec2(0.0f), player->CurrMoveSpeed() + 10.0f);
 }
 

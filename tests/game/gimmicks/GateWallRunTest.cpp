@@ -108,14 +108,13 @@ TEST(GateWallRun, TheCharacterCrashesThroughAPaneAndThePiecesFlyAhead) {
     run.Build();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     engine::LogCapture log;
-    const std::vector<BreakableSurface*> panes = {run.m_Wall->BreakableSurfaces()[0].Get(),
-                                                  run.m_Wall->BreakableSurfaces()[1].Get()};
+    const std::vector<engine::Ref<BreakableSurface>> panes = run.m_Wall->BreakableSurfaces();
 
     ASSERT_TRUE(run.RunToGate()) << "the character reaches the gate";
     EXPECT_GE(run.m_Audio->GetPlayingCount(SEParam::SEType::Attack), 1);
     EXPECT_GE(run.m_Audio->GetPlayingCount(SEParam::SEType::Break), 1);
-    for (BreakableSurface* pane : panes)
-        EXPECT_TRUE(pane->IsShattered()) << "every pane of the used gate shatters";
+    for (const auto& pane : panes)
+        EXPECT_FALSE(pane) << "every pane of the used gate shattered and is gone";
     const std::size_t made = run.Pieces().size();
     EXPECT_GE(made, 6u);
 
