@@ -65,7 +65,8 @@ void RunPaneBreak(benchmark::State& state, bool withStep) {
         world.Clear(walls);
         state.ResumeTiming();
     }
-    state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
+    state.counters["pieces"] =
+        benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PaneBreak(benchmark::State& state) {

@@ -8,8 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collision.h"
 #include "engine/physics/Colliders.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -51,7 +51,7 @@ float BreakableSurface::NormalizedRandom(float mean, float stddev) {
 }
 
 std::shared_ptr<engine::Mesh> BreakableSurface::MeshFromPolygon(std::span<const engine::Vec2> polygon,
-                                                                 float thickness) {
+                                                                float thickness) {
     auto mesh = std::make_shared<engine::Mesh>();
     const std::size_t n = polygon.size();
     if (n < 3)
@@ -124,8 +124,9 @@ void BreakableSurface::Init() {
         t.SetLocalScale(engine::Vec3(1.0f));
     }
     if (m_Polygon.size() < 3)
-        engine::Log::Error("BreakableSurface '{}' has an outline of {} points: it has no mesh and cannot break",
-                           GetSceneObject().Path(), m_Polygon.size());
+        engine::Log::Error(
+            "BreakableSurface '{}' has an outline of {} points: it has no mesh and cannot break",
+            GetSceneObject().Path(), m_Polygon.size());
     const std::shared_ptr<engine::Mesh> mesh = MeshFromPolygon(m_Polygon, m_Thickness);
     if (engine::MeshFilter* filter = m_Filter.Get())
         filter->SetMesh(mesh);
@@ -161,7 +162,8 @@ void BreakableSurface::Break(engine::Vec2 position, float power) {
     if (m_IsShattered)
         return;
     if (const char* why = BadBreakInput(position, power)) {
-        engine::Log::Error("BreakableSurface '{}' cannot break: {}; it stays whole", GetSceneObject().Path(), why);
+        engine::Log::Error("BreakableSurface '{}' cannot break: {}; it stays whole", GetSceneObject().Path(),
+                           why);
         return;
     }
     if (engine::Rigidbody* body = m_Rigidbody.Get())
@@ -190,14 +192,16 @@ void BreakableSurface::Break(engine::Vec2 position, float power) {
                 cells.push_back(clipped);
         }
     } catch (const std::exception& e) {
-        engine::Log::Error("BreakableSurface '{}' cannot break: the fracture geometry failed ({}); it stays whole",
-                           GetSceneObject().Path(), e.what());
+        engine::Log::Error(
+            "BreakableSurface '{}' cannot break: the fracture geometry failed ({}); it stays whole",
+            GetSceneObject().Path(), e.what());
         return;
     }
     if (cells.empty()) {
-        engine::Log::Error("BreakableSurface '{}' cannot break: no cell of the break covers its outline; it stays "
-                           "whole",
-                           GetSceneObject().Path());
+        engine::Log::Error(
+            "BreakableSurface '{}' cannot break: no cell of the break covers its outline; it stays "
+            "whole",
+            GetSceneObject().Path());
         return;
     }
 
@@ -235,8 +239,9 @@ BreakableSurface* BreakableSurface::MakePiece(std::vector<engine::Vec2> cell, fl
         body->SetMass(std::max(piece->Area() / slabArea * slabMass, kMinPieceMass));
         const engine::Quat rotation = t.Rotation();
         const float side = m_SideBrakeForcePowerRate * power;
-        const engine::Vec3 push = rotation * engine::Vec3(0.0f, 0.0f, 1.0f) * (power * m_ForwardBrakeForcePowerRate) +
-                                  rotation * engine::Vec3(1.0f, 0.0f, 0.0f) * engine::Random::Range(-side, side);
+        const engine::Vec3 push =
+            rotation * engine::Vec3(0.0f, 0.0f, 1.0f) * (power * m_ForwardBrakeForcePowerRate) +
+            rotation * engine::Vec3(1.0f, 0.0f, 0.0f) * engine::Random::Range(-side, side);
         body->AddForce(push, engine::ForceMode::VelocityChange);
     }
     return piece;

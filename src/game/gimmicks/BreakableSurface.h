@@ -43,7 +43,8 @@ public:
     /// The outline extruded by `thickness` along z, centred on z = 0: front cap, back cap and one
     /// quad per edge, each with its own flat normals; no texture coordinates. An outline of fewer
     /// than 3 points gives an empty mesh.
-    static std::shared_ptr<engine::Mesh> MeshFromPolygon(std::span<const engine::Vec2> polygon, float thickness);
+    static std::shared_ptr<engine::Mesh> MeshFromPolygon(std::span<const engine::Vec2> polygon,
+                                                         float thickness);
 
     /// Signed area of the outline, cached once computed.
     float Area();

@@ -66,9 +66,8 @@ void GimmickWall::OnCreatedSurface(BreakableSurface& breakableSurface) {
 
 void GimmickWall::OnDestroySurface(BreakableSurface& breakableSurface) {
     StopListening(breakableSurface);
-    std::erase_if(m_BreakableSurfaces, [&](const engine::Ref<BreakableSurface>& s) {
-        return s.Get() == &breakableSurface || !s;
-    });
+    std::erase_if(m_BreakableSurfaces,
+                  [&](const engine::Ref<BreakableSurface>& s) { return s.Get() == &breakableSurface || !s; });
 }
 
 void GimmickWall::OnDestroy() {

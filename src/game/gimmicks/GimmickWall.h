@@ -31,7 +31,9 @@ public:
     /// A slab is going: stop listening to it and take it off the list.
     void OnDestroySurface(BreakableSurface& breakableSurface);
 
-    const std::vector<engine::Ref<BreakableSurface>>& BreakableSurfaces() const { return m_BreakableSurfaces; }
+    const std::vector<engine::Ref<BreakableSurface>>& BreakableSurfaces() const {
+        return m_BreakableSurfaces;
+    }
 
     void VisitFields(engine::FieldVisitor& v) override {
         engine::Component::VisitFields(v);

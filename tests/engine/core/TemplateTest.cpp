@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace engine::test {
 namespace {
@@ -135,11 +135,12 @@ TEST_F(TemplateTest, AComponentMayStartDisabledAndItsCopiesDoToo) {
         EXPECT_FALSE(probes[0]->IsEnabled());
         EXPECT_TRUE(probes[1]->IsEnabled()) << "enabled unless the file says otherwise";
     }
-    EXPECT_THAT(Journal(), ElementsAre("off:OnCreate", "on:OnCreate", "on:OnEnable", "off:OnCreate", "on:OnCreate",
-                                       "on:OnEnable"))
+    EXPECT_THAT(Journal(), ElementsAre("off:OnCreate", "on:OnCreate", "on:OnEnable", "off:OnCreate",
+                                       "on:OnCreate", "on:OnEnable"))
         << "a disabled component is created but never enabled";
 
-    const auto bad = nlohmann::json::parse(R"({"name": "Root", "components": [{"type": "Probe", "enabled": 0}]})");
+    const auto bad =
+        nlohmann::json::parse(R"({"name": "Root", "components": [{"type": "Probe", "enabled": 0}]})");
     EXPECT_FALSE(Template::FromJson(bad, "Bad.json", &error));
     EXPECT_THAT(error, HasSubstr("Bad.json"));
     EXPECT_THAT(error, HasSubstr("enabled"));

@@ -90,7 +90,8 @@ TEST_P(MeshFromPolygonCase, CapsAndSidesHaveFlatOutwardNormalsThatTheirWindingAg
         EXPECT_EQ(normals[indices[t + 2]], normal) << "triangle " << t / 3;
         EXPECT_GT(glm::dot(glm::cross(b - a, c - a), normal), 0.0f) << "triangle " << t / 3;
     }
-    EXPECT_EQ(std::vector<std::uint32_t>(indices.begin(), indices.begin() + 3), (std::vector<std::uint32_t>{0, 1, 2}))
+    EXPECT_EQ(std::vector<std::uint32_t>(indices.begin(), indices.begin() + 3),
+              (std::vector<std::uint32_t>{0, 1, 2}))
         << "the front fan comes first";
 }
 
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     Outlines, MeshFromPolygonCase,
     ::testing::Values(OutlineCase{"Triangle", {{0, 0}, {1, 0}, {0, 1}}},
                       OutlineCase{"Square", {{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}}},
-                      OutlineCase{"Pentagon", {{0, -1}, {1, -0.3f}, {0.6f, 0.8f}, {-0.6f, 0.8f}, {-1, -0.3f}}}),
+                      OutlineCase{"Pentagon",
+                                  {{0, -1}, {1, -0.3f}, {0.6f, 0.8f}, {-0.6f, 0.8f}, {-1, -0.3f}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MeshFromPolygon, AnOutlineOfFewerThanThreePointsGivesAnEmptyMesh) {
@@ -135,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"ZeroThenQuarter", {0.0f, 0.25f}, 0.5f + 0.5f * 5.76815f},
         DrawCase{"ZeroThenZero", {0.0f, 0.0f}, 0.5f},
         DrawCase{"HalfThenQuarter", {0.5f, 0.25f}, 0.5f + 0.5f * 1.17741f},
-        DrawCase{"QuarterThenHalf", {0.25f, 0.5f}, 0.5f},
-        DrawCase{"OneThenQuarter", {1.0f, 0.25f}, 0.5f}),
+        DrawCase{"QuarterThenHalf", {0.25f, 0.5f}, 0.5f}, DrawCase{"OneThenQuarter", {1.0f, 0.25f}, 0.5f}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NormalizedRandom, TheEngineSequenceGivesTheAskedMeanAndSpread) {
@@ -182,16 +183,18 @@ protected:
                 surface.update(slabs[i].fields);
             const Vec3 p = slabs[i].position;
             const Vec3 s = slabs[i].scale;
-            root["children"].push_back(
-                {{"name", name},
-                 {"position", {p.x, p.y, p.z}},
-                 {"scale", {s.x, s.y, s.z}},
-                 {"components",
-                  {{{"type", "Rigidbody"}, {"m_UseGravity", false}, {"m_Constraints", "FreezeAll"}, {"m_Mass", slabs[i].mass}},
-                   {{"type", "MeshCollider"}, {"enabled", false}},
-                   {{"type", "MeshFilter"}},
-                   {{"type", "MeshRenderer"}},
-                   surface}}});
+            root["children"].push_back({{"name", name},
+                                        {"position", {p.x, p.y, p.z}},
+                                        {"scale", {s.x, s.y, s.z}},
+                                        {"components",
+                                         {{{"type", "Rigidbody"},
+                                           {"m_UseGravity", false},
+                                           {"m_Constraints", "FreezeAll"},
+                                           {"m_Mass", slabs[i].mass}},
+                                          {{"type", "MeshCollider"}, {"enabled", false}},
+                                          {{"type", "MeshFilter"}},
+                                          {{"type", "MeshRenderer"}},
+                                          surface}}});
             list.push_back(path);
         }
         root["components"] = {{{"type", "GimmickWall"}, {"m_BreakableSurfaces", list}}};
@@ -250,7 +253,8 @@ protected:
 TEST_F(WallWorld, ATemplateSlabTakesItsOutlineAndThicknessFromItsScale) {
     GimmickWall& wall = MakeWall({SlabSpec{}});
     BreakableSurface& slab = *Slabs(wall).front();
-    EXPECT_THAT(slab.Polygon(), ::testing::ElementsAre(Vec2(-1, -0.5f), Vec2(1, -0.5f), Vec2(1, 0.5f), Vec2(-1, 0.5f)));
+    EXPECT_THAT(slab.Polygon(),
+                ::testing::ElementsAre(Vec2(-1, -0.5f), Vec2(1, -0.5f), Vec2(1, 0.5f), Vec2(-1, 0.5f)));
     EXPECT_FLOAT_EQ(slab.Thickness(), 0.2f);
     EXPECT_FLOAT_EQ(slab.Area(), 2.0f);
     EXPECT_EQ(slab.GetTransform().LocalScale(), Vec3(1.0f)) << "the mesh carries the size";
@@ -279,7 +283,8 @@ TEST_F(WallWorld, TheListFollowsEveryBreakReBreakAndExpiry) {
     // A piece broken again half-way through its life makes pieces with a fresh life time.
     Play(wall, 60);
     const std::vector<BreakableSurface*> listed = Slabs(wall);
-    BreakableSurface* reBroken = *std::ranges::max_element(listed, {}, [](BreakableSurface* s) { return s->Area(); });
+    BreakableSurface* reBroken =
+        *std::ranges::max_element(listed, {}, [](BreakableSurface* s) { return s->Area(); });
     ASSERT_GT(reBroken->Area(), reBroken->MinBreakArea());
     reBroken->Break(Vec2(0.0f), 10.0f);
     App().Step();
@@ -302,7 +307,8 @@ TEST_F(WallWorld, TheListFollowsEveryBreakReBreakAndExpiry) {
 TEST_F(WallWorld, PiecesCoverTheSlabAndTakeTheirShareOfItsMass) {
     engine::Random::Seed(3);
     // Light enough that the smallest pieces fall back on the least mass.
-    GimmickWall& wall = MakeWall({SlabSpec{.position = {1, 2, 3}, .mass = 0.05f}}, Vec3(0.0f), Vec3(0, 30, 0));
+    GimmickWall& wall =
+        MakeWall({SlabSpec{.position = {1, 2, 3}, .mass = 0.05f}}, Vec3(0.0f), Vec3(0, 30, 0));
     BreakableSurface& slab = *Slabs(wall).front();
     const Vec3 slabPosition = slab.GetTransform().LocalPosition();
     slab.Break(Vec2(0.0f), 10.0f);
@@ -339,7 +345,8 @@ TEST_F(WallWorld, ThePushIsForwardAtTheForwardShareAndSidewaysWithinTheSideShare
     float highest = 0.0f;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         engine::Random::Seed(seed);
-        GimmickWall& wall = MakeWall({SlabSpec{}}, Vec3(0, 0, 10.0f * static_cast<float>(seed)), Vec3(0, 90, 0));
+        GimmickWall& wall =
+            MakeWall({SlabSpec{}}, Vec3(0, 0, 10.0f * static_cast<float>(seed)), Vec3(0, 90, 0));
         Slabs(wall).front()->Break(Vec2(0.0f), 10.0f);
         for (BreakableSurface* piece : Slabs(wall)) {
             if (!piece->IsBroken())
@@ -429,11 +436,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"TwoPointOutline", {}, {{0, 0}, {1, 0}}, {0, 0}, 10.0f, "fewer than 3 points"},
         BadCase{"DivideCountTwo", {{"m_DivideCount", 2}}, {}, {0, 0}, 10.0f, "m_DivideCount is below 3"},
-        BadCase{"DivideCountNegative", {{"m_DivideCount", -4}}, {}, {0, 0}, 10.0f, "m_DivideCount is below 3"},
+        BadCase{
+            "DivideCountNegative", {{"m_DivideCount", -4}}, {}, {0, 0}, 10.0f, "m_DivideCount is below 3"},
         // Every point rounds to the same far-away place: the geometry finds no triangle.
         BadCase{"PointsOnOnePlace", {}, {}, {1e30f, 1e30f}, 10.0f, "the fracture geometry failed"},
         BadCase{"NaNPosition", {}, {}, {kNaN, 0}, 10.0f, "not a finite number"},
-        BadCase{"InfinitePower", {}, {}, {0, 0}, std::numeric_limits<float>::infinity(), "not a finite number"}),
+        BadCase{
+            "InfinitePower", {}, {}, {0, 0}, std::numeric_limits<float>::infinity(), "not a finite number"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Thickness comes from the scale in Init, so the thickness cases set it on the live slab.

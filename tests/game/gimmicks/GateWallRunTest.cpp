@@ -193,7 +193,8 @@ TEST(GateWallRender, ThePiecesOfAShatteredPaneAreDrawnAheadOfTheCharacter) {
         engine::Vec2 centre(0.0f);
         for (const engine::Vec2& p : piece->Polygon())
             centre += p / static_cast<float>(piece->Polygon().size());
-        middles.push_back(camera->WorldToScreenPoint(piece->GetTransform().TransformPoint(Vec3(centre, 0.0f))));
+        middles.push_back(
+            camera->WorldToScreenPoint(piece->GetTransform().TransformPoint(Vec3(centre, 0.0f))));
     }
     // The same view a frame on with the pieces hidden: where a piece was drawn, the picture changes.
     for (BreakableSurface* piece : pieces)
@@ -207,9 +208,11 @@ TEST(GateWallRender, ThePiecesOfAShatteredPaneAreDrawnAheadOfTheCharacter) {
         ++onScreen;
         const int x = static_cast<int>(s.x);
         const int y = static_cast<int>(s.y);
-        const engine::Rgba32 with = shattered[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+        const engine::Rgba32 with =
+            shattered[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
         const engine::Rgba32 without = host->PixelAt(x, y);
-        const int difference = std::abs(with.r - without.r) + std::abs(with.g - without.g) + std::abs(with.b - without.b);
+        const int difference =
+            std::abs(with.r - without.r) + std::abs(with.g - without.g) + std::abs(with.b - without.b);
         drawn += difference > 30 ? 1 : 0;
     }
     EXPECT_GE(onScreen, 4) << "the pieces fly in view";
@@ -217,8 +220,8 @@ TEST(GateWallRender, ThePiecesOfAShatteredPaneAreDrawnAheadOfTheCharacter) {
     EXPECT_GE(drawn * 2, onScreen) << "the pieces are drawn where they are";
 
     if (const char* folder = std::getenv("FORCERUN_BREAK_PICTURE")) {
-        EXPECT_TRUE(engine::WritePng(std::filesystem::path(folder) / "break.png", kWidth, kHeight, shattered,
-                                     &error))
+        EXPECT_TRUE(
+            engine::WritePng(std::filesystem::path(folder) / "break.png", kWidth, kHeight, shattered, &error))
             << error;
     }
 }
