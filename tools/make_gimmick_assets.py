@@ -298,10 +298,25 @@ def door(root, name, x, force):
              "m_TextImage": f"{path}/Caption", "m_Image": f"{path}/Icon"},
         ],
         "children": [
-            box("Pane", [0, 1.8, 0], [4.5, 3.5, 0.08], f"materials/GatePane{force}"),
             box("Sill", [0, 3.62, 0], [4.6, 0.18, 0.2], f"materials/GateTrim{force}"),
             sprite_node("Icon", [0, 1.85, -0.12], order=1),
             sprite_node("Caption", [0, 4.3, -0.05], order=2),
+        ],
+    }
+
+
+def pane(root, name, x, force):
+    # A slab of the gate's wall, sized by its scale: it stands still (no gravity, frozen, its
+    # collider off) until the gate is used, then shatters into pieces that fly on ahead.
+    path = f"{root}/{name}"
+    return {
+        "name": name, "position": [x, 1.8, 0], "scale": [4.5, 3.5, 0.08],
+        "components": [
+            {"type": "Rigidbody", "m_UseGravity": False, "m_Constraints": "FreezeAll"},
+            {"type": "MeshCollider", "enabled": False},
+            {"type": "MeshFilter"},
+            {"type": "MeshRenderer", "m_Material": f"materials/GatePane{force}"},
+            {"type": "BreakableSurface", "m_Rigidbody": path, "m_MeshCollider": path, "m_Filter": path},
         ],
     }
 
@@ -311,7 +326,8 @@ def gate_template(name, sides, hint):
     return {
         "name": name,
         "components": [{"type": "ChoiceGate", "m_Gates": [f"{name}/DoorLeft", f"{name}/DoorRight"],
-                        "m_EffectPositions": [f"{name}/EffectLeft", f"{name}/EffectRight"]}],
+                        "m_EffectPositions": [f"{name}/EffectLeft", f"{name}/EffectRight"]},
+                       {"type": "GimmickWall", "m_BreakableSurfaces": [f"{name}/PaneLeft", f"{name}/PaneRight"]}],
         "children": [
             # Entering and leaving the whole gate: the character marks itself as passing between.
             {"name": "Passage", "position": [0, 1.5, 0],
@@ -324,6 +340,14 @@ def gate_template(name, sides, hint):
             box("PostRight", [5, 2.3, 0], [0.4, 4.6, 0.4], "materials/GatePost"),
             door(name, "DoorLeft", -2.5, left),
             door(name, "DoorRight", 2.5, right),
+            # The panes stand beside the doorways, not in them: a used doorway is hidden, and the
+            # pieces of its pane must stay in the world.
+            pane(name, "PaneLeft", -2.5, left),
+            pane(name, "PaneRight", 2.5, right),
+            # The course has no floor to land on: the pieces come to rest on this one, which
+            # reaches as far ahead as they fly in their life time. Static, so it touches nothing else.
+            {"name": "ShardFloor", "position": [0, -0.5, 12],
+             "components": [{"type": "BoxCollider", "m_Size": [14, 1, 28]}]},
             {"name": "EffectLeft", "position": [-2.5, 1.8, 0]},
             {"name": "EffectRight", "position": [2.5, 1.8, 0]},
             {"name": "Hint", "position": [0, 5.7, 0],

@@ -14,6 +14,8 @@ class SceneObject;
 
 namespace forcerun {
 
+class Player;
+
 /// Set up by its owner once it exists: gimmick components (by the gimmick manager) and the boss.
 class IInitializable {
 public:
@@ -49,6 +51,14 @@ class IReactivableExit {
 public:
     virtual ~IReactivableExit() = default;
     virtual void OnExitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType) = 0;
+};
+
+/// Told that the character passed its gimmick: a used gate tells every component of its object
+/// that implements this (the breakable panes of the gate shatter).
+class IReactivableSuccess {
+public:
+    virtual ~IReactivableSuccess() = default;
+    virtual void OnSuccess(Player& player) = 0;
 };
 
 /// Told that it picked up a grow item of `forceType` (the growth itself goes to IGrowable).

@@ -141,8 +141,16 @@ std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObje
             ctx.PopField();
             ctx.PushField(type);
             std::unique_ptr<Component> component = registered->create();
-            static constexpr std::array<std::string_view, 1> kSkip = {"type"};
+            static constexpr std::array<std::string_view, 2> kSkip = {"type", "enabled"};
             ReadFields(&ObjectTree::VisitComponent, component.get(), c, ctx, kSkip);
+            // A component may start disabled (a collider that code turns on later).
+            if (auto enabled = c.find("enabled"); enabled != c.end()) {
+                if (!enabled->is_boolean()) {
+                    ctx.PushField("enabled");
+                    ctx.Fail("expected true or false");
+                }
+                component->SetEnabled(enabled->get<bool>());
+            }
             ctx.PopField();
             raw->AttachComponent(std::move(component), registered->create);
         }

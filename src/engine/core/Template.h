@@ -6,7 +6,8 @@
 //   { "name": "Player", "active": true, "layer": "Default",
 //     "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //     "template": "templates/Other",          // optional: start from a copy of another template
-//     "components": [ { "type": "Mover", "m_MoveSpeed": 10, "m_Target": "Player/Body" } ],
+//     "components": [ { "type": "Mover", "m_MoveSpeed": 10, "m_Target": "Player/Body" },
+//                     { "type": "BoxCollider", "enabled": false } ],   // "enabled": true by default
 //     "children": [ ... ] }
 // References are object paths from the root ("Player/Body"); asset references are resource
 // paths ("params/PlayerParam").

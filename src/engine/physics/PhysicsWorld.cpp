@@ -242,7 +242,11 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
             if (c->m_Physics == this)
                 ReshapeCollider(*c);
     });
-    RebuildBody(rb);
+    // Into Bullet's world at the next step, once: colliders enabled right after the body (a
+    // piece copied and then given its shape) would otherwise make it go in, out and in again.
+    // Until then nothing moves, and velocities and forces already act on the Bullet body.
+    ApplyBodySettings(rb);
+    m_PendingBodies.push_back(&rb);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -273,6 +277,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.m_Parts.clear();
     rb.m_ShapeOwners.clear();
     std::erase(m_Bodies, &rb);
+    std::erase(m_PendingBodies, &rb);
     rb.m_Physics = nullptr;
 }
 
@@ -506,11 +511,15 @@ void PhysicsWorld::FlushPending() {
         for (Collider* c : std::vector<Collider*>(m_Colliders))
             ReshapeCollider(*c);
     }
-    if (m_PendingColliders.empty())
+    if (m_PendingColliders.empty() && m_PendingBodies.empty())
         return;
     std::vector<Collider*> pending;
     pending.swap(m_PendingColliders);
     std::vector<Rigidbody*> touched;
+    for (Rigidbody* rb : m_PendingBodies)
+        if (!rb->m_InWorld)
+            touched.push_back(rb);
+    m_PendingBodies.clear();
     for (Collider* c : pending) {
         if (c->m_Physics != this || !c->m_Pending)
             continue;

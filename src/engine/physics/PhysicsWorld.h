@@ -137,6 +137,7 @@ private:
     std::vector<Collider*> m_Colliders;  // registered
     std::vector<Rigidbody*> m_Bodies;    // registered
     std::vector<Collider*> m_PendingColliders;
+    std::vector<Rigidbody*> m_PendingBodies;  // registered, not yet in Bullet's world
     std::unordered_map<std::uint64_t, PairState> m_Pairs;
     std::vector<std::pair<Collider*, Collider*>> m_TriggerOverlaps;  // found by the current step
     std::vector<Report> m_Reports;                                   // found by the steps of this phase

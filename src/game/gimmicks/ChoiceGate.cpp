@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/player/Player.h"
 #include "services/EffectManager.h"
 
 namespace forcerun {
@@ -32,12 +33,25 @@ void ChoiceGate::Dispose() {
 
 void ChoiceGate::OnUsedEffect() {
     m_IsUsed = true;
+    Player* player = nullptr;
     for (const auto& gate : m_Gates) {
         if (GrowGate* g = gate.Get()) {
+            if (player == nullptr && g->UsedBy() != nullptr)
+                player = g->UsedBy()->GetComponent<Player>();
             g->SetUsed(true);
             g->GetSceneObject().SetActive(false);
         }
     }
+    PlaySuccessEffects();
+    // A used gate is the passed gimmick: its success reactions (the breakable panes of a gate
+    // template's wall) hear of it here, with the character that ran through. Nothing else in the
+    // game reports a gimmick's success, and a pane the character crashes through is what shatters.
+    if (player != nullptr)
+        for (IReactivableSuccess* success : GetSceneObject().GetComponentsInChildren<IReactivableSuccess>())
+            success->OnSuccess(*player);
+}
+
+void ChoiceGate::PlaySuccessEffects() {
     EffectManager* effects = EffectManager::Instance();
     if (effects == nullptr)
         return;  // logged by Instance; the gate is closed all the same

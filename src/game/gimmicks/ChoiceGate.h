@@ -17,7 +17,8 @@ public:
     void Init(int instanceCount);
     /// Stops listening to the doorways.
     void Dispose() override;
-    /// A doorway was used: closes and hides every doorway and plays the success effects.
+    /// A doorway was used: closes and hides every doorway, plays the success effects and tells the
+    /// gate's success reactions, with the character that used the doorway.
     void OnUsedEffect();
 
     const std::vector<engine::Ref<GrowGate>>& Gates() const { return m_Gates; }
@@ -30,6 +31,8 @@ public:
     }
 
 private:
+    void PlaySuccessEffects();
+
     std::vector<engine::Ref<GrowGate>> m_Gates;
     std::vector<engine::Ref<engine::SceneObject>> m_EffectPositions;
     bool m_IsListening = false;

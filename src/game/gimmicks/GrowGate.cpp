@@ -48,6 +48,7 @@ void GrowGate::OnTriggerEnter(engine::Collider& other) {
         return;
     growable->Evolution(m_ForceType);
     m_IsUsed = true;
+    m_UsedBy.Reset(&other.GetSceneObject());
     OnUsedEffectAction.Invoke();
 }
 

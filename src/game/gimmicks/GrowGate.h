@@ -24,6 +24,8 @@ public:
     void SetUsed(bool isUsed) { m_IsUsed = isUsed; }
 
     bool IsUsed() const { return m_IsUsed; }
+    /// The object whose collider used the doorway (the character's), or nullptr.
+    engine::SceneObject* UsedBy() const { return m_UsedBy.Get(); }
     GameDefine::ForceType ForceType() const { return m_ForceType; }
     engine::SpriteRenderer* TextImage() const { return m_TextImage.Get(); }
     engine::SpriteRenderer* Image() const { return m_Image.Get(); }
@@ -50,6 +52,7 @@ private:
     engine::Ref<engine::SpriteRenderer> m_TextImage;
     engine::Ref<engine::SpriteRenderer> m_Image;
     bool m_IsUsed = false;
+    engine::Ref<engine::SceneObject> m_UsedBy;
 };
 
 }  // namespace forcerun

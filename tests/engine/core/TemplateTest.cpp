@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace engine::test {
 namespace {
@@ -119,6 +120,32 @@ struct BrokenCase {
     const char* file;
     std::vector<const char*> mentions;
 };
+
+TEST_F(TemplateTest, AComponentMayStartDisabledAndItsCopiesDoToo) {
+    const auto json = nlohmann::json::parse(R"({"name": "Root", "components": [
+        {"type": "Probe", "m_Tag": "off", "enabled": false}, {"type": "Probe", "m_Tag": "on"}]})");
+    std::string error;
+    auto tmpl = Template::FromJson(json, "Switch.json", &error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject* made = Instantiate(*tmpl);
+    SceneObject* copy = Instantiate(*made);
+    for (SceneObject* object : {made, copy}) {
+        const auto probes = object->GetComponents<Probe>();
+        ASSERT_EQ(probes.size(), 2u);
+        EXPECT_FALSE(probes[0]->IsEnabled());
+        EXPECT_TRUE(probes[1]->IsEnabled()) << "enabled unless the file says otherwise";
+    }
+    EXPECT_THAT(Journal(), ElementsAre("off:OnCreate", "on:OnCreate", "on:OnEnable", "off:OnCreate",
+                                       "on:OnCreate", "on:OnEnable"))
+        << "a disabled component is created but never enabled";
+
+    const auto bad =
+        nlohmann::json::parse(R"({"name": "Root", "components": [{"type": "Probe", "enabled": 0}]})");
+    EXPECT_FALSE(Template::FromJson(bad, "Bad.json", &error));
+    EXPECT_THAT(error, HasSubstr("Bad.json"));
+    EXPECT_THAT(error, HasSubstr("enabled"));
+    EXPECT_THAT(error, HasSubstr("expected true or false"));
+}
 
 TEST_F(TemplateTest, BrokenFilesGiveAClearErrorAndNoObject) {
     const BrokenCase cases[] = {

@@ -116,6 +116,30 @@ TEST_F(PhysicsTest, SlabFreedAtRunTimeFallsAndFliesOff) {
     EXPECT_EQ(collider->AttachedRigidbody(), body);
 }
 
+TEST_F(PhysicsTest, ACopyPushedAndGivenItsColliderInItsFirstFrameFliesAndLands) {
+    // As a wall piece is made: a copy of a live body, its collider switched on, its constraints
+    // freed and a velocity change, all before any step has seen it.
+    StaticBox("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject* slab = SceneObject::Create("Slab");
+    slab->GetTransform().SetPosition({0, 2, 0});
+    auto* slabBody = slab->AddComponent<Rigidbody>();
+    slabBody->SetConstraints(RigidbodyConstraints::FreezeAll);
+    slab->AddComponent<BoxCollider>()->SetEnabled(false);
+    Step();
+    SceneObject* copy = Instantiate(*slab);
+    auto* body = copy->GetComponent<Rigidbody>();
+    copy->GetComponent<BoxCollider>()->SetEnabled(true);
+    body->SetConstraints(RigidbodyConstraints::None);
+    body->AddForce({0, 0, 6}, ForceMode::VelocityChange);
+    EXPECT_EQ(body->Velocity(), Vec3(0, 0, 6)) << "at once, before the copy is stepped";
+    Step(30);
+    EXPECT_NEAR(copy->GetTransform().Position().z, 3.0f, 0.05f);
+    EXPECT_EQ(copy->GetComponent<BoxCollider>()->AttachedRigidbody(), body);
+    Step(90);
+    EXPECT_NEAR(copy->GetTransform().Position().y, 0.5f, 0.05f) << "it lands on the ground";
+    EXPECT_EQ(slab->GetTransform().Position(), Vec3(0, 2, 0)) << "the original stays frozen";
+}
+
 TEST_F(PhysicsTest, FrozenAxesHoldAgainstGravityAndPushes) {
     SceneObject* ball = Ball("Ball", {0, 2, 0});
     Rigidbody& body = BodyOf(*ball);
