@@ -75,7 +75,7 @@ ReadyUI* Ready() {
 /// The ready screen waits for its tap and the fade cover no longer swallows touches.
 bool IsReadyInteractive() {
     const ReadyUI* ready = Ready();
-    const FadeManager* fade = FadeManager::Instance();
+    const auto* fade = engine::FindFirstObjectOfType<FadeManager>();
     return FlowState() == State::Ready && ready != nullptr && ready->IsWaitingForTap() && fade != nullptr &&
            !fade->IsFading() && fade->Progress() <= 0.0f;
 }
