@@ -1,5 +1,6 @@
 // The shipped screens drawn offscreen on three screens: a phone held upright (720 × 1280), a tall
-// phone with a notch and a home bar (1080 × 2400, safe area 0,90 1080 × 2220) and a landscape
+// phone with a notch and a home bar (1080 × 2400, safe area 0,60 1080 × 2220: 120 px lost at
+// the top, 60 at the bottom) and a landscape
 // window (1280 × 720). Everything a player must read or touch stays inside the safe area, and
 // the screens show what they should where they should.
 //
@@ -130,10 +131,11 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
         status->ManagedUpdate();
     };
     Step(60);
-    const Vec2 head = CentreOnScreen(status->GetSceneObject());
+    // Its pivot (bottom middle) on the head point, also under the notch's offset safe area.
+    const auto corners = status->GetComponent<engine::RectTransform>()->GetWorldCorners();
     const engine::Vec3 expected = m_Camera->WorldToScreenPoint(engine::Vec3(0.0f, StatusUI::HEAD_HEIGHT, 0.0f));
-    EXPECT_NEAR(head.x, expected.x, 1.0f) << "centred over the runner's head";
-    EXPECT_GT(head.y, expected.y) << "standing on the head point";
+    EXPECT_NEAR((corners[0].x + corners[3].x) * 0.5f, expected.x, 1.0f);
+    EXPECT_NEAR(corners[0].y, expected.y, 1.0f);
     EXPECT_FALSE(IsSky(PixelAtCentreOf(*status->GetSceneObject().FindChild("ForceName"))));
     Picture("play");
 
@@ -161,7 +163,7 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensPicture,
                          ::testing::Values(ScreenCase{720, 1280, std::nullopt, "Upright720x1280"},
-                                           ScreenCase{1080, 2400, engine::ScreenRect{0, 90, 1080, 2220},
+                                           ScreenCase{1080, 2400, engine::ScreenRect{0, 60, 1080, 2220},
                                                       "Notched1080x2400"},
                                            ScreenCase{1280, 720, std::nullopt, "Landscape1280x720"}),
                          [](const auto& param) { return std::string(param.param.name); });

@@ -320,6 +320,27 @@ TEST_F(ScreensTest, WinConfettiStartsInFrontOfTheCameraWhereEachCreatePointIsOnT
               1u);
 }
 
+TEST_F(ScreensTest, AFadeOfNoDurationIsACutNotAScreenThatNeverEnds) {
+    m_UI->Init();
+    auto ready = std::make_shared<ReadyUIParam>();
+    ready->SetFadeDuration(0.0f);
+    m_Ready->SetParam(ready);
+    m_Ready->StartUI();
+    m_Ready->OnClickedStartButton();
+    m_Ready->ManagedUpdate();
+    EXPECT_TRUE(m_Ready->IsEnd()) << "in the entry frame";
+    EXPECT_FLOAT_EQ(m_Ready->CanvasGroup()->Alpha(), 0.0f);
+
+    m_ResultParam->SetFadeDuration(0.0f);
+    m_ResultParam->SetWaitButtonDisplayDuration(0.0f);
+    m_Result->SetResult(false);
+    m_Result->StartUI();
+    m_Result->ManagedUpdate();
+    EXPECT_FLOAT_EQ(m_Result->CanvasGroup()->Alpha(), 1.0f);
+    EXPECT_EQ(m_Result->CurrState(), ResultUI::State::WaitButtonClickState);
+    EXPECT_TRUE(m_Result->IsDisplayedButton());
+}
+
 TEST_F(ScreensTest, MainGameUIInitialisesAndDisposesOfItsScreens) {
     m_UI->Init();
     GamePlayUI* play = m_UI->GetGamePlayUI();
