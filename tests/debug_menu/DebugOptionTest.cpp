@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/gimmicks/GimmickParam.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
@@ -282,6 +283,47 @@ TEST_F(DebugOptionTest, ExperienceButtonsGrowTheCharacterAsAnItemOfTheirForceWou
         EXPECT_EQ(player->Exp()->Level(), expected->Level());
     }
     EXPECT_GT(expected->Exp(), 0);
+}
+
+TEST_F(DebugOptionTest, TheAutoplaySwitchMakesAndStopsTheRealBot) {
+    DebugOption& option = GameMenu();
+    DebugToggle* autoplay = FindByLabel<DebugToggle>(*option.Content(), "Autoplay");
+    DebugIntSlider* policy = FindByLabel<DebugIntSlider>(*option.Content(), "Autoplay");
+    ASSERT_NE(autoplay, nullptr);
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(AutoPlayer::Find(), nullptr) << "no bot until it is asked for";
+    EXPECT_FALSE(autoplay->Toggle()->IsOn());
+
+    policy->Slider()->SetValue(2.0f);
+    autoplay->Toggle()->SetIsOn(true);
+    AutoPlayer* bot = AutoPlayer::Find();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_TRUE(bot->IsEnabled());
+    EXPECT_EQ(bot->GetPolicy(), AutoPlayer::Policy::Random);
+    EXPECT_EQ(bot->GetSceneObject().GetScene(), &engine::World::Current()->PersistentScene())
+        << "it plays on across scene loads";
+
+    policy->Slider()->SetValue(1.0f);
+    EXPECT_EQ(bot->GetPolicy(), AutoPlayer::Policy::Worst);
+    autoplay->Toggle()->SetIsOn(false);
+    EXPECT_EQ(AutoPlayer::Find(), bot);
+    EXPECT_FALSE(bot->IsEnabled());
+    autoplay->Toggle()->SetIsOn(true);
+    EXPECT_EQ(AutoPlayer::Find(), bot) << "the same bot again, not a second one";
+    EXPECT_TRUE(bot->IsEnabled());
+}
+
+TEST_F(DebugOptionTest, TheMenuShowsABotMadeByTheCommandLineAndLeavesItsPolicyAlone) {
+    // --autoplay=worst makes the bot at start-up, before the menu builds its entries (which pass
+    // their values to their setters once).
+    AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Worst);
+    ASSERT_NE(bot, nullptr);
+    DebugOption& option = GameMenu();
+    Frame();
+    EXPECT_EQ(bot->GetPolicy(), AutoPlayer::Policy::Worst);
+    EXPECT_TRUE(bot->IsEnabled());
+    EXPECT_TRUE(FindByLabel<DebugToggle>(*option.Content(), "Autoplay")->Toggle()->IsOn());
+    EXPECT_EQ(FindByLabel<DebugIntSlider>(*option.Content(), "Autoplay")->Slider()->Value(), 1.0f);
 }
 
 }  // namespace
