@@ -22,6 +22,7 @@
 #include "game/gimmicks/GimmickParam.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
+#include "game/player/TouchController.h"
 #include "game/player/PlayerParam.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,43 @@ TEST_F(DebugOptionTest, TheMenuShowsABotMadeByTheCommandLineAndLeavesItsPolicyAl
     EXPECT_TRUE(bot->IsEnabled());
     EXPECT_TRUE(FindByLabel<DebugToggle>(*option.Content(), "Autoplay")->Toggle()->IsOn());
     EXPECT_EQ(FindByLabel<DebugIntSlider>(*option.Content(), "Autoplay")->Slider()->Value(), 1.0f);
+}
+
+TEST_F(DebugOptionTest, AFingerThatLandsOnTheOpenMenuNeverSteers) {
+    DebugOption& option = GameMenu();
+    // The game's own controller when the run made one at start-up, else one of the test's.
+    TouchController* touch = engine::FindFirstObjectOfType<TouchController>();
+    if (touch == nullptr)
+        touch = engine::SceneObject::Create("TouchController")->AddComponent<TouchController>();
+    const engine::Ref<TouchController> alive(touch);
+    Frame();
+    ASSERT_TRUE(alive);
+    option.OnClickDebugMenuButton();
+    Frame();
+    // A drag that starts on the open panel and goes on across the screen is the menu's.
+    const engine::Vec2 start(m_Width * 0.5f, 40.0f);
+    engine::Input::InjectFingerDown(0, start);
+    Frame();
+    for (int step = 1; step <= 4; ++step) {
+        engine::Input::InjectFingerMove(0, start + engine::Vec2(40.0f * static_cast<float>(step), 0.0f));
+        Frame();
+        EXPECT_FALSE(touch->IsTouching());
+        EXPECT_EQ(touch->GetSwipeDirection(), engine::Vec2(0.0f));
+    }
+    // The menu closes under the finger: still the menu's finger until it lifts.
+    option.OnClickDebugMenuButton();
+    engine::Input::InjectFingerMove(0, start + engine::Vec2(200.0f, 0.0f));
+    Frame();
+    EXPECT_FALSE(touch->IsTouching());
+    engine::Input::InjectFingerUp(0, start + engine::Vec2(200.0f, 0.0f));
+    Frame();
+    // The next finger, on the closed menu's open ground, steers.
+    engine::Input::InjectFingerDown(0, start);
+    Frame();
+    engine::Input::InjectFingerMove(0, start + engine::Vec2(30.0f, 0.0f));
+    Frame();
+    EXPECT_TRUE(touch->IsTouching());
+    EXPECT_EQ(touch->GetSwipeDirection(), engine::Vec2(30.0f, 0.0f));
 }
 
 }  // namespace
