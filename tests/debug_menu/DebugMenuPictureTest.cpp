@@ -4,6 +4,8 @@
 
 #include "DebugMenuTestSupport.h"
 
+#include "engine/core/Template.h"
+
 #include "engine/platform/FrameHosts.h"
 #include "engine/render/RenderTarget.h"
 
@@ -27,6 +29,10 @@ protected:
         m_Offscreen->SetRenderEveryFrame(true);
         m_Host = m_Offscreen.get();
         DebugMenuWorld::SetUp();
+        // The game's services, as a run's start-up lays them, so the main game can start.
+        auto startup = engine::Resources::LoadTemplate("ShippedStartup");
+        ASSERT_NE(startup, nullptr);
+        engine::Instantiate(*startup);
     }
     void TearDown() override {
         DebugMenuWorld::TearDown();
@@ -51,7 +57,8 @@ protected:
 
 TEST_F(DebugMenuPictureTest, TheOpenMenuDimsThePlayAndShowsItsEntries) {
     DebugOption& option = GameMenu();
-    Frame(2);
+    // The main game fades in from a covered screen: the picture is of the play once it shows.
+    Frame(90);
     // The left margin beside the entries' cards, all the way down: closed, the course shows
     // there (light); open, the panel covers it.
     const auto margin = [this] { return Brightness(0, m_Height, 0, 9); };
