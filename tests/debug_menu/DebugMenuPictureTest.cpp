@@ -4,8 +4,6 @@
 
 #include "DebugMenuTestSupport.h"
 
-#include "engine/core/Template.h"
-
 #include "engine/platform/FrameHosts.h"
 #include "engine/render/RenderTarget.h"
 
@@ -29,10 +27,6 @@ protected:
         m_Offscreen->SetRenderEveryFrame(true);
         m_Host = m_Offscreen.get();
         DebugMenuWorld::SetUp();
-        // The game's services, as a run's start-up lays them, so the main game can start.
-        auto startup = engine::Resources::LoadTemplate("ShippedStartup");
-        ASSERT_NE(startup, nullptr);
-        engine::Instantiate(*startup);
     }
     void TearDown() override {
         DebugMenuWorld::TearDown();
@@ -57,8 +51,9 @@ protected:
 
 TEST_F(DebugMenuPictureTest, TheOpenMenuDimsThePlayAndShowsItsEntries) {
     DebugOption& option = GameMenu();
-    // The main game fades in from a covered screen: the picture is of the play once it shows.
-    Frame(90);
+    // Started straight in the main game: its tables load, then the screen fades in on the ready
+    // screen over the stage.
+    Frame(20);
     // The left margin beside the entries' cards, all the way down: closed, the course shows
     // there (light); open, the panel covers it.
     const auto margin = [this] { return Brightness(0, m_Height, 0, 9); };

@@ -1,7 +1,7 @@
 #pragma once
 // The game's shipped assets with the scene list swapped for an empty scene first (and the main
-// game at index 1, as the game expects when it reloads it) and an empty start-up template, so a
-// test or a benchmark works on the real data with nothing in the world but what it makes. One copy per program, made on first use
+// game at index 1, as the game expects when it reloads it), so a test or a benchmark works on the
+// real data with nothing in the world but what it makes. One copy per program, made on first use
 // and removed when the program ends.
 
 #include "engine/core/Application.h"
@@ -24,11 +24,6 @@ inline const std::filesystem::path& ShippedAssetsWithEmptyScene() {
             fs::copy(engine::Application::DefaultAssetsRoot(), dir, fs::copy_options::recursive);
             std::ofstream(dir / "scenes" / "scenes.json", std::ios::trunc) << R"({ "scenes": ["Empty", "MainGame"] })";
             std::ofstream(dir / "scenes" / "Empty.json", std::ios::trunc) << R"({ "objects": [] })";
-            // The start-up hook lays the "Startup" template at every start (the save, the tables,
-            // the touch controller); here the test or benchmark makes the services it wants. A
-            // test that wants the game's own lays "ShippedStartup", the shipped template.
-            fs::copy_file(dir / "templates" / "Startup.json", dir / "templates" / "ShippedStartup.json");
-            std::ofstream(dir / "templates" / "Startup.json", std::ios::trunc) << R"({ "name": "Startup" })";
         }
         ~Copy() {
             std::error_code ignored;
