@@ -53,6 +53,9 @@ struct AppSettings {
     /// Where the frame `screenshotFrame` (counted from 1) is written as PNG; empty: none.
     std::filesystem::path screenshotPath;
     int screenshotFrame = 1;
+    /// The built-in player's way of choosing (--autoplay), as the game names it; empty: none.
+    /// The engine only carries it.
+    std::string autoplay;
 };
 
 /// What runs around the game's phases when there is something to draw to: the window, or the
