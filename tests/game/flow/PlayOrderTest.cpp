@@ -76,7 +76,10 @@ protected:
         for (const auto& entry : fs::directory_iterator(m_Assets.Root() / "templates" / "gimmicks")) {
             const std::string relative = "templates/gimmicks/" + entry.path().filename().string();
             nlohmann::json gate = m_Assets.ReadJson(relative);
-            gate["components"].push_back({{"type", "FlowProbeGimmick"}});
+            // First on the gate, since the manager calls the first IUpdatable of a gate's own
+            // object (the wall's comes after it).
+            auto& components = gate["components"];
+            components.insert(components.begin(), nlohmann::json{{"type", "FlowProbeGimmick"}});
             m_Assets.WriteJson(relative, gate);
         }
         nlohmann::json boss = m_Assets.ReadJson("templates/Boss.json");
