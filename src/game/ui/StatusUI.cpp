@@ -26,6 +26,7 @@ void StatusUI::VisitFields(engine::FieldVisitor& v) {
     v("m_ForceText", m_ForceText);
     v("m_GaugeUI", m_GaugeUI);
     v("m_GaugeImage", m_GaugeImage);
+    v("m_LevelText", m_LevelText);
     v("m_ScaleCurve", m_ScaleCurve);
     v("m_ColorCurve", m_ColorCurve);
 }
@@ -52,6 +53,9 @@ ForceExperiencePoint* StatusUI::Exp() const {
 }
 
 void StatusUI::Init() {
+    // A template cannot name the scene's player: left empty, it is the scene's one player.
+    if (!m_Player)
+        m_Player.Reset(Player::Instance());
     m_WorldCamera.Reset(engine::Camera::Main());
     m_CanvasRect.Reset();
     if (engine::Graphic* graphic = m_Graphic.Get())
@@ -71,6 +75,12 @@ void StatusUI::Init() {
     m_Subscribed.Reset(exp);
     if (GaugeUI* gauge = m_GaugeUI.Get())
         gauge->Init(CalcGaugeValue());
+    ShowLevel(exp->Level());
+}
+
+void StatusUI::ShowLevel(int level) {
+    if (engine::Text* text = m_LevelText.Get())
+        text->SetText(fmt::format("Lv {}", level));
 }
 
 void StatusUI::OnDestroy() {
@@ -111,7 +121,13 @@ void StatusUI::ChaseTarget() {
         return;
     const engine::Vec3 head = player->GetTransform().Position() + engine::Vec3(0.0f, 1.0f, 0.0f) * HEAD_HEIGHT;
     const engine::Vec3 screen = camera->WorldToScreenPoint(head);
-    const engine::Vec2 local = canvasRect->WorldToLocal(engine::Vec2(screen.x, screen.y));
+    // The local position is its parent's: under a safe-area fit (or any rect not at the canvas's
+    // origin) the canvas's own local point would put the display off by that rect's offset.
+    const engine::RectTransform* space = canvasRect;
+    if (const auto* own = GetComponent<engine::RectTransform>())
+        if (const engine::RectTransform* parent = own->ParentRect())
+            space = parent;
+    const engine::Vec2 local = space->WorldToLocal(engine::Vec2(screen.x, screen.y));
     GetTransform().SetLocalPosition(engine::Vec3(local.x, local.y, 0.0f));
 }
 
@@ -135,7 +151,8 @@ void StatusUI::ManagedUpdate() {
         m_IsLevelUp = false;
 }
 
-void StatusUI::OnChangedPlayerLevel(GameDefine::ForceType forceType, int /*level*/) {
+void StatusUI::OnChangedPlayerLevel(GameDefine::ForceType forceType, int level) {
+    ShowLevel(level);
     const auto index = static_cast<std::size_t>(forceType);
     if (m_SpriteList && index < m_SpriteList->Length()) {
         if (engine::Image* text = m_ForceText.Get())

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "game/GameDefine.h"
 #include "services/ColorList.h"
 #include "services/SpriteList.h"
@@ -59,6 +60,8 @@ public:
         m_SpriteList = std::move(sprites);
     }
     void SetParts(engine::Graphic* graphic, engine::Image* forceText, GaugeUI* gauge, engine::Image* gaugeImage);
+    /// The level badge's text ("Lv 3"); optional.
+    void SetLevelText(engine::Text* text) { m_LevelText.Reset(text); }
     void SetCurves(engine::Curve scale, engine::Curve color) {
         m_ScaleCurve = std::move(scale);
         m_ColorCurve = std::move(color);
@@ -72,6 +75,7 @@ protected:
 private:
     ForceExperiencePoint* Exp() const;
     void Unsubscribe();
+    void ShowLevel(int level);
 
     std::shared_ptr<ColorList> m_ColorList;
     std::shared_ptr<SpriteList> m_SpriteList;
@@ -80,6 +84,7 @@ private:
     engine::Ref<engine::Image> m_ForceText;
     engine::Ref<GaugeUI> m_GaugeUI;
     engine::Ref<engine::Image> m_GaugeImage;
+    engine::Ref<engine::Text> m_LevelText;
     engine::Curve m_ScaleCurve = engine::Curve::Constant(1.0f);
     engine::Curve m_ColorCurve = engine::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
 

@@ -1,0 +1,171 @@
+// The whole game, headless, from the boot scene on the shipped data: one stage's frames from the
+// start tap to the result screen (logic and physics, nothing drawn), and the start-up to the
+// ready screen's first frame that takes a tap. Without a bot the runner goes straight on: it
+// reaches the goal and fights without steering.
+
+#include "analytics/EventSender.h"
+#include "app/AppInitializer.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/MainGameScene.h"
+#include "game/ui/MainGameUI.h"
+#include "game/ui/ReadyUI.h"
+#include "services/ButtonController.h"
+#include "services/FadeManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace forcerun {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using State = MainGameStateManager::State;
+
+/// A data folder of its own, so every run starts from a fresh save.
+struct DataDir {
+    fs::path path;
+    DataDir() {
+        std::string pattern = (fs::temp_directory_path() / "forcerun-flow-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~DataDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+std::unique_ptr<engine::Application> StartGame(const fs::path& dataDir) {
+    // Each run is a process start as far as the game is concerned.
+    AppInitializer::ResetInstanceForTesting();
+    EventSender::ResetInstanceForTesting();
+    engine::AppSettings settings;
+    settings.headless = true;
+    settings.dataDir = dataDir;
+    settings.seed = 1;
+    settings.logLevel = engine::LogLevel::Warning;
+    auto app = std::make_unique<engine::Application>(settings);
+    app->Start();
+    return app;
+}
+
+State FlowState() {
+    auto* scene = engine::FindFirstObjectOfType<MainGameScene>();
+    const MainGameStateManager* flow = scene != nullptr ? scene->StateManager() : nullptr;
+    return flow != nullptr ? static_cast<State>(flow->CurrState()) : State::None;
+}
+
+ReadyUI* Ready() {
+    auto* ui = engine::FindFirstObjectOfType<MainGameUI>();
+    return ui != nullptr ? ui->GetReadyUI() : nullptr;
+}
+
+/// The ready screen waits for its tap and the fade cover no longer swallows touches.
+bool IsReadyInteractive() {
+    const ReadyUI* ready = Ready();
+    const FadeManager* fade = FadeManager::Instance();
+    return FlowState() == State::Ready && ready != nullptr && ready->IsWaitingForTap() && fade != nullptr &&
+           !fade->IsFading() && fade->Progress() <= 0.0f;
+}
+
+bool StepUntilReadyInteractive(engine::Application& app) {
+    for (int frame = 0; frame < 120; ++frame) {
+        app.Step();
+        if (IsReadyInteractive())
+            return true;
+    }
+    return false;
+}
+
+void TapStart(engine::Application& app) {
+    auto* rect = Ready()->StartButton()->GetSceneObject().GetComponent<engine::RectTransform>();
+    const auto corners = rect->GetWorldCorners();
+    const engine::Vec2 at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    engine::Input::InjectFingerDown(0, at);
+    app.Step();
+    engine::Input::InjectFingerUp(0, at);
+    app.Step();
+}
+
+// Every frame of a stage, from the first frame of play to the frame the result screen starts.
+void BM_MainGameStageFrames(benchmark::State& state) {
+    double meanMs = 0.0, worstMs = 0.0, frames = 0.0;
+    for (auto _ : state) {
+        DataDir dir;
+        auto app = StartGame(dir.path);
+        if (!StepUntilReadyInteractive(*app)) {
+            state.SkipWithError("the ready screen never took a tap");
+            return;
+        }
+        TapStart(*app);
+        double total = 0.0, worst = 0.0;
+        int count = 0;
+        while (FlowState() != State::Result && count < 10000) {
+            const auto begin = Clock::now();
+            app->Step();
+            const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            total += seconds;
+            worst = std::max(worst, seconds);
+            ++count;
+        }
+        if (FlowState() != State::Result) {
+            state.SkipWithError("the stage never ended");
+            return;
+        }
+        state.SetIterationTime(total);
+        meanMs += total / count * 1e3;
+        worstMs = std::max(worstMs, worst * 1e3);
+        frames += count;
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["mean_frame_ms"] = meanMs / runs;
+    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["frames"] = frames / runs;
+}
+BENCHMARK(BM_MainGameStageFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From creating the application to the end of the first frame in which the start button takes a
+// tap: the boot, the save and both tables, the main game's scene, its stage laid and the fade-in.
+void BM_StartupToReadyInteractive(benchmark::State& state) {
+    double frames = 0.0;
+    for (auto _ : state) {
+        DataDir dir;
+        const auto begin = Clock::now();
+        auto app = StartGame(dir.path);
+        int count = 0;
+        bool ready = false;
+        for (; count < 120 && !ready; ++count) {
+            app->Step();
+            ready = IsReadyInteractive();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (!ready) {
+            state.SkipWithError("the ready screen never took a tap");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        frames += count;
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartupToReadyInteractive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace forcerun
+
+BENCHMARK_MAIN();

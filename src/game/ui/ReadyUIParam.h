@@ -1,0 +1,24 @@
+#pragma once
+// Designer values of the ready screen (assets/params/ReadyUIParam.json).
+
+#include "engine/core/ParamAsset.h"
+#include "engine/core/Reflection.h"
+
+namespace forcerun {
+
+class ReadyUIParam : public engine::ParamAsset {
+public:
+    /// Seconds the ready screen takes to fade away after the start tap.
+    float FadeDuration() const { return m_FadeDuration; }
+    void SetFadeDuration(float seconds) { m_FadeDuration = seconds; }
+
+    void VisitFields(engine::FieldVisitor& v) override {
+        engine::ParamAsset::VisitFields(v);
+        v("m_FadeDuration", m_FadeDuration);
+    }
+
+private:
+    float m_FadeDuration = 1.0f;
+};
+
+}  // namespace forcerun

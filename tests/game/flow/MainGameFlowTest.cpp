@@ -1,0 +1,245 @@
+// The main game's flow through whole stages, headless and frame by frame, on the shipped
+// scenes, templates and tables: the states in order, the save of a won stage, the level-clear
+// event, the start straight into the main game, and reloads that leave nothing behind.
+
+#include "FlowTestSupport.h"
+
+#include "app/AppInitializer.h"
+#include "data/ExpTable.h"
+#include "data/SaveDataManager.h"
+#include "data/TimeTable.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "game/boss/Boss.h"
+#include "game/camera/CameraController.h"
+#include "game/flow/MainGameScene.h"
+#include "game/player/Player.h"
+#include "game/stage/StageManager.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/MainGameUI.h"
+#include "game/ui/ReadyUI.h"
+#include "game/ui/ResultUI.h"
+#include "services/AudioManager.h"
+#include "services/EffectManager.h"
+#include "services/FadeManager.h"
+
+#include <gmock/gmock.h>
+
+#include <map>
+
+namespace forcerun::test {
+namespace {
+
+using engine::LogLevel;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr const char* kStage1Won =
+    R"({"stage_id":2,"stage_clear_count":1,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":false})";
+
+class MainGameFlowTest : public FlowWorld {};
+
+TEST_F(MainGameFlowTest, AWholeStageWalksTheStatesInOrderAndReloads) {
+    engine::LogCapture log;
+    BootToReady();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Flow()->StageId(), 1) << "a fresh save plays stage 1";
+    EXPECT_TRUE(FadeManager::Instance()->IsFading()) << "Ready's entry fades the screen in";
+    auto* ui = engine::FindFirstObjectOfType<MainGameUI>();
+    ASSERT_NE(ui, nullptr);
+    auto* player = Player::Instance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(StageManager::Instance()->GetCourseData(), nullptr);
+    EXPECT_GT(StageManager::Instance()->GetCourseData()->size(), 1u) << "Init laid the stage";
+
+    // Every state the flow is in at the end of a frame, in order, and where the outcome fell.
+    std::vector<FlowState> seen{State()};
+    auto record = [&] {
+        if (State() != seen.back())
+            seen.push_back(State());
+    };
+    TapStart();
+    int outcomeFrame = -1, resultFrame = -1, goalFrame = -1;
+    for (int frame = 0; frame < 6000 && seen.back() != FlowState::Result; ++frame) {
+        App().Step();
+        record();
+        if (goalFrame < 0 && player->IsGoal()) {
+            goalFrame = frame;
+            EXPECT_FLOAT_EQ(ui->GetGamePlayUI()->CanvasGroup()->Alpha(), 0.0f) << "the goal hides the status";
+        }
+        if (outcomeFrame < 0 && (player->IsWin() || player->IsLose()))
+            outcomeFrame = frame;
+        if (resultFrame < 0 && State() == FlowState::Result)
+            resultFrame = frame;
+        if (State() == FlowState::Play && goalFrame < 0)
+            EXPECT_FLOAT_EQ(ui->GetGamePlayUI()->CanvasGroup()->Alpha(), 1.0f);
+    }
+    ASSERT_GE(goalFrame, 0);
+    EXPECT_EQ(outcomeFrame, resultFrame) << "Finish and Result's entry run in the frame the fight ends";
+    EXPECT_EQ(ui->GetResultUI()->IsWin(), player->IsWin()) << "the result screen shows the outcome";
+    EXPECT_NE(ui->GetResultUI()->CurrState(), ResultUI::State::None) << "the result screen has started";
+
+    TapNext();
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            record();
+            return Flow() != nullptr && State() == FlowState::FadeOut && Flow()->IsEnd();
+        },
+        60))
+        << "the fade-out ends the flow";
+    EXPECT_TRUE(App().GetWorld().IsSceneLoadPending()) << "the reload is requested in the frame the flow ends";
+    EXPECT_FALSE(FadeManager::Instance()->IsFading());
+    EXPECT_FLOAT_EQ(FadeManager::Instance()->Progress(), 1.0f) << "the screen is covered";
+    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Ready; }, 5)) << "the new load reaches Ready";
+    EXPECT_THAT(seen, ElementsAre(FlowState::Ready, FlowState::Play, FlowState::Result, FlowState::FadeOut))
+        << "Init hands over to Ready and Finish to Result in their own frames";
+    int loads = 0;
+    for (const auto& line : log.Texts(LogLevel::Info))
+        loads += line == "scene 'MainGame' loaded" ? 1 : 0;
+    EXPECT_EQ(loads, 2) << "booted into, then reloaded";
+    EXPECT_THAT(log.Texts(LogLevel::Error), IsEmpty());
+}
+
+// The save and the level-clear event after one stage, from the save file the game starts with.
+struct SaveCase {
+    const char* name;
+    const char* saveBefore;  // nullptr: no file
+    bool win;
+    int stagePlayed;
+    const char* saveAfter;  // nullptr: no file; "same": the file as it was
+    int levelClearEvents;
+    const char* errorPart;  // nullptr: no error line
+};
+
+class MainGameSaveTest : public FlowWorld, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(MainGameSaveTest, OneStageChangesTheSaveOnlyOnAWin) {
+    const SaveCase& c = GetParam();
+    if (c.saveBefore != nullptr)
+        WriteSave(c.saveBefore);
+    engine::LogCapture log;
+    BootToReady();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Flow()->StageId(), c.stagePlayed);
+    PlayToOutcome(c.win);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Player::Instance()->IsWin(), c.win);
+
+    const auto after = ReadSave();
+    if (c.saveAfter == nullptr)
+        EXPECT_FALSE(after.has_value()) << *after;
+    else if (std::string(c.saveAfter) == "same")
+        EXPECT_EQ(after.value_or("(none)"), c.saveBefore);
+    else
+        EXPECT_EQ(after.value_or("(none)"), c.saveAfter);
+
+    int events = 0;
+    for (const auto& e : OutboxEvents())
+        events += e.find("level_achieved") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(events, c.levelClearEvents * 2) << "one event through each of the two senders";
+
+    const auto errors = log.Texts(LogLevel::Error);
+    if (c.errorPart == nullptr) {
+        EXPECT_THAT(errors, IsEmpty());
+    } else {
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_THAT(errors[0], HasSubstr(c.errorPart));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, MainGameSaveTest,
+    ::testing::Values(
+        SaveCase{"FreshWin", nullptr, true, 1, kStage1Won, 0, nullptr},
+        SaveCase{"FreshLoss", nullptr, false, 1, nullptr, 0, nullptr},
+        SaveCase{"Stage2FirstWinSendsTheEvent",
+                 R"({"stage_id":2,"stage_clear_count":1,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":false})",
+                 true, 2,
+                 R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
+                 1, nullptr},
+        SaveCase{"Stage2LaterWinSendsNothing",
+                 R"({"stage_id":2,"stage_clear_count":3,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
+                 true, 2,
+                 R"({"stage_id":1,"stage_clear_count":4,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":2,"high_score":0}],"once":true,"isFirstClear":true})",
+                 0, nullptr},
+        SaveCase{"Stage2Loss", R"({"stage_id":2,"stage_clear_count":1,"once":false,"isFirstClear":false})", false,
+                 2, "same", 0, nullptr},
+        SaveCase{"BelowTwoReadsAsStage1", R"({"stage_id":-5})", false, 1, "same", 0, nullptr},
+        // A save from a later version: the first stage is played and the file kept until a win.
+        SaveCase{"UnknownStageLossKeepsTheFile", R"({"stage_id":7,"stage_clear_count":9,"once":true})", false, 1,
+                 "same", 0, "the save names stage 7, which the time table lacks"},
+        SaveCase{"UnknownStageWinWritesTheNextStage", R"({"stage_id":2147483647})", true, 1, kStage1Won, 0,
+                 "the save names stage 2147483647"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainGameFlowTest, StartedInTheMainGameItInitialisesTheApplicationFirst) {
+    Start("MainGame");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(AppInitializer::Instance().IsInitialized());
+    int frames = 0;
+    for (; frames < 20 && !AppInitializer::Instance().IsInitialized(); ++frames) {
+        App().Step();
+        if (!AppInitializer::Instance().IsInitialized()) {
+            EXPECT_EQ(State(), FlowState::AppInit) << "frame " << frames;
+            EXPECT_EQ(Flow()->StageId(), 0) << "no stage is set up before the tables are loaded";
+        }
+    }
+    ASSERT_TRUE(AppInitializer::Instance().IsInitialized());
+    EXPECT_GT(frames, 1) << "the tables load over several frames";
+    EXPECT_TRUE(TimeTable::Instance()->IsLoaded() && ExpTable::Instance()->IsLoaded());
+    EXPECT_EQ(State(), FlowState::Ready) << "Init and Ready's entry run in the frame the tables complete";
+    EXPECT_EQ(Flow()->StageId(), 1);
+    EXPECT_FALSE(StageManager::Instance()->CourseCreateDatas().empty()) << "the stage is laid";
+}
+
+/// Objects of the loaded scenes, by name, counted through the whole hierarchy.
+std::map<std::string, int> CountObjects(engine::World& world) {
+    std::map<std::string, int> counts;
+    for (engine::Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
+        for (std::size_t i = 0; i < scene->RootCount(); ++i)
+            scene->Root(i).ForEachInHierarchy([&](engine::SceneObject& o) { ++counts[o.Name()]; });
+    return counts;
+}
+
+template <class T>
+int CountComponents(engine::World& world) {
+    int count = 0;
+    for (engine::Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
+        for (std::size_t i = 0; i < scene->RootCount(); ++i)
+            scene->Root(i).ForEachInHierarchy([&](engine::SceneObject& o) {
+                for (std::size_t c = 0; c < o.ComponentCount(); ++c)
+                    count += dynamic_cast<T*>(&o.GetComponentAt(c)) != nullptr ? 1 : 0;
+            });
+    return count;
+}
+
+TEST_F(MainGameFlowTest, ReloadsLeaveNothingOfTheOldScene) {
+    BootToReady();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto firstLoad = CountObjects(App().GetWorld());
+    engine::LogCapture log;
+    for (int stage = 0; stage < 3; ++stage) {
+        PlayToOutcome(stage % 2 == 0);
+        NextToReload();
+        ASSERT_FALSE(HasFatalFailure()) << "stage " << stage;
+        EXPECT_EQ(Flow()->StageId(), stage == 0 ? 2 : (stage == 1 ? 2 : 1));
+        EXPECT_EQ(CountObjects(App().GetWorld()), firstLoad) << "after reload " << stage + 1;
+        engine::World& world = App().GetWorld();
+        EXPECT_EQ(CountComponents<MainGameScene>(world), 1);
+        EXPECT_EQ(CountComponents<Player>(world), 1);
+        EXPECT_EQ(CountComponents<Boss>(world), 1);
+        EXPECT_EQ(CountComponents<StageManager>(world), 1);
+        EXPECT_EQ(CountComponents<FadeManager>(world), 1);
+        EXPECT_EQ(CountComponents<EffectManager>(world), 1);
+        EXPECT_EQ(CountComponents<AudioManager>(world), 1);
+        EXPECT_EQ(CountComponents<SaveDataManager>(world), 1);
+        EXPECT_EQ(CountComponents<TimeTable>(world), 1);
+    }
+    EXPECT_THAT(log.Texts(LogLevel::Error), IsEmpty());
+    EXPECT_THAT(log.Texts(LogLevel::Warning), IsEmpty());
+}
+
+}  // namespace
+}  // namespace forcerun::test
