@@ -74,6 +74,7 @@ def soak(args):
     peak = None
     failure = None
     pending = b""
+    head, tail = [], []  # the game's first and last lines, shown when it fails
     last_mark = started
     try:
         while len(samples) < args.stages + 1:
@@ -92,6 +93,9 @@ def soak(args):
             *lines, pending = pending.split(b"\n")
             for raw in lines:
                 line = raw.decode("utf-8", errors="replace")
+                if len(head) < 3:
+                    head.append(line)
+                tail = (tail + [line])[-8:]
                 if args.echo:
                     print(line, file=sys.stderr)
                 level = LEVEL.match(line)
@@ -123,6 +127,8 @@ def soak(args):
         "errors": len(errors),
         "first_warnings": warnings[:5],
         "first_errors": errors[:5],
+        "first_lines": head if failure else [],
+        "last_lines": tail if failure else [],
     }
     if len(samples) >= 3:
         report["growth_mb_stage2_to_last"] = round((samples[-1] - samples[1]) / 1024, 3)
@@ -140,6 +146,10 @@ def soak(args):
             os.remove(os.path.join(data_dir, name))
         os.rmdir(data_dir)
     return report
+
+
+def failure_shown(report):
+    return bool(report["first_lines"] or report["last_lines"])
 
 
 def main():
@@ -182,6 +192,8 @@ def main():
         print(f"soak: {report['warnings']} warning lines, {report['errors']} error lines")
         for line in report["first_errors"] + report["first_warnings"]:
             print(f"soak:   {line}")
+        for line in report["first_lines"] + ["..."] + report["last_lines"] if failure_shown(report) else []:
+            print(f"soak:   | {line}")
         for problem in report["problems"]:
             print(f"soak: FAILED: {problem}")
     return 1 if report["problems"] else 0
