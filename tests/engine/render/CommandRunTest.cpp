@@ -159,6 +159,23 @@ TEST(CaptureCommand, HeadlessRunWritesEveryKthFrameOfTheSpanScaledDown) {
         fs::remove_all(folder);
 }
 
+TEST(CaptureCommand, AFullSizeFrameIsExactlyTheScreenshotOfThatFrame) {
+    const fs::path folder = ScratchFolder("captureshot");
+    const fs::path apng = folder / "run.png";
+    const fs::path png = folder / "shot.png";
+    Child run({FORCERUN_EXE, "--headless", "--capture", apng.string(), "--capture-from", "4", "--capture-frames", "1",
+               "--screenshot", png.string(), "--screenshot-frame", "4", "--width", "96", "--height", "160"},
+              kTestAssets, folder / "out.txt");
+    ASSERT_EQ(run.Wait(60s).exitStatus, 0) << ReadText(folder / "out.txt");
+    const Image shot = LoadPng(png);
+    const Image frame = DecodedFrame(apng, 0);
+    ASSERT_EQ(frame.width, shot.width);
+    ASSERT_EQ(frame.height, shot.height);
+    EXPECT_TRUE(frame.pixels == shot.pixels) << "the capture's frame differs from the screenshot of the same frame";
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
 TEST(CaptureCommand, AFileThatCannotBeMadeOrASpanAfterTheRunIsABadCommandLine) {
     const fs::path folder = ScratchFolder("badcapture");
     struct Case {
