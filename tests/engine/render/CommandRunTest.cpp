@@ -212,19 +212,26 @@ public:
     explicit VirtualDisplay(const fs::path& folder) {
         if (!fs::exists("/usr/bin/Xvfb"))
             return;
-        for (int n = 91; n < 120; ++n) {
+        // The window tests run in parallel: each starts its scan at a number of its own, and a
+        // server that loses the race for a number exits at once, so the next one is tried.
+        const int first = 91 + static_cast<int>(getpid() % 20);
+        for (int k = 0; k < 40; ++k) {
+            const int n = first + k;
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fs::exists(lock) || fs::exists(socket))
+                continue;
+            auto server = std::make_unique<Child>(
+                std::vector<std::string>{"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "720x1280x24",
+                                         "-nolisten", "tcp"},
+                std::map<std::string, std::string>{}, folder / "xvfb.txt");
+            for (int i = 0; i < 100 && server->IsRunning() && !fs::exists(socket); ++i)
+                std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(200ms);
+            if (!server->IsRunning() || !fs::exists(socket))
                 continue;
             m_Name = ":" + std::to_string(n);
-            m_Server =
-                std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", m_Name, "-screen", "0",
-                                                                 "720x1280x24", "-nolisten", "tcp"},
-                                        std::map<std::string, std::string>{}, folder / "xvfb.txt");
-            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(50ms);
-            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                m_Name.clear();
+            m_Server = std::move(server);
             return;
         }
     }
