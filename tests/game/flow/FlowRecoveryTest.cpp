@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"NoUI", "MainGame UI", "the scene has no MainGameUI", true},
                       MissingCase{"NoPlayer", "Player", "the scene has no Player", false},
                       MissingCase{"NoStage", "Stage", "the scene has no StageManager", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class FlowInterruptionTest : public FlowWorld {};
 

@@ -13,6 +13,7 @@
 #include "game/ui/ReadyUI.h"
 #include "game/ui/ResultUI.h"
 #include "services/ButtonController.h"
+#include "services/FadeManager.h"
 
 #include <unistd.h>
 
@@ -62,6 +63,10 @@ void AssetsCopy::RemoveFromMainGame(const std::string& name) const {
     for (auto it = objects.begin(); it != objects.end();) {
         if ((*it)["name"] == name) {
             it = objects.erase(it);
+            continue;
+        }
+        if (!it->contains("components")) {
+            ++it;
             continue;
         }
         for (auto& component : (*it)["components"]) {
@@ -139,7 +144,12 @@ void FlowWorld::TapStart() {
     auto* ui = engine::FindFirstObjectOfType<MainGameUI>();
     ASSERT_NE(ui, nullptr);
     // The fade-in must be over: the cover swallows touches while the screen is not clear.
-    ASSERT_TRUE(StepUntil([] { return true; }, 20));
+    ASSERT_TRUE(StepUntil(
+        [] {
+            const FadeManager* fade = FadeManager::Instance();
+            return fade == nullptr || (!fade->IsFading() && fade->Progress() <= 0.0f);
+        },
+        60));
     Tap(ui->GetReadyUI()->StartButton());
 }
 

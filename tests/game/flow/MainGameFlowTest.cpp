@@ -73,8 +73,9 @@ TEST_F(MainGameFlowTest, AWholeStageWalksTheStatesInOrderAndReloads) {
             outcomeFrame = frame;
         if (resultFrame < 0 && State() == FlowState::Result)
             resultFrame = frame;
-        if (State() == FlowState::Play && goalFrame < 0)
+        if (State() == FlowState::Play && goalFrame < 0) {
             EXPECT_FLOAT_EQ(ui->GetGamePlayUI()->CanvasGroup()->Alpha(), 1.0f);
+        }
     }
     ASSERT_GE(goalFrame, 0);
     EXPECT_EQ(outcomeFrame, resultFrame) << "Finish and Result's entry run in the frame the fight ends";
@@ -82,18 +83,27 @@ TEST_F(MainGameFlowTest, AWholeStageWalksTheStatesInOrderAndReloads) {
     EXPECT_NE(ui->GetResultUI()->CurrState(), ResultUI::State::None) << "the result screen has started";
 
     TapNext();
+    // The fade-out ends the flow, and the scene loads itself again at the end of that frame:
+    // the next frame finds a new scene that has not started yet.
+    int fadeOutFrames = 0;
     ASSERT_TRUE(StepUntil(
         [&] {
+            fadeOutFrames += State() == FlowState::FadeOut ? 1 : 0;
             record();
-            return Flow() != nullptr && State() == FlowState::FadeOut && Flow()->IsEnd();
+            return Flow() == nullptr;
         },
         60))
         << "the fade-out ends the flow";
-    EXPECT_TRUE(App().GetWorld().IsSceneLoadPending()) << "the reload is requested in the frame the flow ends";
-    EXPECT_FALSE(FadeManager::Instance()->IsFading());
-    EXPECT_FLOAT_EQ(FadeManager::Instance()->Progress(), 1.0f) << "the screen is covered";
-    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Ready; }, 5)) << "the new load reaches Ready";
-    EXPECT_THAT(seen, ElementsAre(FlowState::Ready, FlowState::Play, FlowState::Result, FlowState::FadeOut))
+    EXPECT_GE(fadeOutFrames, 15) << "the quarter-second fade to a covered screen ran first";
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            record();
+            return State() == FlowState::Ready;
+        },
+        5))
+        << "the new load reaches Ready";
+    EXPECT_THAT(seen, ElementsAre(FlowState::Ready, FlowState::Play, FlowState::Result, FlowState::FadeOut,
+                                  FlowState::None, FlowState::Ready))
         << "Init hands over to Ready and Finish to Result in their own frames";
     int loads = 0;
     for (const auto& line : log.Texts(LogLevel::Info))
@@ -128,12 +138,13 @@ TEST_P(MainGameSaveTest, OneStageChangesTheSaveOnlyOnAWin) {
     ASSERT_EQ(Player::Instance()->IsWin(), c.win);
 
     const auto after = ReadSave();
-    if (c.saveAfter == nullptr)
-        EXPECT_FALSE(after.has_value()) << *after;
-    else if (std::string(c.saveAfter) == "same")
+    if (c.saveAfter == nullptr) {
+        EXPECT_FALSE(after.has_value()) << after.value_or("");
+    } else if (std::string(c.saveAfter) == "same") {
         EXPECT_EQ(after.value_or("(none)"), c.saveBefore);
-    else
+    } else {
         EXPECT_EQ(after.value_or("(none)"), c.saveAfter);
+    }
 
     int events = 0;
     for (const auto& e : OutboxEvents())
@@ -172,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "same", 0, "the save names stage 7, which the time table lacks"},
         SaveCase{"UnknownStageWinWritesTheNextStage", R"({"stage_id":2147483647})", true, 1, kStage1Won, 0,
                  "the save names stage 2147483647"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainGameFlowTest, StartedInTheMainGameItInitialisesTheApplicationFirst) {
     Start("MainGame");
@@ -218,14 +229,19 @@ int CountComponents(engine::World& world) {
 TEST_F(MainGameFlowTest, ReloadsLeaveNothingOfTheOldScene) {
     BootToReady();
     ASSERT_FALSE(HasFatalFailure());
-    const auto firstLoad = CountObjects(App().GetWorld());
+    // The stages lay different courses: each load is compared with the first of its stage.
+    std::map<int, std::map<std::string, int>> byStage{{1, CountObjects(App().GetWorld())}};
     engine::LogCapture log;
     for (int stage = 0; stage < 3; ++stage) {
         PlayToOutcome(stage % 2 == 0);
         NextToReload();
         ASSERT_FALSE(HasFatalFailure()) << "stage " << stage;
         EXPECT_EQ(Flow()->StageId(), stage == 0 ? 2 : (stage == 1 ? 2 : 1));
-        EXPECT_EQ(CountObjects(App().GetWorld()), firstLoad) << "after reload " << stage + 1;
+        const auto counts = CountObjects(App().GetWorld());
+        if (const auto first = byStage.find(Flow()->StageId()); first != byStage.end())
+            EXPECT_EQ(counts, first->second) << "after reload " << stage + 1;
+        else
+            byStage.emplace(Flow()->StageId(), counts);
         engine::World& world = App().GetWorld();
         EXPECT_EQ(CountComponents<MainGameScene>(world), 1);
         EXPECT_EQ(CountComponents<Player>(world), 1);
