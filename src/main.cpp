@@ -5,7 +5,11 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameHosts.h"
 #include "engine/core/Screen.h"
+<<<<<<< HEAD
 #include "engine/render/FrameCapture.h"
+=======
+#include "game/autoplay/AutoPlayer.h"
+>>>>>>> wt/autoplay
 
 #include <fmt/format.h>
 
@@ -40,6 +44,13 @@ int RunGame(int argc, char** argv) {
     if (parsed.showHelp) {
         fmt::print(stdout, "{}", engine::Usage());
         return 0;
+    }
+
+    // The engine carries the policy's name; the game knows which names there are.
+    if (!parsed.settings.autoplay.empty() && !forcerun::AutoPlayer::ParsePolicy(parsed.settings.autoplay)) {
+        fmt::print(stderr, "forcerun: --autoplay: '{}' is not a policy (best, worst or random)\n\n{}",
+                   parsed.settings.autoplay, engine::Usage());
+        return 2;
     }
 
     engine::AppSettings settings = parsed.settings;

@@ -61,6 +61,9 @@ struct AppSettings {
     int captureFrames = -1;
     int captureEvery = 1;
     int captureWidth = 0;
+    /// The built-in player's way of choosing (--autoplay), as the game names it; empty: none.
+    /// The engine only carries it.
+    std::string autoplay;
 };
 
 /// What runs around the game's phases when there is something to draw to: the window, or the

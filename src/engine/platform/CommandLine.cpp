@@ -29,6 +29,8 @@ struct Option {
     std::string_view argument;   // "N"; empty for a flag
     std::string_view help;
     Problem (*apply)(std::string_view value, ParsedCommandLine& out);
+    /// The value may be left out; it then goes only as "--opt=value", and alone means "".
+    bool isValueOptional = false;
 };
 
 /// The value as the message shows it: quoted, with control characters escaped so that the
@@ -152,6 +154,12 @@ Problem ApplyLogLevel(std::string_view value, ParsedCommandLine& out) {
     if (!level)
         return fmt::format("{} is not a log level (info, warning, error or off)", Quoted(value));
     out.settings.logLevel = *level;
+    return std::nullopt;
+}
+
+// The game knows the policies and checks the name; bare --autoplay is its default, "best".
+Problem ApplyAutoplay(std::string_view value, ParsedCommandLine& out) {
+    out.settings.autoplay = value.empty() ? std::string("best") : std::string(value);
     return std::nullopt;
 }
 
@@ -305,6 +313,9 @@ std::span<const Option> Options() {
          "seed the random numbers, 0 to 18446744073709551615 (default: a new seed each run)", &ApplySeed},
         {"--log-level", "", "LEVEL", "lowest level logged: info, warning, error or off (default: info)",
          &ApplyLogLevel},
+        {"--autoplay", "", "[=POLICY]",
+         "play by itself, through touches: best, worst or random choices (--autoplay alone: best)",
+         &ApplyAutoplay, true},
         {"--record", "", "FILE", "write each frame's touches and mouse to FILE, one JSON line a frame",
          &ApplyRecord},
         {"--replay", "", "FILE", "play the touches and mouse of a --record file instead of live input",
@@ -375,6 +386,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
                 return Error(name, "takes no value");
         } else if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
+            if (option->isValueOptional && value.empty())
+                return Error(name, fmt::format("missing value after = (the option alone, or {}=value)", name));
+        } else if (option->isValueOptional) {
+            // Alone: the next argument is never taken as its value.
         } else {
             // A following option is not taken as the value: "--data-dir --headless" is a slip.
             // A value that really starts with "--" goes as "--opt=--value".
@@ -429,7 +444,7 @@ std::string Usage() {
         std::string left = option.shortName.empty() ? std::string(option.name)
                                                     : fmt::format("{}, {}", option.shortName, option.name);
         if (!option.argument.empty())
-            left += fmt::format(" {}", option.argument);
+            left += option.isValueOptional ? std::string(option.argument) : fmt::format(" {}", option.argument);
         text += fmt::format("  {:<20} {}\n", left, option.help);
     }
     text +=

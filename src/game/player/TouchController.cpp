@@ -4,6 +4,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -47,17 +50,39 @@ bool TouchController::IsTouch() const {
 
 bool TouchController::IsTouchDown() const {
     const Touch* touch = FirstTouch();
-    return touch != nullptr && touch->phase == TouchPhase::Began;
+    return touch != nullptr && touch->phase == TouchPhase::Began && !IsUiTouch(*touch);
 }
 
 bool TouchController::IsTouching() const {
     const Touch* touch = FirstTouch();
-    return touch != nullptr && (touch->phase == TouchPhase::Moved || touch->phase == TouchPhase::Stationary);
+    return touch != nullptr && (touch->phase == TouchPhase::Moved || touch->phase == TouchPhase::Stationary) &&
+           !IsUiTouch(*touch);
 }
 
 bool TouchController::IsTouchUp() const {
     const Touch* touch = FirstTouch();
-    return touch != nullptr && touch->IsFinished();
+    return touch != nullptr && touch->IsFinished() && !IsUiTouch(*touch);
+}
+
+bool TouchController::IsUiTouch(const Touch& touch) const {
+    // The UI's pointers are worked out in the input phase, before any update, so a landing is
+    // judged the same whether the readers run before this controller's update or after it.
+    if (touch.phase == TouchPhase::Began)
+        return engine::UiSystem::Instance().Events().IsPointerOverUi(touch.fingerId);
+    return std::find(m_UiFingerIds.begin(), m_UiFingerIds.end(), touch.fingerId) != m_UiFingerIds.end();
+}
+
+void TouchController::TrackUiFingers() {
+    const auto touches = engine::Input::Touches();
+    // A finger that lifted is forgotten; a number given to a new finger is judged afresh.
+    std::erase_if(m_UiFingerIds, [&touches](int id) {
+        return std::none_of(touches.begin(), touches.end(), [id](const Touch& t) {
+            return t.fingerId == id && t.phase != TouchPhase::Began;
+        });
+    });
+    for (const Touch& t : touches)
+        if (t.phase == TouchPhase::Began && IsUiTouch(t))
+            m_UiFingerIds.push_back(t.fingerId);
 }
 
 const TouchParam& TouchController::GetTouchParam() const {
@@ -83,8 +108,9 @@ void TouchController::UpdateTouch() {
     // The results of a release stay readable for the rest of its frame and are cleared here.
     if (m_IsResetParam)
         ResetParam();
+    TrackUiFingers();
     const Touch* touch = FirstTouch();
-    if (touch == nullptr)
+    if (touch == nullptr || IsUiTouch(*touch))
         return;
     if (IsTouchDown()) {
         TouchStart(*touch);

@@ -6,6 +6,10 @@
 // Only the first entry of the engine's touch list is followed. On desktop the engine lists the
 // primary mouse button as that touch while no finger is down, so the mouse needs no path of its
 // own here.
+//
+// A finger that lands on UI that catches touches (a button, the open debug menu) belongs to the
+// UI: it is no touch here, for as long as it stays down, even once it slides off the UI, so a
+// press on a button never steers and leaving it never makes the steering jump.
 
 #include "engine/core/Math.h"
 #include "engine/input/Touch.h"
@@ -14,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace forcerun {
 
@@ -21,7 +26,8 @@ class TouchController : public SingletonComponent<TouchController> {
 public:
     enum class TouchType : std::int32_t { None = 0, Tap = 1, Flick = 2, Swipe = 3 };
 
-    // Live queries of the first touch this frame.
+    // Live queries of the first touch this frame; a first touch that belongs to the UI answers
+    // false to the three phase queries.
     /// At least one touch is on the screen.
     bool IsTouch() const;
     /// The first touch landed this frame.
@@ -70,6 +76,11 @@ private:
     /// No finger is followed.
     static constexpr int kNoFinger = INT32_MIN;
 
+    /// The touch landed on UI that catches touches, or is a finger that did and is still down.
+    bool IsUiTouch(const engine::Touch& touch) const;
+    /// Keeps the list of fingers that landed on UI up to date with this frame's touches.
+    void TrackUiFingers();
+
     void TouchStart(const engine::Touch& touch);
     void TouchContinues(const engine::Touch& touch);
     void TouchEnd(const engine::Touch& touch);
@@ -96,6 +107,8 @@ private:
     // The touch landed where no position could be read (NaN, off the screen); its drag starts at
     // its first readable position.
     bool m_IsWaitingStartPosition = false;
+    // Fingers still down that landed on UI (any of them may become the first touch later).
+    std::vector<int> m_UiFingerIds;
 };
 
 }  // namespace forcerun

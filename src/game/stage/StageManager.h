@@ -1,8 +1,8 @@
 #pragma once
-// Stage assembly: turns one stage record of the time table into a laid stage. Running times
-// become distances at the player's base speed; the record's courses, gates and items become three
-// creation lists (pieces in running order, and gates and items by piece and distance), which the
-// course, gate and item builders and the background then lay. During play it forwards the frame
+// Stage assembly: turns one stage record of the time table into a laid stage. The layout
+// (StageLayout) turns the record into three creation lists (pieces in running order, and gates
+// and items by piece and distance), which the course, gate and item builders and the background
+// then lay. During play it forwards the frame
 // to the gates, and at the end of the scene it lets gates and items go.
 
 #include "data/TimeTable.h"
@@ -13,6 +13,7 @@
 #include "game/course/CourseCreator.h"
 #include "game/gimmicks/GimmickCreateData.h"
 #include "game/gimmicks/ObjectCreateData.h"
+#include "game/stage/StageLayout.h"
 
 #include <memory>
 #include <vector>
@@ -54,9 +55,9 @@ public:
     void AddGimmickCreateData(int gimmickId, float gimmickMoveLength, int courseIndex);
     void AddObjectCreateData(int objectId, int laneIndex, float objectMoveLength, int courseIndex);
 
-    const std::vector<CourseCreateData>& CourseCreateDatas() const { return m_CourseCreateDatas; }
-    const std::vector<GimmickCreateData>& GimmickCreateDatas() const { return m_GimmickCreateDatas; }
-    const std::vector<ObjectCreateData>& ObjectCreateDatas() const { return m_ObjectCreateDatas; }
+    const std::vector<CourseCreateData>& CourseCreateDatas() const { return m_Layout.CourseCreateDatas(); }
+    const std::vector<GimmickCreateData>& GimmickCreateDatas() const { return m_Layout.GimmickCreateDatas(); }
+    const std::vector<ObjectCreateData>& ObjectCreateDatas() const { return m_Layout.ObjectCreateDatas(); }
 
     // Scenes wire these as designer data; code that builds a stage may set them.
     void SetPlayerParam(std::shared_ptr<PlayerParam> param);
@@ -72,9 +73,9 @@ public:
 private:
     /// Steps 1 and 2 of Init: the managers readied, the first stage colour shown.
     void InitManagers();
+    /// The layout's rules over this scene's gate and item parameters.
     void BuildLists(const TimeTable::Data* timeTableData);
-    void PlaceGimmick(int stageId, std::size_t index, const TimeTable::Gimmick& record);
-    void PlaceObject(int stageId, std::size_t index, const TimeTable::Object& record);
+    float CurrentMoveSpeed() const;
 
     std::shared_ptr<StageBackgroundColorParam> m_StageColorParam;
     std::shared_ptr<PlayerParam> m_PlayerParam;
@@ -83,9 +84,7 @@ private:
     engine::Ref<ObjectManager> m_ObjectManager;
     engine::Ref<BackgroundManager> m_BackgroundManager;
     engine::Ref<StageBackgroundColorChanger> m_StageColorChanger;
-    std::vector<CourseCreateData> m_CourseCreateDatas;
-    std::vector<GimmickCreateData> m_GimmickCreateDatas;
-    std::vector<ObjectCreateData> m_ObjectCreateDatas;
+    StageLayout m_Layout;
 };
 
 }  // namespace forcerun

@@ -61,6 +61,15 @@ TEST(CommandLineTest, GoodCommandLinesGiveTheirSettings) {
         // Only the first '=' splits; a value may start with "--" in this form.
         {{"--scene=--odd=name"}, [](ParsedCommandLine& p) { p.settings.initialScene = "--odd=name"; }},
         {{"--data-dir", "saves/run 1"}, [](ParsedCommandLine& p) { p.settings.dataDir = "saves/run 1"; }},
+        // Alone it is the game's default; its value goes only after "=", so a following option
+        // stays an option.
+        {{"--autoplay"}, [](ParsedCommandLine& p) { p.settings.autoplay = "best"; }},
+        {{"--autoplay=worst"}, [](ParsedCommandLine& p) { p.settings.autoplay = "worst"; }},
+        {{"--autoplay", "--headless"},
+         [](ParsedCommandLine& p) {
+             p.settings.autoplay = "best";
+             p.settings.headless = true;
+         }},
         {{"--headless", "--frames=12", "--fixed-dt=0.02", "--seed=42", "--log-level=info", "--scene=Menu",
           "--data-dir=out"},
          [](ParsedCommandLine& p) {
@@ -92,6 +101,7 @@ TEST(CommandLineTest, GoodCommandLinesGiveTheirSettings) {
         EXPECT_EQ(got.settings.initialScene, expected.settings.initialScene);
         EXPECT_EQ(got.settings.dataDir, expected.settings.dataDir);
         EXPECT_EQ(got.settings.assetsRoot, expected.settings.assetsRoot);
+        EXPECT_EQ(got.settings.autoplay, expected.settings.autoplay);
     }
 }
 
@@ -112,6 +122,8 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndTheProblem) {
         {{"--"}, "'--'", "unexpected argument"},
         {{"--headless=yes"}, "--headless", "takes no value"},
         {{"--help=1"}, "--help", "takes no value"},
+        {{"--autoplay="}, "--autoplay", "missing value after ="},
+        {{"--autoplay", "worst"}, "'worst'", "unexpected argument"},
         {{"--frames"}, "--frames", "missing value N"},
         {{"--data-dir", "--headless"}, "--data-dir", "missing value DIR"},
         {{"--frames", "abc"}, "--frames", "'abc' is not a whole number of frames"},
@@ -150,17 +162,6 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndTheProblem) {
             << error->message;
         EXPECT_NE(error->message.find(c.gist), std::string::npos) << error->message;
         EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
-    }
-}
-
-TEST(CommandLineTest, OptionsOfTheWindowAndInputAreNotAcceptedYet) {
-    for (const std::string_view option : {"--autoplay"}) {
-        SCOPED_TRACE(option);
-        const CommandLineResult result = ParseCommandLine(Args{option, "1"});
-        const auto* error = std::get_if<CommandLineError>(&result);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->message, "forcerun: " + std::string(option) + ": unknown option (see --help)");
-        EXPECT_EQ(Usage().find(option), std::string::npos);
     }
 }
 
@@ -263,7 +264,8 @@ TEST(CommandLineTest, ArgvSkipsTheProgramName) {
 TEST(CommandLineTest, UsageListsEveryOptionWithItsArgument) {
     const std::string usage = Usage();
     for (const std::string_view entry : {"-h, --help", "--data-dir DIR", "--scene NAME|INDEX", "--headless",
-                                         "--frames N", "--fixed-dt S", "--seed N", "--log-level LEVEL"}) {
+                                         "--frames N", "--fixed-dt S", "--seed N", "--log-level LEVEL",
+                                         "--autoplay[=POLICY]"}) {
         // Each at the start of its own line, followed by its explanation.
         const std::string line = "\n  " + std::string(entry) + " ";
         const auto at = usage.find(line);

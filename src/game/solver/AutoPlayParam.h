@@ -1,0 +1,39 @@
+#pragma once
+// What the stage solver and the autoplay bot assume of a player's finger
+// (assets/params/AutoPlayParam.json).
+
+#include "engine/core/LazyAsset.h"
+#include "engine/core/ParamAsset.h"
+#include "engine/core/Template.h"
+
+namespace forcerun {
+
+class AutoPlayParam : public engine::ParamAsset {
+public:
+    /// Fastest steady sideways drag, in pixels a second. 200 px/s is a calm steering drag on a
+    /// phone held upright: about a third of the 540 px screen width a second, well below the
+    /// 1000 px/s and more of a scrolling fling. With the shipped 10 px per world unit it moves the
+    /// runner 20 units a second, across the whole 8.5-unit road in under half a second.
+    float DragSpeed() const { return m_DragSpeed; }
+    void SetDragSpeed(float pixelsPerSecond) { m_DragSpeed = pixelsPerSecond; }
+    /// World units a plan keeps inside the edge of a stretch where it must (or must not) touch
+    /// something: room for the frame the steering lags behind the finger.
+    float AimMargin() const { return m_AimMargin; }
+    void SetAimMargin(float units) { m_AimMargin = units; }
+    /// The runner, for the size of its body (its capsule collider).
+    const engine::LazyAsset<engine::Template>& PlayerTemplate() const { return m_PlayerTemplate; }
+
+    void VisitFields(engine::FieldVisitor& v) override {
+        engine::ParamAsset::VisitFields(v);
+        v("m_DragSpeed", m_DragSpeed);
+        v("m_AimMargin", m_AimMargin);
+        v("m_PlayerTemplate", m_PlayerTemplate);
+    }
+
+private:
+    float m_DragSpeed = 200.0f;
+    float m_AimMargin = 0.25f;
+    engine::LazyAsset<engine::Template> m_PlayerTemplate;
+};
+
+}  // namespace forcerun

@@ -1,0 +1,164 @@
+// The built-in player on the shipped game, headless, frame-exact and seeded: it wins stage 1 on
+// its best plan and loses stage 2 on its worst, reaching the levels the solver promised, only by
+// touching the screen; and a recording of its touches plays the same game again without it.
+
+#include "../flow/FlowTestSupport.h"
+
+#include "ChildProcess.h"
+
+#include "analytics/EventSender.h"
+#include "app/AppInitializer.h"
+#include "data/TimeTable.h"
+#include "engine/core/Json.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/player/ForceExperiencePoint.h"
+#include "game/player/Player.h"
+#include "game/solver/StageSolver.h"
+
+#include <fstream>
+
+namespace forcerun::test {
+namespace {
+
+/// What the runner was when it entered the goal.
+struct Arrival {
+    int level = 0;
+    GameDefine::ForceType forceType = GameDefine::ForceType::Nomal;
+    bool isWin = false;
+};
+
+class AutoPlayTest : public FlowWorld {
+protected:
+    /// Plays frames until the loaded stage's runner has entered the goal and its fight is decided.
+    std::optional<Arrival> PlayStage(int maxFrames) {
+        std::optional<Arrival> arrival;
+        const bool decided = StepUntil(
+            [&] {
+                const Player* player = Player::Instance();
+                if (player == nullptr || player->Exp() == nullptr)
+                    return false;
+                if (player->IsGoal() && !arrival)
+                    arrival = Arrival{player->Exp()->Level(), player->Exp()->ForceType(), false};
+                if (arrival && (player->IsWin() || player->IsLose())) {
+                    arrival->isWin = player->IsWin();
+                    return true;
+                }
+                return false;
+            },
+            maxFrames);
+        return decided ? arrival : std::nullopt;
+    }
+
+    /// The solver's plan for a shipped stage.
+    static StageSolver::Plan Promised(int stageId, AutoPlayer::Policy policy) {
+        std::string error;
+        const auto solver = StageSolver::FromAssets(&error);
+        EXPECT_TRUE(solver) << error;
+        const TimeTable::Data* record = TimeTable::Instance()->GetData(stageId);
+        EXPECT_NE(record, nullptr);
+        const StageSolver::Result result = solver->Solve(*record);
+        return policy == AutoPlayer::Policy::Best ? result.best : result.worst;
+    }
+
+    static int SavedStageId(const std::string& save) {
+        return nlohmann::json::parse(save).at("stage_id").get<int>();
+    }
+};
+
+// A stage is about 22 s of running plus the screens and the fight: 3000 frames leave room.
+constexpr int kStageFrames = 3000;
+
+TEST_F(AutoPlayTest, WinsStageOneOnItsBestPlanThenLosesStageTwoOnItsWorst) {
+    Start();
+    AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Best);
+    ASSERT_NE(bot, nullptr);
+
+    // Boot, ready, then the bot alone: it taps start, steers, and the fight is won.
+    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Play; }, kStageFrames)) << "the bot taps start";
+    ASSERT_EQ(Flow()->StageId(), 1);
+    const StageSolver::Plan best = Promised(1, AutoPlayer::Policy::Best);
+    ASSERT_GE(best.level, 4);
+    const auto won = PlayStage(kStageFrames);
+    ASSERT_TRUE(won);
+    EXPECT_EQ(won->level, best.level);
+    EXPECT_EQ(won->forceType, best.forceType);
+    EXPECT_TRUE(won->isWin);
+    ASSERT_EQ(bot->PlannedStageId(), 1);
+    ASSERT_NE(bot->CurrentPlan(), nullptr);
+    EXPECT_EQ(bot->CurrentPlan()->level, best.level);
+
+    const auto saveAfterWin = ReadSave();
+    ASSERT_TRUE(saveAfterWin);
+    EXPECT_EQ(SavedStageId(*saveAfterWin), 2);
+
+    // The bot taps next, the scene loads the other stage; this time it plays to lose.
+    bot->SetPolicy(AutoPlayer::Policy::Worst);
+    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Play && Flow()->StageId() == 2; }, kStageFrames))
+        << "the bot taps next and then start on the reloaded scene";
+    const StageSolver::Plan worst = Promised(2, AutoPlayer::Policy::Worst);
+    ASSERT_LT(worst.level, 4);
+    const auto lost = PlayStage(kStageFrames);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->level, worst.level);
+    EXPECT_EQ(lost->forceType, worst.forceType);
+    EXPECT_FALSE(lost->isWin);
+
+    // Through the result and the reload: a loss leaves the save as it was, so stage 2 again.
+    const MainGameStateManager* lostFlow = Flow();
+    ASSERT_TRUE(StepUntil([&] { return Flow() != lostFlow && State() == FlowState::Ready; }, kStageFrames));
+    EXPECT_EQ(ReadSave(), saveAfterWin);
+    EXPECT_EQ(bot->FinishedRuns(), 2);
+}
+
+TEST_F(AutoPlayTest, ADisabledBotTouchesNothing) {
+    Start();
+    AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Best);
+    bot->SetEnabled(false);
+    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Ready; }, 600));
+    // The ready screen waits for a tap that does not come.
+    App().Step(600);
+    EXPECT_EQ(State(), FlowState::Ready);
+    bot->SetEnabled(true);
+    EXPECT_TRUE(StepUntil([&] { return State() == FlowState::Play; }, 600));
+}
+
+TEST_F(AutoPlayTest, RandomChoicesRepeatWithTheSeed) {
+    // The same seed, the same choices: two runs of the plan maker from the same generator state.
+    Start();
+    AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Random);
+    ASSERT_TRUE(StepUntil([&] { return bot->CurrentPlan() != nullptr; }, 600));
+    const std::string first = StageSolver::Describe(*bot->CurrentPlan());
+    m_App.reset();
+    AppInitializer::ResetInstanceForTesting();
+    EventSender::ResetInstanceForTesting();
+    Start();
+    AutoPlayer* again = AutoPlayer::Install(AutoPlayer::Policy::Random);
+    ASSERT_TRUE(StepUntil([&] { return again->CurrentPlan() != nullptr; }, 600));
+    EXPECT_EQ(StageSolver::Describe(*again->CurrentPlan()), first);
+    ASSERT_TRUE(again->CurrentPlan()->isFound);
+}
+
+// The executable: an autoplayed stage recorded, then replayed with no bot, to the same save.
+TEST_F(AutoPlayTest, ARecordedAutoplayedRunReplaysToTheSameOutcome) {
+    const fs::path recording = m_DataDir / "run.jsonl";
+    const fs::path recordData = m_DataDir / "record";
+    const fs::path replayData = m_DataDir / "replay";
+    const std::string frames = std::to_string(kStageFrames);
+    const ChildResult recorded = RunChild({FORCERUN_EXE, "--headless", "--seed", "3", "--autoplay", "--frames",
+                                           frames, "--record", recording.string(), "--data-dir", recordData.string()},
+                                          std::chrono::seconds(240));
+    ASSERT_EQ(recorded.exitStatus, 0) << recorded.errors;
+    const std::string recordedSave = ReadText(recordData / "savedata.json");
+    ASSERT_FALSE(recordedSave.empty()) << "the autoplayed stage was won and saved\n" << recorded.errors;
+    EXPECT_EQ(SavedStageId(recordedSave), 2);
+
+    const ChildResult replayed = RunChild({FORCERUN_EXE, "--headless", "--seed", "3", "--frames", frames,
+                                           "--replay", recording.string(), "--data-dir", replayData.string()},
+                                          std::chrono::seconds(240));
+    ASSERT_EQ(replayed.exitStatus, 0) << replayed.errors;
+    EXPECT_EQ(replayed.errors.find("autoplay"), std::string::npos) << "no bot in the replay";
+    EXPECT_EQ(ReadText(replayData / "savedata.json"), recordedSave);
+}
+
+}  // namespace
+}  // namespace forcerun::test
