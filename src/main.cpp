@@ -5,11 +5,8 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameHosts.h"
 #include "engine/core/Screen.h"
-<<<<<<< HEAD
 #include "engine/render/FrameCapture.h"
-=======
 #include "game/autoplay/AutoPlayer.h"
->>>>>>> wt/autoplay
 
 #include <fmt/format.h>
 
