@@ -132,6 +132,10 @@ def soak(args):
     }
     if len(samples) >= 3:
         report["growth_mb_stage2_to_last"] = round((samples[-1] - samples[1]) / 1024, 3)
+        # Models, colours and bosses load as their force type first shows up, so early stages
+        # grow; the second half tells a steady run from a leak.
+        half = (len(samples) - 1) // 2
+        report["growth_mb_second_half"] = round((samples[-1] - samples[half]) / 1024, 3)
     elif failure is None:
         failure = "too few stages to measure growth (2 or more are needed)"
     problems = [failure] if failure else []
@@ -188,7 +192,8 @@ def main():
                   f"{samples[min(1, len(samples) - 1)] / 1024:.1f} MB at stage 2, "
                   f"{samples[-1] / 1024:.1f} MB after the last; peak {report['peak_rss_mb']} MB")
         if "growth_mb_stage2_to_last" in report:
-            print(f"soak: growth from stage 2 to the last: {report['growth_mb_stage2_to_last']} MB")
+            print(f"soak: growth from stage 2 to the last: {report['growth_mb_stage2_to_last']} MB "
+                  f"({report['growth_mb_second_half']} MB over the second half)")
         print(f"soak: {report['warnings']} warning lines, {report['errors']} error lines")
         for line in report["first_errors"] + report["first_warnings"]:
             print(f"soak:   {line}")
