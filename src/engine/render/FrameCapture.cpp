@@ -113,6 +113,10 @@ void FrameCapture::Take(int width, int height, const std::vector<Rgba32>& pixels
         return;
     }
     m_LastTaken = CurrentFrame();
+    // The span is over: the file is made now, not when the run ends, so a window left open
+    // (or a run that fails later) still has it.
+    if (LastFrame() >= 0 && m_LastTaken + m_Settings.every > LastFrame())
+        Finish();
 }
 
 bool FrameCapture::Finish() {

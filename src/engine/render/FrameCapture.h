@@ -46,7 +46,7 @@ public:
 
     /// Adds the current frame: `pixels` rows from the bottom, shown for `every` times this
     /// frame's unscaled delta (what the player saw, whatever the game's time scale). A failure is
-    /// logged once and ends the capture.
+    /// logged once and ends the capture. The last frame of a span finishes the file at once.
     void Take(int width, int height, const std::vector<Rgba32>& pixels);
     /// Writes the file and logs the outcome; a capture with no frame fails (the run ended
     /// before the first one). Later calls return the same answer.

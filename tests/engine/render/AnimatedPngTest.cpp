@@ -3,6 +3,7 @@
 
 #include "engine/render/AnimatedPng.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/core/Time.h"
 
 #include "ApngReader.h"
 #include "ChildProcess.h"
@@ -274,6 +275,50 @@ TEST(FrameCaptureChoices, TheSpanAndEveryKthFrameAreDue) {
         EXPECT_FALSE(capture->IsDueAt(c.due.front())) << "a finished capture takes nothing more";
         EXPECT_FALSE(fs::exists(c.settings.file));
     }
+    fs::remove_all(folder);
+}
+
+TEST(FrameCaptureChoices, FramesShareTheFirstFramesScaledSizeAndTheSpansEndWritesTheFile) {
+    const fs::path folder = ScratchFolder("take");
+    struct Case {
+        const char* what;
+        int width;  // --capture-width
+        std::vector<std::pair<int, int>> frames;  // sizes drawn, one a frame
+        int wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {"scaled, keeping the aspect", 40, {{100, 200}, {100, 200}}, 40, 80},
+        {"a window resized mid-capture keeps the canvas", 40, {{100, 200}, {50, 60}}, 40, 80},
+        {"never enlarged", 500, {{100, 200}, {100, 200}}, 100, 200},
+        {"as drawn", 0, {{30, 20}, {30, 20}}, 30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder / "take.png";
+        fs::remove(file);
+        Time::Reset();
+        // Frames 1 to 4, every other one kept: 1 and 3, and the span ends at 4.
+        auto capture = FrameCapture::Open({file, 1, 4, 2, c.width}, nullptr);
+        ASSERT_TRUE(capture);
+        std::size_t next = 0;
+        for (int frame = 1; frame <= 4; ++frame) {
+            Time::BeginFrame(0.02f);
+            if (capture->IsDue()) {
+                const auto [w, h] = c.frames[next++];
+                capture->Take(w, h, std::vector<Rgba32>(static_cast<std::size_t>(w * h), Rgba32{9, 8, 7, 255}));
+            }
+        }
+        EXPECT_EQ(next, 2u);
+        EXPECT_EQ(capture->GetState(), FrameCapture::State::Written) << "written once frame 3, the last kept, is in";
+        const Decoded decoded = Decode(file);
+        ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+        EXPECT_EQ(decoded.summary["width"], c.wantWidth);
+        EXPECT_EQ(decoded.summary["height"], c.wantHeight);
+        ASSERT_EQ(decoded.summary["frames"].size(), 2u);
+        EXPECT_EQ(decoded.summary["frames"][1]["delay"], nlohmann::json::array({1, 25})) << "2 x 0.02 s";
+        EXPECT_TRUE(capture->Finish()) << "finishing again answers the same";
+    }
+    Time::Reset();
     fs::remove_all(folder);
 }
 
