@@ -199,6 +199,13 @@ def letters(pic, text, height, stroke, outline, fill_top, fill_bottom, outline_c
             slant=0.0, gap=0.0, shadow=(0.0, 0.0), centre=None, shine=True):
     """Outlined, gradient-filled letters centred at `centre` (default: the picture's middle)."""
     segments, width = layout(text, height, stroke, gap, slant)
+    # Too wide for the picture (outline and shadow included): the whole text shrinks to fit.
+    room = pic.w - 2 * (outline + max(abs(shadow[0]), abs(shadow[1]))) - 8
+    if width > room:
+        k = room / width
+        height, stroke, outline, gap = height * k, stroke * k, outline * k, gap * k
+        shadow = (shadow[0] * k, shadow[1] * k)
+        segments, width = layout(text, height, stroke, gap, slant)
     cx, cy = centre if centre else (pic.w / 2, pic.h / 2)
     ox = cx - width / 2
     oy = cy - height / 2

@@ -95,7 +95,7 @@ private:
     engine::Ref<engine::Camera> m_UIEffectCamera;
     std::vector<engine::Ref<engine::RectTransform>> m_ParticleCreatePoints;
     // World units in front of the effect camera at which a create point's screen spot is taken.
-    float m_EffectDepth = 10.0f;
+    float m_EffectDepth = 18.0f;
 
     StateManager<int> m_StateManager;
     bool m_IsStateManagerBuilt = false;
