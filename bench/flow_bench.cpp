@@ -24,7 +24,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace forcerun {
 namespace {
@@ -75,7 +77,7 @@ ReadyUI* Ready() {
 /// The ready screen waits for its tap and the fade cover no longer swallows touches.
 bool IsReadyInteractive() {
     const ReadyUI* ready = Ready();
-    const FadeManager* fade = FadeManager::Instance();
+    const auto* fade = engine::FindFirstObjectOfType<FadeManager>();
     return FlowState() == State::Ready && ready != nullptr && ready->IsWaitingForTap() && fade != nullptr &&
            !fade->IsFading() && fade->Progress() <= 0.0f;
 }
@@ -99,9 +101,11 @@ void TapStart(engine::Application& app) {
     app.Step();
 }
 
-// Every frame of a stage, from the first frame of play to the frame the result screen starts.
+// Every frame of a stage, from the first frame of play to the frame the result screen starts:
+// the mean, the worst and which frame it was (counted from the first after the tap), and the
+// second worst.
 void BM_MainGameStageFrames(benchmark::State& state) {
-    double meanMs = 0.0, worstMs = 0.0, frames = 0.0;
+    double meanMs = 0.0, worstMs = 0.0, secondMs = 0.0, frames = 0.0, worstFrame = 0.0;
     for (auto _ : state) {
         DataDir dir;
         auto app = StartGame(dir.path);
@@ -110,28 +114,35 @@ void BM_MainGameStageFrames(benchmark::State& state) {
             return;
         }
         TapStart(*app);
-        double total = 0.0, worst = 0.0;
-        int count = 0;
-        while (FlowState() != State::Result && count < 10000) {
+        std::vector<double> times;
+        while (FlowState() != State::Result && times.size() < 10000) {
             const auto begin = Clock::now();
             app->Step();
-            const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-            total += seconds;
-            worst = std::max(worst, seconds);
-            ++count;
+            times.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
         }
         if (FlowState() != State::Result) {
             state.SkipWithError("the stage never ended");
             return;
         }
+        const double total = std::accumulate(times.begin(), times.end(), 0.0);
         state.SetIterationTime(total);
-        meanMs += total / count * 1e3;
-        worstMs = std::max(worstMs, worst * 1e3);
-        frames += count;
+        meanMs += total / static_cast<double>(times.size()) * 1e3;
+        const auto worst = std::max_element(times.begin(), times.end());
+        if (*worst * 1e3 > worstMs) {
+            worstMs = *worst * 1e3;
+            worstFrame = static_cast<double>(worst - times.begin() + 1);
+        }
+        // The busiest frame after the worst: one-off work (an effect made on first use) stands
+        // out as the worst alone.
+        std::nth_element(times.begin(), times.end() - 2, times.end());
+        secondMs = std::max(secondMs, *(times.end() - 2) * 1e3);
+        frames += static_cast<double>(times.size());
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["mean_frame_ms"] = meanMs / runs;
     state.counters["worst_frame_ms"] = worstMs;
+    state.counters["worst_frame"] = worstFrame;
+    state.counters["second_worst_ms"] = secondMs;
     state.counters["frames"] = frames / runs;
 }
 BENCHMARK(BM_MainGameStageFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

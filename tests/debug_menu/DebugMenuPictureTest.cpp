@@ -51,7 +51,9 @@ protected:
 
 TEST_F(DebugMenuPictureTest, TheOpenMenuDimsThePlayAndShowsItsEntries) {
     DebugOption& option = GameMenu();
-    Frame(2);
+    // Started straight in the main game: its tables load, then the screen fades in on the ready
+    // screen over the stage.
+    Frame(20);
     // The left margin beside the entries' cards, all the way down: closed, the course shows
     // there (light); open, the panel covers it.
     const auto margin = [this] { return Brightness(0, m_Height, 0, 9); };

@@ -226,7 +226,9 @@ TEST_F(DebugOptionTest, ASecondCopyOfTheMenuGoesAndAddsNothing) {
 }
 
 TEST_F(DebugOptionTest, JumpToStageSetsTheSaveRecordAndLoadsTheMainGame) {
-    auto* save = engine::SceneObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
+    // The start-up template's save service, as the game has it (the main game's flow comes with it).
+    auto* save = engine::FindFirstObjectOfType<SaveDataManager>();
+    ASSERT_NE(save, nullptr);
     save->SaveData().stage_id = 2;
     DebugOption& option = GameMenu();
     DebugIntSlider* stage = FindByLabel<DebugIntSlider>(*option.Content(), "Stage");

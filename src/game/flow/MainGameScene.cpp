@@ -32,9 +32,9 @@ void MainGameScene::InitScene() {
         m_Player.Reset(engine::FindFirstObjectOfType<Player>());
     if (!m_MainGameUI)
         m_MainGameUI.Reset(engine::FindFirstObjectOfType<MainGameUI>());
-    m_StateManager = std::make_unique<MainGameStateManager>(m_Camera.Get(), m_GoalViewChanger.Get(),
-                                                            m_GoalViewChanger2.Get(), m_Player.Get(),
-                                                            m_MainGameUI.Get());
+    m_StateManager =
+        std::make_unique<MainGameStateManager>(m_Camera.Get(), m_GoalViewChanger.Get(),
+                                               m_GoalViewChanger2.Get(), m_Player.Get(), m_MainGameUI.Get());
     m_StateManager->Init();
 }
 

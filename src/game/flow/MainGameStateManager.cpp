@@ -25,7 +25,9 @@ namespace forcerun {
 
 namespace {
 
-constexpr int Key(MainGameStateManager::State state) { return static_cast<int>(state); }
+constexpr int Key(MainGameStateManager::State state) {
+    return static_cast<int>(state);
+}
 
 StatusUI* StatusOf(const MainGameUI* ui) {
     GamePlayUI* gamePlay = ui != nullptr ? ui->GetGamePlayUI() : nullptr;
@@ -54,7 +56,9 @@ MainGameStateManager::MainGameStateManager(CameraController* camera, GoalViewCha
     m_StateManager.SetImmediateExecution(true);
 }
 
-MainGameStateManager::~MainGameStateManager() { Release(); }
+MainGameStateManager::~MainGameStateManager() {
+    Release();
+}
 
 void MainGameStateManager::Init() {
     m_StateManager.SetCurrState(AppInitializer::Instance().IsInitialized() ? Key(State::Init)
@@ -72,8 +76,9 @@ int MainGameStateManager::AppInitState() {
 int MainGameStateManager::ReadStageId() const {
     SaveDataManager* save = SaveDataManager::Instance();
     if (save == nullptr) {
-        engine::Log::Error("MainGameStateManager: no SaveDataManager; stage {} is played and nothing is saved",
-                           FIRST_STAGE_ID);
+        engine::Log::Error(
+            "MainGameStateManager: no SaveDataManager; stage {} is played and nothing is saved",
+            FIRST_STAGE_ID);
         return FIRST_STAGE_ID;
     }
     const int saved = save->SaveData().stage_id;
@@ -81,9 +86,11 @@ int MainGameStateManager::ReadStageId() const {
     // A save written by a later version may name a stage this table lacks: play the first one
     // and leave the file alone until a win writes it.
     const TimeTable* table = TimeTable::Instance();
-    if (stageId != FIRST_STAGE_ID && table != nullptr && table->IsLoaded() && table->GetData(stageId) == nullptr) {
+    if (stageId != FIRST_STAGE_ID && table != nullptr && table->IsLoaded() &&
+        table->GetData(stageId) == nullptr) {
         engine::Log::Error(
-            "MainGameStateManager: the save names stage {}, which the time table lacks; stage {} is played and "
+            "MainGameStateManager: the save names stage {}, which the time table lacks; stage {} is played "
+            "and "
             "the save file is kept until a stage is won",
             saved, FIRST_STAGE_ID);
         return FIRST_STAGE_ID;
@@ -103,7 +110,8 @@ int MainGameStateManager::InitState() {
             stage->Create();
             courseDatas = stage->GetCourseData();
         } else {
-            engine::Log::Error("MainGameStateManager: the scene has no StageManager; stage {} is not laid", m_StageId);
+            engine::Log::Error("MainGameStateManager: the scene has no StageManager; stage {} is not laid",
+                               m_StageId);
         }
 
         if (Player* player = m_Player.Get()) {
@@ -122,18 +130,21 @@ int MainGameStateManager::InitState() {
         if (Boss* boss = m_Boss.Get())
             boss->Init();
         else
-            engine::Log::Error("MainGameStateManager: the scene has no Boss; the goal is played without a fight");
+            engine::Log::Error(
+                "MainGameStateManager: the scene has no Boss; the goal is played without a fight");
 
         if (MainGameUI* ui = m_MainGameUI.Get())
             ui->Init();
         else
-            engine::Log::Error("MainGameStateManager: the scene has no MainGameUI; the stage is played without "
-                               "its screens");
+            engine::Log::Error(
+                "MainGameStateManager: the scene has no MainGameUI; the stage is played without "
+                "its screens");
 
         if (CameraController* camera = m_Camera.Get())
             camera->SetFollowTargetTransform(m_Player ? &m_Player->GetSceneObject() : nullptr);
         else
-            engine::Log::Error("MainGameStateManager: the scene has no CameraController; the camera stays put");
+            engine::Log::Error(
+                "MainGameStateManager: the scene has no CameraController; the camera stays put");
     }
     if (StageManager* stage = m_StageManager.Get())
         stage->ManagedUpdate();
@@ -204,7 +215,8 @@ int MainGameStateManager::FinishState() {
 void MainGameStateManager::SaveStageClear() {
     SaveDataManager* manager = SaveDataManager::Instance();
     if (manager == nullptr) {
-        engine::Log::Error("MainGameStateManager: no SaveDataManager; the won stage {} is not saved", m_StageId);
+        engine::Log::Error("MainGameStateManager: no SaveDataManager; the won stage {} is not saved",
+                           m_StageId);
         return;
     }
     SaveData& save = manager->SaveData();

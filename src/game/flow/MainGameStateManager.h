@@ -25,7 +25,16 @@ class StageManager;
 class MainGameStateManager {
 public:
     // Scoped: the Init state would otherwise hide Init().
-    enum class State : int { None = 0, AppInit = 1, Init = 2, Ready = 3, Play = 4, Finish = 5, Result = 6, FadeOut = 7 };
+    enum class State : int {
+        None = 0,
+        AppInit = 1,
+        Init = 2,
+        Ready = 3,
+        Play = 4,
+        Finish = 5,
+        Result = 6,
+        FadeOut = 7
+    };
 
     /// The stage played when the save names none that the time table holds.
     static constexpr int FIRST_STAGE_ID = 1;

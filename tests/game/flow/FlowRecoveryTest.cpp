@@ -123,7 +123,8 @@ TEST_F(FlowInterruptionTest, ABackgroundedGameFinishesItsFadesWhenItComesBack) {
     EXPECT_EQ(State(), FlowState::FadeOut);
     EXPECT_FALSE(App().GetWorld().IsSceneLoadPending());
     App().SetPaused(false);
-    ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 30)) << "the fade ends and the stage reloads";
+    ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 30))
+        << "the fade ends and the stage reloads";
     EXPECT_FALSE(ReadSave().has_value()) << "a lost stage writes nothing";
 }
 

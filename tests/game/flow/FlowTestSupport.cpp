@@ -125,7 +125,8 @@ bool FlowWorld::StepUntil(const std::function<bool()>& done, int maxFrames) {
 
 void FlowWorld::BootToReady() {
     Start();
-    ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 20)) << "the boot reaches the ready screen";
+    ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 20))
+        << "the boot reaches the ready screen";
 }
 
 void FlowWorld::Tap(ButtonController* button) {
@@ -168,7 +169,8 @@ int FlowWorld::PlayToOutcome(bool win) {
     if (player == nullptr)
         return 0;
     TapStart();
-    EXPECT_TRUE(StepUntil([this] { return State() == FlowState::Play; }, 120)) << "the ready screen gives way";
+    EXPECT_TRUE(StepUntil([this] { return State() == FlowState::Play; }, 120))
+        << "the ready screen gives way";
     for (; frames < 6000 && State() == FlowState::Play; ++frames) {
         ForceExperiencePoint* exp = player->Exp();
         if (!player->IsGoal() && exp != nullptr) {
@@ -193,7 +195,8 @@ int FlowWorld::PlayToOutcome(bool win) {
 
 void FlowWorld::NextToReload() {
     TapNext();
-    ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 120)) << "the main game loads again";
+    ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 120))
+        << "the main game loads again";
 }
 
 std::optional<std::string> FlowWorld::ReadSave() const {
@@ -202,7 +205,9 @@ std::optional<std::string> FlowWorld::ReadSave() const {
     return ReadText(SavePath());
 }
 
-void FlowWorld::WriteSave(const std::string& text) const { std::ofstream(SavePath(), std::ios::trunc) << text; }
+void FlowWorld::WriteSave(const std::string& text) const {
+    std::ofstream(SavePath(), std::ios::trunc) << text;
+}
 
 std::vector<std::string> FlowWorld::OutboxEvents() const {
     std::vector<std::string> events;

@@ -121,6 +121,8 @@ struct SaveCase {
     const char* saveAfter;  // nullptr: no file; "same": the file as it was
     int levelClearEvents;
     const char* errorPart;  // nullptr: no error line
+    // Started straight in the main game, the boot's analytics services never start.
+    bool withoutAnalytics = false;
 };
 
 class MainGameSaveTest : public FlowWorld, public ::testing::WithParamInterface<SaveCase> {};
@@ -130,7 +132,13 @@ TEST_P(MainGameSaveTest, OneStageChangesTheSaveOnlyOnAWin) {
     if (c.saveBefore != nullptr)
         WriteSave(c.saveBefore);
     engine::LogCapture log;
-    BootToReady();
+    if (c.withoutAnalytics) {
+        Start("MainGame");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 20));
+    } else {
+        BootToReady();
+    }
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Flow()->StageId(), c.stagePlayed);
     PlayToOutcome(c.win);
@@ -165,22 +173,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveCase{"FreshWin", nullptr, true, 1, kStage1Won, 0, nullptr},
         SaveCase{"FreshLoss", nullptr, false, 1, nullptr, 0, nullptr},
-        SaveCase{"Stage2FirstWinSendsTheEvent",
-                 R"({"stage_id":2,"stage_clear_count":1,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":false})",
-                 true, 2,
-                 R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
-                 1, nullptr},
-        SaveCase{"Stage2LaterWinSendsNothing",
-                 R"({"stage_id":2,"stage_clear_count":3,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
-                 true, 2,
-                 R"({"stage_id":1,"stage_clear_count":4,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":2,"high_score":0}],"once":true,"isFirstClear":true})",
-                 0, nullptr},
-        SaveCase{"Stage2Loss", R"({"stage_id":2,"stage_clear_count":1,"once":false,"isFirstClear":false})", false,
-                 2, "same", 0, nullptr},
+        SaveCase{
+            "Stage2FirstWinSendsTheEvent",
+            R"({"stage_id":2,"stage_clear_count":1,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":false})",
+            true, 2,
+            R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
+            1, nullptr},
+        SaveCase{
+            "Stage2LaterWinSendsNothing",
+            R"({"stage_id":2,"stage_clear_count":3,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
+            true, 2,
+            R"({"stage_id":1,"stage_clear_count":4,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":2,"high_score":0}],"once":true,"isFirstClear":true})",
+            0, nullptr},
+        // Analytics that are not ready delay the event to a later win; it is never dropped.
+        SaveCase{
+            "Stage2FirstWinWithoutAnalyticsKeepsTheEventForLater",
+            R"({"stage_id":2,"stage_clear_count":1,"once":false,"isFirstClear":false})", true, 2,
+            R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":2,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":true})",
+            0, nullptr, true},
+        SaveCase{
+            "ALaterWinSendsTheDelayedEvent",
+            R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":2,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":true})",
+            true, 1,
+            R"({"stage_id":2,"stage_clear_count":3,"stage_data":[{"stageId":2,"clear_count":1,"high_score":0},{"stageId":1,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
+            1, nullptr},
+        SaveCase{"Stage2Loss", R"({"stage_id":2,"stage_clear_count":1,"once":false,"isFirstClear":false})",
+                 false, 2, "same", 0, nullptr},
         SaveCase{"BelowTwoReadsAsStage1", R"({"stage_id":-5})", false, 1, "same", 0, nullptr},
         // A save from a later version: the first stage is played and the file kept until a win.
-        SaveCase{"UnknownStageLossKeepsTheFile", R"({"stage_id":7,"stage_clear_count":9,"once":true})", false, 1,
-                 "same", 0, "the save names stage 7, which the time table lacks"},
+        SaveCase{"UnknownStageLossKeepsTheFile", R"({"stage_id":7,"stage_clear_count":9,"once":true})", false,
+                 1, "same", 0, "the save names stage 7, which the time table lacks"},
         SaveCase{"UnknownStageWinWritesTheNextStage", R"({"stage_id":2147483647})", true, 1, kStage1Won, 0,
                  "the save names stage 2147483647"}),
     [](const auto& test) { return std::string(test.param.name); });
