@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
 #include "services/EffectManager.h"
@@ -190,7 +191,34 @@ void DebugOption::BuildEntries(DebugMenu& menu) {
     }
     menu.EndLayoutGroup();
 
-    // Still to come, one line here when it exists: an "Autoplay" toggle bound to the built-in player.
+    // The built-in player, made on first use and kept across scenes; off leaves it idle (its
+    // fingers lifted). The policy applies from the next stage's plan: 0 best, 1 worst, 2 random.
+    menu.AddToggle(
+        "Autoplay",
+        [] {
+            const AutoPlayer* bot = AutoPlayer::Find();
+            return bot != nullptr && bot->IsEnabled();
+        },
+        [this](bool on) {
+            if (on) {
+                if (AutoPlayer* bot = AutoPlayer::Install(m_AutoPlayPolicy))
+                    bot->SetEnabled(true);
+            } else if (AutoPlayer* bot = AutoPlayer::Find()) {
+                bot->SetEnabled(false);
+            }
+        });
+    menu.AddIntSlider(
+        "Autoplay 0 best 1 worst 2 random",
+        [this] {
+            const AutoPlayer* bot = AutoPlayer::Find();
+            return static_cast<int>(bot != nullptr ? bot->GetPolicy() : m_AutoPlayPolicy);
+        },
+        [this](int policy) {
+            m_AutoPlayPolicy = static_cast<AutoPlayer::Policy>(std::clamp(policy, 0, 2));
+            if (AutoPlayer* bot = AutoPlayer::Find())
+                bot->SetPolicy(m_AutoPlayPolicy);
+        },
+        0, 2);
 }
 
 void DebugOption::OnClickDebugMenuButton() {

@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/gimmicks/GimmickParam.h"
 #include "game/player/PlayerParam.h"
 
@@ -67,6 +68,8 @@ private:
     engine::Ref<engine::SceneObject> m_FrameTime;
     bool m_Built = false;
     engine::EventToken m_SdlListener;
+    /// The built-in player's policy for when the toggle makes it.
+    AutoPlayer::Policy m_AutoPlayPolicy = AutoPlayer::Policy::Best;
 };
 
 }  // namespace forcerun

@@ -18,9 +18,11 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/gimmicks/GimmickParam.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
+#include "game/player/TouchController.h"
 #include "game/player/PlayerParam.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,84 @@ TEST_F(DebugOptionTest, ExperienceButtonsGrowTheCharacterAsAnItemOfTheirForceWou
         EXPECT_EQ(player->Exp()->Level(), expected->Level());
     }
     EXPECT_GT(expected->Exp(), 0);
+}
+
+TEST_F(DebugOptionTest, TheAutoplaySwitchMakesAndStopsTheRealBot) {
+    DebugOption& option = GameMenu();
+    DebugToggle* autoplay = FindByLabel<DebugToggle>(*option.Content(), "Autoplay");
+    DebugIntSlider* policy = FindByLabel<DebugIntSlider>(*option.Content(), "Autoplay");
+    ASSERT_NE(autoplay, nullptr);
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(AutoPlayer::Find(), nullptr) << "no bot until it is asked for";
+    EXPECT_FALSE(autoplay->Toggle()->IsOn());
+
+    policy->Slider()->SetValue(2.0f);
+    autoplay->Toggle()->SetIsOn(true);
+    AutoPlayer* bot = AutoPlayer::Find();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_TRUE(bot->IsEnabled());
+    EXPECT_EQ(bot->GetPolicy(), AutoPlayer::Policy::Random);
+    EXPECT_EQ(bot->GetSceneObject().GetScene(), &engine::World::Current()->PersistentScene())
+        << "it plays on across scene loads";
+
+    policy->Slider()->SetValue(1.0f);
+    EXPECT_EQ(bot->GetPolicy(), AutoPlayer::Policy::Worst);
+    autoplay->Toggle()->SetIsOn(false);
+    EXPECT_EQ(AutoPlayer::Find(), bot);
+    EXPECT_FALSE(bot->IsEnabled());
+    autoplay->Toggle()->SetIsOn(true);
+    EXPECT_EQ(AutoPlayer::Find(), bot) << "the same bot again, not a second one";
+    EXPECT_TRUE(bot->IsEnabled());
+}
+
+TEST_F(DebugOptionTest, TheMenuShowsABotMadeByTheCommandLineAndLeavesItsPolicyAlone) {
+    // --autoplay=worst makes the bot at start-up, before the menu builds its entries (which pass
+    // their values to their setters once).
+    AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Worst);
+    ASSERT_NE(bot, nullptr);
+    DebugOption& option = GameMenu();
+    Frame();
+    EXPECT_EQ(bot->GetPolicy(), AutoPlayer::Policy::Worst);
+    EXPECT_TRUE(bot->IsEnabled());
+    EXPECT_TRUE(FindByLabel<DebugToggle>(*option.Content(), "Autoplay")->Toggle()->IsOn());
+    EXPECT_EQ(FindByLabel<DebugIntSlider>(*option.Content(), "Autoplay")->Slider()->Value(), 1.0f);
+}
+
+TEST_F(DebugOptionTest, AFingerThatLandsOnTheOpenMenuNeverSteers) {
+    DebugOption& option = GameMenu();
+    // The game's own controller when the run made one at start-up, else one of the test's.
+    TouchController* touch = engine::FindFirstObjectOfType<TouchController>();
+    if (touch == nullptr)
+        touch = engine::SceneObject::Create("TouchController")->AddComponent<TouchController>();
+    const engine::Ref<TouchController> alive(touch);
+    Frame();
+    ASSERT_TRUE(alive);
+    option.OnClickDebugMenuButton();
+    Frame();
+    // A drag that starts on the open panel and goes on across the screen is the menu's.
+    const engine::Vec2 start(m_Width * 0.5f, 40.0f);
+    engine::Input::InjectFingerDown(0, start);
+    Frame();
+    for (int step = 1; step <= 4; ++step) {
+        engine::Input::InjectFingerMove(0, start + engine::Vec2(40.0f * static_cast<float>(step), 0.0f));
+        Frame();
+        EXPECT_FALSE(touch->IsTouching());
+        EXPECT_EQ(touch->GetSwipeDirection(), engine::Vec2(0.0f));
+    }
+    // The menu closes under the finger: still the menu's finger until it lifts.
+    option.OnClickDebugMenuButton();
+    engine::Input::InjectFingerMove(0, start + engine::Vec2(200.0f, 0.0f));
+    Frame();
+    EXPECT_FALSE(touch->IsTouching());
+    engine::Input::InjectFingerUp(0, start + engine::Vec2(200.0f, 0.0f));
+    Frame();
+    // The next finger, on the closed menu's open ground, steers.
+    engine::Input::InjectFingerDown(0, start);
+    Frame();
+    engine::Input::InjectFingerMove(0, start + engine::Vec2(30.0f, 0.0f));
+    Frame();
+    EXPECT_TRUE(touch->IsTouching());
+    EXPECT_EQ(touch->GetSwipeDirection(), engine::Vec2(30.0f, 0.0f));
 }
 
 }  // namespace

@@ -85,14 +85,13 @@ AutoPlayer* AutoPlayer::Install(Policy policy) {
     engine::World* world = engine::World::Current();
     if (world == nullptr)
         return nullptr;
-    AutoPlayer* bot = Find();
-    if (bot == nullptr) {
-        engine::SceneObject* object = world->CreateObject("AutoPlayer");
-        world->DontDestroyOnLoad(*object);
-        bot = object->AddComponent<AutoPlayer>();
-        engine::Log::Info("autoplay: {} choices", PolicyName(policy));
-    }
+    if (AutoPlayer* bot = Find())
+        return bot;  // its policy is its own: whoever made it, or SetPolicy since, chose it
+    engine::SceneObject* object = world->CreateObject("AutoPlayer");
+    world->DontDestroyOnLoad(*object);
+    AutoPlayer* bot = object->AddComponent<AutoPlayer>();
     bot->SetPolicy(policy);
+    engine::Log::Info("autoplay: {} choices", PolicyName(policy));
     return bot;
 }
 
@@ -131,6 +130,7 @@ void AutoPlayer::BeginStage(MainGameScene* scene) {
     m_PlannedStageId = 0;
     m_IsRunDone = false;
     m_TapCooldown = 0;
+    m_TapSeenFor = 0.0f;
 }
 
 void AutoPlayer::MakePlan(int stageId) {
@@ -169,8 +169,15 @@ bool AutoPlayer::TapWhereShown(ButtonController* button) {
     const auto corners = rect->GetWorldCorners();
     const engine::Vec2 middle((corners[0] + corners[2]) * 0.5f);
     // Only where a finger would reach the button: it shows there and nothing covers it.
-    if (!IsInside(engine::UiSystem::Instance().Events().Raycast(middle), button->GetSceneObject()))
+    if (!IsInside(engine::UiSystem::Instance().Events().Raycast(middle), button->GetSceneObject())) {
+        m_TapSeenFor = 0.0f;
         return false;
+    }
+    // A look at the button first; the wait starts again whenever it goes out of reach.
+    m_TapSeenFor += engine::Time::UnscaledDeltaTime();
+    if (m_TapSeenFor < Param().TapDelay())
+        return false;
+    m_TapSeenFor = 0.0f;
     engine::Input::InjectFingerDown(kTapFinger, middle);
     m_TapPosition = middle;
     m_TapFramesLeft = kTapFrames;

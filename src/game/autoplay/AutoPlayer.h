@@ -32,8 +32,8 @@ public:
     static std::optional<Policy> ParsePolicy(std::string_view name);
     static std::string_view PolicyName(Policy policy);
 
-    /// The bot of this run, made (on its own object that survives scene switches) when there is
-    /// none yet; nullptr without a running world.
+    /// The bot of this run, made with `policy` (on its own object that survives scene switches)
+    /// when there is none yet; an existing bot keeps its policy. nullptr without a running world.
     static AutoPlayer* Install(Policy policy);
     /// The bot of this run, or nullptr.
     static AutoPlayer* Find();
@@ -84,6 +84,8 @@ private:
     engine::Vec2 m_TapPosition{0.0f};
     // Frames to wait before the next tap (a tap the screen did not take is tried again).
     int m_TapCooldown = 0;
+    // Seconds the button to tap has been in reach.
+    float m_TapSeenFor = 0.0f;
 
     bool m_IsSteering = false;
     bool m_IsRunDone = false;

@@ -20,6 +20,10 @@ public:
     /// something: room for the frame the steering lags behind the finger.
     float AimMargin() const { return m_AimMargin; }
     void SetAimMargin(float units) { m_AimMargin = units; }
+    /// Seconds the bot looks at a button that has come up before it taps it, as a person would
+    /// (and so a screen's picture can be taken before it goes).
+    float TapDelay() const { return m_TapDelay; }
+    void SetTapDelay(float seconds) { m_TapDelay = seconds; }
     /// The runner, for the size of its body (its capsule collider).
     const engine::LazyAsset<engine::Template>& PlayerTemplate() const { return m_PlayerTemplate; }
 
@@ -27,12 +31,14 @@ public:
         engine::ParamAsset::VisitFields(v);
         v("m_DragSpeed", m_DragSpeed);
         v("m_AimMargin", m_AimMargin);
+        v("m_TapDelay", m_TapDelay);
         v("m_PlayerTemplate", m_PlayerTemplate);
     }
 
 private:
     float m_DragSpeed = 200.0f;
     float m_AimMargin = 0.25f;
+    float m_TapDelay = 0.5f;
     engine::LazyAsset<engine::Template> m_PlayerTemplate;
 };
 
