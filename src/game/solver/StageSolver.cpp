@@ -79,7 +79,8 @@ std::optional<StageSolver> StageSolver::FromAssets(std::string* error) {
     }
     // The loaded table when the game has one, else the shipped file read here.
     std::vector<int> req;
-    if (const ExpTable* table = ExpTable::Instance(); table != nullptr && table->IsLoaded()) {
+    // Looked up, not asked for: a tool without the service is no fault worth a warning.
+    if (const auto* table = engine::FindFirstObjectOfType<ExpTable>(); table != nullptr && table->IsLoaded()) {
         req = table->GetRequireExps();
     } else {
         const auto text = engine::Resources::LoadText("DataTable/ExpTable", &why);

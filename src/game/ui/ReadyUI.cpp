@@ -52,6 +52,9 @@ void ReadyUI::Init() {
         group->SetBlocksRaycasts(false);
     else
         engine::Log::Error("ReadyUI '{}' has no m_CanvasGroup: set it in the template", GetSceneObject().Path());
+    if (!m_ReadyUIParam)
+        engine::Log::Warning("ReadyUI '{}' has no m_ReadyUIParam: it fades over {} s", GetSceneObject().Path(),
+                             ReadyUIParam::DEFAULT_FADE_DURATION);
 }
 
 void ReadyUI::StartUI() {
@@ -104,7 +107,7 @@ void ReadyUI::Unsubscribe() {
 }
 
 float ReadyUI::FadeDuration() const {
-    return m_ReadyUIParam ? m_ReadyUIParam->FadeDuration() : ReadyUIParam().FadeDuration();
+    return m_ReadyUIParam ? m_ReadyUIParam->FadeDuration() : ReadyUIParam::DEFAULT_FADE_DURATION;
 }
 
 int ReadyUI::FadeIn() {

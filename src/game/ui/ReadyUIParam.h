@@ -8,6 +8,8 @@ namespace forcerun {
 
 class ReadyUIParam : public engine::ParamAsset {
 public:
+    static constexpr float DEFAULT_FADE_DURATION = 1.0f;
+
     /// Seconds the ready screen takes to fade away after the start tap.
     float FadeDuration() const { return m_FadeDuration; }
     void SetFadeDuration(float seconds) { m_FadeDuration = seconds; }
@@ -18,7 +20,7 @@ public:
     }
 
 private:
-    float m_FadeDuration = 1.0f;
+    float m_FadeDuration = DEFAULT_FADE_DURATION;
 };
 
 }  // namespace forcerun

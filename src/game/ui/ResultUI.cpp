@@ -59,6 +59,10 @@ void ResultUI::InitStateManager() {
 
 void ResultUI::Init() {
     InitStateManager();
+    if (!m_ResultUIParam)
+        engine::Log::Warning("ResultUI '{}' has no m_ResultUIParam: it fades in over {} s and waits {} s",
+                             GetSceneObject().Path(), ResultUIParam::DEFAULT_FADE_DURATION,
+                             ResultUIParam::DEFAULT_WAIT_BUTTON_DISPLAY_DURATION);
     GetSceneObject().SetActive(false);
     SetButtonShown(false);
 }
@@ -136,11 +140,12 @@ void ResultUI::SetButtonShown(bool shown) {
 }
 
 float ResultUI::FadeDuration() const {
-    return m_ResultUIParam ? m_ResultUIParam->FadeDuration() : 1.0f;
+    return m_ResultUIParam ? m_ResultUIParam->FadeDuration() : ResultUIParam::DEFAULT_FADE_DURATION;
 }
 
 float ResultUI::WaitButtonDisplayDuration() const {
-    return m_ResultUIParam ? m_ResultUIParam->WaitButtonDisplayDuration() : 1.0f;
+    return m_ResultUIParam ? m_ResultUIParam->WaitButtonDisplayDuration()
+                           : ResultUIParam::DEFAULT_WAIT_BUTTON_DISPLAY_DURATION;
 }
 
 int ResultUI::FadeIn() {

@@ -8,6 +8,9 @@ namespace forcerun {
 
 class ResultUIParam : public engine::ParamAsset {
 public:
+    static constexpr float DEFAULT_FADE_DURATION = 1.0f;
+    static constexpr float DEFAULT_WAIT_BUTTON_DISPLAY_DURATION = 1.0f;
+
     /// Seconds the result screen takes to fade in.
     float FadeDuration() const { return m_FadeDuration; }
     void SetFadeDuration(float seconds) { m_FadeDuration = seconds; }
@@ -22,8 +25,8 @@ public:
     }
 
 private:
-    float m_FadeDuration = 1.0f;
-    float m_WaitButtonDisplayDuration = 1.0f;
+    float m_FadeDuration = DEFAULT_FADE_DURATION;
+    float m_WaitButtonDisplayDuration = DEFAULT_WAIT_BUTTON_DISPLAY_DURATION;
 };
 
 }  // namespace forcerun

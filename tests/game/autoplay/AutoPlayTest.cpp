@@ -160,5 +160,15 @@ TEST_F(AutoPlayTest, ARecordedAutoplayedRunReplaysToTheSameOutcome) {
     EXPECT_EQ(ReadText(replayData / "savedata.json"), recordedSave);
 }
 
+TEST_F(AutoPlayTest, APolicyTheGameDoesNotKnowIsABadCommandLine) {
+    const ChildResult run = RunChild({FORCERUN_EXE, "--headless", "--autoplay=fastest", "--frames", "5",
+                                      "--data-dir", (m_DataDir / "bad").string()},
+                                     std::chrono::seconds(60));
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.errors.rfind("forcerun: --autoplay: 'fastest' is not a policy (best, worst or random)\n", 0), 0u)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(m_DataDir / "bad")) << "the game did not start";
+}
+
 }  // namespace
 }  // namespace forcerun::test
