@@ -22,6 +22,7 @@ import json
 import os
 import re
 import selectors
+import shutil
 import signal
 import subprocess
 import sys
@@ -115,6 +116,8 @@ def soak(args):
         peak = status_kib(process.pid, "VmHWM")
     finally:
         stop(process)
+        if not args.data_dir:
+            shutil.rmtree(data_dir, ignore_errors=True)
 
     report = {
         "command": command,
@@ -145,10 +148,6 @@ def soak(args):
     if len(errors) > args.max_errors:
         problems.append(f"{len(errors)} error lines (at most {args.max_errors}); the first: {errors[0]}")
     report["problems"] = problems
-    if not args.data_dir:
-        for name in os.listdir(data_dir):
-            os.remove(os.path.join(data_dir, name))
-        os.rmdir(data_dir)
     return report
 
 
