@@ -5,10 +5,12 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameHosts.h"
 #include "engine/core/Screen.h"
+#include "engine/render/FrameCapture.h"
 #include "game/autoplay/AutoPlayer.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -58,6 +60,26 @@ int RunGame(int argc, char** argv) {
         return 2;
     }
 
+    std::unique_ptr<engine::FrameCapture> capture;
+    if (!settings.capturePath.empty()) {
+        if (settings.frames >= 0 && settings.frames < settings.captureFrom) {
+            fmt::print(stderr, "forcerun: --capture-from: frame {} comes after the last frame ({})\n\n{}",
+                       settings.captureFrom, settings.frames, engine::Usage());
+            return 2;
+        }
+        // Opened before the run, so a folder that cannot take the file is a bad command line
+        // rather than a whole run played for nothing.
+        std::string reason;
+        capture = engine::FrameCapture::Open(
+            engine::CaptureSettings{settings.capturePath, settings.captureFrom, settings.captureFrames,
+                                    settings.captureEvery, settings.captureWidth},
+            &reason);
+        if (!capture) {
+            fmt::print(stderr, "forcerun: --capture: {}\n\n{}", reason, engine::Usage());
+            return 2;
+        }
+    }
+
     std::unique_ptr<engine::IFrameHost> host;
     const engine::ScreenshotRequest* shot = nullptr;
     if (!settings.headless) {
@@ -65,6 +87,7 @@ int RunGame(int argc, char** argv) {
         auto window = engine::WindowHost::Create(settings, &reason);
         if (window) {
             shot = &window->Screenshot();
+            window->SetCapture(capture.get());
             host = std::move(window);
         } else {
             engine::Log::Info("no window: {}; running headless", reason);
@@ -74,19 +97,27 @@ int RunGame(int argc, char** argv) {
     if (settings.headless) {
         // Cameras, input and UI read the screen's size; a headless run has the size it was given.
         engine::Screen::SetSize(settings.width, settings.height);
-        if (screenshot) {
+        if (screenshot || capture) {
             std::string reason;
             auto offscreen = engine::OffscreenHost::Create(
                 settings.width, settings.height, settings.screenshotPath, settings.screenshotFrame, &reason);
             if (!offscreen) {
-                engine::Log::Error("no offscreen context for the screenshot: {}", reason);
+                engine::Log::Error("no offscreen context for the {}: {}", screenshot ? "screenshot" : "capture",
+                                   reason);
                 return 1;
             }
             shot = &offscreen->Screenshot();
+            offscreen->SetCapture(capture.get());
             host = std::move(offscreen);
-            // A headless screenshot run has done its job once the frame is written.
-            if (settings.frames < 0)
-                settings.frames = settings.screenshotFrame;
+            // A headless screenshot or capture run has done its job once its last frame is drawn;
+            // a capture without an end plays the usual headless length.
+            if (settings.frames < 0) {
+                const int captureEnd = !capture ? 0
+                                       : capture->LastFrame() >= 0
+                                           ? capture->LastFrame()
+                                           : std::max(engine::kDefaultHeadlessFrames, settings.captureFrom);
+                settings.frames = std::max(screenshot ? settings.screenshotFrame : 0, captureEnd);
+            }
         }
         // Nobody can close a run without a window, so it must end by itself.
         if (settings.frames < 0)
@@ -99,6 +130,9 @@ int RunGame(int argc, char** argv) {
         app.SetFrameHost(host.get());
         status = app.Run();
     }
+    // Written whatever the run's status: frames a window showed before it was closed are kept.
+    if (capture && !capture->Finish() && status == 0)
+        status = 1;
     if (status == 0 && shot != nullptr) {
         if (shot->GetState() == engine::ScreenshotRequest::State::Failed)
             return 1;

@@ -18,7 +18,8 @@ JSON_TOKENS = ["{", "}", "[", "]", ":", ",", "\"", "true", "false", "null", "0",
 # The options of the forcerun executable, and values they take.
 COMMAND_LINE = ["--help", "-h", "--data-dir", "--scene", "--headless", "--frames", "--fixed-dt",
                 "--seed", "--log-level", "--width", "--height", "--screenshot", "--screenshot-frame",
-                "--record", "--replay", "--autoplay", "=", "info", "warning", "error", "off", "Boot",
+                "--record", "--replay", "--autoplay", "--capture", "--capture-from", "--capture-frames",
+                "--capture-every", "--capture-width", "=", "info", "warning", "error", "off", "Boot",
                 "MainGame", "\x00", "-", "0x10", "1e3", "nan", "inf"]
 BINARY = {"assets": ["RIFF", "WAVE", "fmt ", "data", "LIST", "\x01\x00", "\xfe\xff", "\x89PNG\r\n\x1a\n",
                      "IHDR", "IDAT", "IEND", "PLTE", "tRNS"]}

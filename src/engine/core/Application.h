@@ -53,6 +53,14 @@ struct AppSettings {
     /// Where the frame `screenshotFrame` (counted from 1) is written as PNG; empty: none.
     std::filesystem::path screenshotPath;
     int screenshotFrame = 1;
+    /// Rendered frames written as an animated PNG (--capture); empty: none. From frame
+    /// `captureFrom` (counted from 1), `captureFrames` frames (negative: to the end of the run),
+    /// keeping every `captureEvery`-th, scaled to `captureWidth` pixels wide (0: as drawn).
+    std::filesystem::path capturePath;
+    int captureFrom = 1;
+    int captureFrames = -1;
+    int captureEvery = 1;
+    int captureWidth = 0;
     /// The built-in player's way of choosing (--autoplay), as the game names it; empty: none.
     /// The engine only carries it.
     std::string autoplay;

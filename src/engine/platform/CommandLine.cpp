@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -230,6 +231,42 @@ Problem ApplyScreenshotFrame(std::string_view value, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
+Problem ApplyCapture(std::string_view value, ParsedCommandLine& out) {
+    // Whether the file can be made is checked as the run starts, where the error can say why.
+    if (value.empty())
+        return "needs a file name, not an empty value";
+    out.settings.capturePath = std::filesystem::path(std::string(value));
+    return std::nullopt;
+}
+
+/// A count of frames from 1 up: zero or a sign is refused rather than read as "all" or "none".
+Problem ApplyFrameCount(std::string_view value, int& out, std::string_view what) {
+    bool tooLarge = false;
+    const auto count = ParseWhole<int>(value, &tooLarge);
+    if (tooLarge)
+        return fmt::format("{} is too large (at most {})", Quoted(value), std::numeric_limits<int>::max());
+    if (!count || *count < 1)
+        return fmt::format("{} is not {} from 1 up", Quoted(value), what);
+    out = *count;
+    return std::nullopt;
+}
+
+Problem ApplyCaptureFrom(std::string_view value, ParsedCommandLine& out) {
+    return ApplyFrameCount(value, out.settings.captureFrom, "a frame number");
+}
+
+Problem ApplyCaptureFrames(std::string_view value, ParsedCommandLine& out) {
+    return ApplyFrameCount(value, out.settings.captureFrames, "a number of frames");
+}
+
+Problem ApplyCaptureEvery(std::string_view value, ParsedCommandLine& out) {
+    return ApplyFrameCount(value, out.settings.captureEvery, "a whole number");
+}
+
+Problem ApplyCaptureWidth(std::string_view value, ParsedCommandLine& out) {
+    return ApplySide(value, out.settings.captureWidth);
+}
+
 // "X,Y,W,H" in drawable pixels from the bottom-left; what lies outside the screen is clipped
 // when it is read (Screen::SafeArea), since the window may still change size.
 Problem ApplySafeArea(std::string_view value, ParsedCommandLine& out) {
@@ -294,6 +331,20 @@ std::span<const Option> Options() {
          &ApplyScreenshot},
         {"--screenshot-frame", "", "N", "the frame --screenshot writes, counted from 1 (default 1)",
          &ApplyScreenshotFrame},
+        {"--capture", "", "FILE",
+         "write the rendered frames as an animated PNG (APNG) file; a headless run then draws offscreen, and "
+         "ends after the last captured frame unless --frames is given",
+         &ApplyCapture},
+        {"--capture-from", "", "N", "the first frame --capture writes, counted from 1 (default 1)",
+         &ApplyCaptureFrom},
+        {"--capture-frames", "", "M", "how many frames of the run --capture spans (default: to the end of the run)",
+         &ApplyCaptureFrames},
+        {"--capture-every", "", "K",
+         "keep every K-th frame of the span, each shown for K frames' time (default 1: every frame)",
+         &ApplyCaptureEvery},
+        {"--capture-width", "", "W",
+         "scale the captured frames down to W pixels wide, keeping their aspect (default: as drawn)",
+         &ApplyCaptureWidth},
     });
     return kOptions;
 }
@@ -354,6 +405,23 @@ CommandLineResult ParseCommandLine(const std::vector<std::string_view>& args) {
         SameFile(out.settings.recordFile, out.settings.replayFile))
         return Error("--record", fmt::format("{} is the file being replayed; recording would overwrite it",
                                              Quoted(out.settings.recordFile.string())));
+    if (out.settings.capturePath.empty()) {
+        // Capture settings without a capture would be ignored without a word.
+        for (const std::string_view name : {"--capture-from", "--capture-frames", "--capture-every", "--capture-width"})
+            for (const std::string_view arg : args)
+                if (arg == name || arg.starts_with(std::string(name) + "="))
+                    return Error(name, "needs --capture FILE");
+    } else {
+        // Two outputs on one file: the later write would destroy the earlier, or the input.
+        const std::pair<std::string_view, const std::filesystem::path*> others[] = {
+            {"--record", &out.settings.recordFile},
+            {"--replay", &out.settings.replayFile},
+            {"--screenshot", &out.settings.screenshotPath}};
+        for (const auto& [option, path] : others)
+            if (!path->empty() && SameFile(out.settings.capturePath, *path))
+                return Error("--capture", fmt::format("{} is also the {} file", Quoted(out.settings.capturePath.string()),
+                                                      option));
+    }
     // The screen owns the safe area; a run's override is a property of its screen from here on.
     if (out.safeArea)
         Screen::SetSafeAreaOverride(out.safeArea);

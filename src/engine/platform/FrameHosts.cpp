@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/SdlEvents.h"
 #include "engine/platform/Window.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
@@ -121,9 +122,17 @@ bool WindowHost::BeginRender() {
 }
 
 void WindowHost::EndRender() {
-    if (m_Screenshot.IsDue())
-        m_Screenshot.Write(m_Window->DrawableWidth(), m_Window->DrawableHeight(),
-                           ReadPixels(0, m_Window->DrawableWidth(), m_Window->DrawableHeight()));
+    const bool captureDue = m_Capture != nullptr && m_Capture->IsDue();
+    if (m_Screenshot.IsDue() || captureDue) {
+        // Read before presenting: after the swap the back buffer's contents are undefined.
+        const int width = m_Window->DrawableWidth();
+        const int height = m_Window->DrawableHeight();
+        const std::vector<Rgba32> pixels = ReadPixels(0, width, height);
+        if (m_Screenshot.IsDue())
+            m_Screenshot.Write(width, height, pixels);
+        if (captureDue)
+            m_Capture->Take(width, height, pixels);
+    }
     m_Window->Present();
     gl::CheckErrors("presenting the frame");
 }
@@ -179,7 +188,7 @@ OffscreenHost::~OffscreenHost() {
 }
 
 bool OffscreenHost::BeginRender() {
-    if (!m_RenderEveryFrame && !m_Screenshot.IsDue())
+    if (!m_RenderEveryFrame && !m_Screenshot.IsDue() && (m_Capture == nullptr || !m_Capture->IsDue()))
         return false;
     RenderSystem::Instance().RenderFrame(m_Target->Framebuffer(), m_Width, m_Height);
     return true;
@@ -190,6 +199,8 @@ void OffscreenHost::EndRender() {
     m_LastFrame = ReadPixels(m_Target->Framebuffer(), m_Width, m_Height);
     if (m_Screenshot.IsDue())
         m_Screenshot.Write(m_Width, m_Height, m_LastFrame);
+    if (m_Capture != nullptr && m_Capture->IsDue())
+        m_Capture->Take(m_Width, m_Height, m_LastFrame);
     gl::CheckErrors("finishing an offscreen frame");
 }
 

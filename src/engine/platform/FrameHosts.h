@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class FrameCapture;
 class OffscreenContext;
 class RenderTarget;
 class Window;
@@ -52,6 +53,8 @@ public:
 
     Window& GetWindow() { return *m_Window; }
     const ScreenshotRequest& Screenshot() const { return m_Screenshot; }
+    /// Frames the capture is due are read back from the window (not owned; nullptr: none).
+    void SetCapture(FrameCapture* capture) { m_Capture = capture; }
 
 private:
     WindowHost(std::unique_ptr<Window> window, const AppSettings& settings);
@@ -60,6 +63,7 @@ private:
 
     std::unique_ptr<Window> m_Window;
     ScreenshotRequest m_Screenshot;
+    FrameCapture* m_Capture = nullptr;
     bool m_Focused = true;  // until told otherwise: a window without a window manager never hears
     bool m_Minimised = false;
     int m_AppliedVSync = -1;
@@ -75,8 +79,11 @@ public:
                                                  int screenshotFrame, std::string* error);
     ~OffscreenHost() override;
 
-    /// Headless runs draw only the screenshot frame; tests may ask for every frame.
+    /// Headless runs draw only the frames a screenshot or the capture needs; tests may ask for
+    /// every frame.
     void SetRenderEveryFrame(bool every) { m_RenderEveryFrame = every; }
+    /// The capture handed the frames it is due (not owned; nullptr: none).
+    void SetCapture(FrameCapture* capture) { m_Capture = capture; }
     /// Pixels of the last frame drawn, rows from the bottom (empty before the first).
     const std::vector<Rgba32>& LastFrame() const { return m_LastFrame; }
     Rgba32 PixelAt(int x, int y) const;
@@ -99,6 +106,7 @@ private:
     int m_Width;
     int m_Height;
     ScreenshotRequest m_Screenshot;
+    FrameCapture* m_Capture = nullptr;
     bool m_RenderEveryFrame = false;
     std::vector<Rgba32> m_LastFrame;
 };

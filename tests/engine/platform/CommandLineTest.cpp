@@ -196,6 +196,64 @@ TEST(CommandLineTest, RecordAndReplayTakeAFileEach) {
         EXPECT_NE(Usage().find(entry), std::string::npos) << entry;
 }
 
+TEST(CommandLineTest, CaptureTakesAFileAndCountsFromOne) {
+    struct Good {
+        Args args;
+        int from, frames, every, width;
+    };
+    const Good good[] = {
+        {{"--capture", "run.png"}, 1, -1, 1, 0},
+        {{"--capture=run.png", "--capture-from", "30", "--capture-frames=600", "--capture-every", "3",
+          "--capture-width", "240"},
+         30, 600, 3, 240},
+        {{"--capture-every=2", "--capture", "run.png"}, 1, -1, 2, 0},  // order does not matter
+    };
+    for (const Good& c : good) {
+        SCOPED_TRACE(Joined(c.args));
+        const CommandLineResult result = ParseCommandLine(c.args);
+        const auto* parsed = std::get_if<ParsedCommandLine>(&result);
+        ASSERT_NE(parsed, nullptr) << std::get<CommandLineError>(result).message;
+        EXPECT_EQ(parsed->settings.capturePath, fs::path("run.png"));
+        EXPECT_EQ(parsed->settings.captureFrom, c.from);
+        EXPECT_EQ(parsed->settings.captureFrames, c.frames);
+        EXPECT_EQ(parsed->settings.captureEvery, c.every);
+        EXPECT_EQ(parsed->settings.captureWidth, c.width);
+    }
+
+    struct Bad {
+        Args args;
+        std::string_view message;
+    };
+    const Bad bad[] = {
+        {{"--capture="}, "forcerun: --capture: needs a file name, not an empty value"},
+        {{"--capture", "a.png", "--capture-frames", "0"},
+         "forcerun: --capture-frames: '0' is not a number of frames from 1 up"},
+        {{"--capture", "a.png", "--capture-every", "-2"},
+         "forcerun: --capture-every: '-2' is not a whole number from 1 up"},
+        {{"--capture", "a.png", "--capture-from=0"}, "forcerun: --capture-from: '0' is not a frame number from 1 up"},
+        {{"--capture", "a.png", "--capture-width", "0"},
+         "forcerun: --capture-width: '0' is not from 1 to 16384 pixels"},
+        {{"--capture", "a.png", "--capture-frames", "2147483648"},
+         "forcerun: --capture-frames: '2147483648' is too large (at most 2147483647)"},
+        // Settings of a capture nobody asked for would be dropped without a word.
+        {{"--capture-every", "2"}, "forcerun: --capture-every: needs --capture FILE"},
+        {{"--headless", "--capture-width=100"}, "forcerun: --capture-width: needs --capture FILE"},
+        // One file for two outputs: one would destroy the other.
+        {{"--capture", "a.png", "--screenshot", "./a.png"}, "forcerun: --capture: 'a.png' is also the --screenshot file"},
+        {{"--replay", "a.png", "--capture", "a.png"}, "forcerun: --capture: 'a.png' is also the --replay file"},
+    };
+    for (const Bad& c : bad) {
+        SCOPED_TRACE(Joined(c.args));
+        const CommandLineResult result = ParseCommandLine(c.args);
+        const auto* error = std::get_if<CommandLineError>(&result);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, c.message);
+    }
+    for (const std::string_view entry : {"\n  --capture FILE ", "\n  --capture-from N ", "\n  --capture-frames M ",
+                                         "\n  --capture-every K ", "\n  --capture-width W "})
+        EXPECT_NE(Usage().find(entry), std::string::npos) << entry;
+}
+
 TEST(CommandLineTest, ArgvSkipsTheProgramName) {
     const char* argv[] = {"forcerun", "--frames", "9", nullptr};
     const CommandLineResult result = ParseCommandLine(3, argv);

@@ -1,6 +1,7 @@
 // The forcerun executable itself: a headless screenshot of the test scene, and a window run
 // under a virtual X display that is closed after a few seconds.
 
+#include "ApngReader.h"
 #include "ChildProcess.h"
 
 #include "engine/core/Math.h"
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -111,25 +113,125 @@ TEST(ScreenshotCommand, UnwritableFileFullDiskOrAFrameAfterTheLastFails) {
         fs::remove_all(folder);
 }
 
+/// Frame `n` of an animated PNG as the independent reader decodes it.
+Image DecodedFrame(const fs::path& file, int n) {
+    const fs::path dump = file.parent_path() / ("frame" + std::to_string(n) + ".rgba");
+    const Decoded decoded = Decode(file, n, dump);
+    Image image;
+    if (!decoded.error.empty())
+        return image;
+    const std::string bytes = ReadText(dump);
+    image.width = decoded.summary["frames"][static_cast<std::size_t>(n)]["width"];
+    image.height = decoded.summary["frames"][static_cast<std::size_t>(n)]["height"];
+    image.pixels.resize(bytes.size() / 4);
+    std::memcpy(image.pixels.data(), bytes.data(), image.pixels.size() * 4);
+    return image;
+}
+
+TEST(CaptureCommand, HeadlessRunWritesEveryKthFrameOfTheSpanScaledDown) {
+    const fs::path folder = ScratchFolder("capture");
+    const fs::path apng = folder / "run.png";
+    auto env = kTestAssets;
+    env["DISPLAY"] = "";
+    env["WAYLAND_DISPLAY"] = "";
+    Child run({FORCERUN_EXE, "--headless", "--capture", apng.string(), "--capture-from", "3", "--capture-frames",
+               "6", "--capture-every", "2", "--capture-width", "60", "--width", "120", "--height", "200"},
+              env, folder / "out.txt");
+    ASSERT_EQ(run.Wait(60s).exitStatus, 0) << ReadText(folder / "out.txt");
+    const std::string out = ReadText(folder / "out.txt");
+    EXPECT_NE(out.find("capture of 3 frames (3 to 7, every 2) at 60x100 written to " + apng.string()),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("GL error"), std::string::npos) << out;
+
+    const Decoded decoded = Decode(apng);
+    ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+    EXPECT_EQ(decoded.summary["width"], 60);
+    EXPECT_EQ(decoded.summary["height"], 100);
+    ASSERT_EQ(decoded.summary["frames"].size(), 3u);
+    for (const auto& frame : decoded.summary["frames"])
+        EXPECT_EQ(frame["delay"], nlohmann::json::array({1, 30})) << "two frames of 1/60 s each";
+    const Image last = DecodedFrame(apng, 2);
+    ASSERT_EQ(last.width, 60);
+    EXPECT_TRUE(Near(last.At(0, 0), Rgba32{10, 20, 30, 255})) << "clear colour in the corner";
+    EXPECT_TRUE(Near(last.At(30, 50), Rgba32{140, 70, 35, 255})) << "the lit box in the middle";
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+TEST(CaptureCommand, AFullSizeFrameIsExactlyTheScreenshotOfThatFrame) {
+    const fs::path folder = ScratchFolder("captureshot");
+    const fs::path apng = folder / "run.png";
+    const fs::path png = folder / "shot.png";
+    Child run({FORCERUN_EXE, "--headless", "--capture", apng.string(), "--capture-from", "4", "--capture-frames", "1",
+               "--screenshot", png.string(), "--screenshot-frame", "4", "--width", "96", "--height", "160"},
+              kTestAssets, folder / "out.txt");
+    ASSERT_EQ(run.Wait(60s).exitStatus, 0) << ReadText(folder / "out.txt");
+    const Image shot = LoadPng(png);
+    const Image frame = DecodedFrame(apng, 0);
+    ASSERT_EQ(frame.width, shot.width);
+    ASSERT_EQ(frame.height, shot.height);
+    EXPECT_TRUE(frame.pixels == shot.pixels) << "the capture's frame differs from the screenshot of the same frame";
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+TEST(CaptureCommand, AFileThatCannotBeMadeOrASpanAfterTheRunIsABadCommandLine) {
+    const fs::path folder = ScratchFolder("badcapture");
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{"--capture", (folder / "missing" / "x.png").string()},
+         "forcerun: --capture: " + (folder / "missing" / "x.png").string() + ": cannot create a file in " +
+             (folder / "missing").string() + " (No such file or directory)"},
+        {{"--capture", "/dev/full"}, "forcerun: --capture: /dev/full: is not a regular file, so a finished picture "
+                                     "could not replace it"},
+        {{"--capture", (folder / "x.png").string(), "--capture-from", "9", "--frames", "3"},
+         "forcerun: --capture-from: frame 9 comes after the last frame (3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        std::vector<std::string> argv{FORCERUN_EXE, "--headless", "--width", "32", "--height", "32"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Child run(argv, kTestAssets, folder / "out.txt");
+        EXPECT_EQ(run.Wait(60s).exitStatus, 2);
+        const std::string out = ReadText(folder / "out.txt");
+        EXPECT_EQ(out.substr(0, out.find('\n')), c.firstLine) << out;
+        EXPECT_NE(out.find("Usage: forcerun"), std::string::npos) << out;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "only the log";
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
 /// Xvfb on a display number nobody uses; skipped where Xvfb is not installed.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const fs::path& folder) {
         if (!fs::exists("/usr/bin/Xvfb"))
             return;
-        for (int n = 91; n < 120; ++n) {
+        // The window tests run in parallel: each starts its scan at a number of its own, and a
+        // server that loses the race for a number exits at once, so the next one is tried.
+        const int first = 91 + static_cast<int>(getpid() % 20);
+        for (int k = 0; k < 40; ++k) {
+            const int n = first + k;
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fs::exists(lock) || fs::exists(socket))
+                continue;
+            auto server = std::make_unique<Child>(
+                std::vector<std::string>{"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "720x1280x24",
+                                         "-nolisten", "tcp"},
+                std::map<std::string, std::string>{}, folder / "xvfb.txt");
+            for (int i = 0; i < 100 && server->IsRunning() && !fs::exists(socket); ++i)
+                std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(200ms);
+            if (!server->IsRunning() || !fs::exists(socket))
                 continue;
             m_Name = ":" + std::to_string(n);
-            m_Server =
-                std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", m_Name, "-screen", "0",
-                                                                 "720x1280x24", "-nolisten", "tcp"},
-                                        std::map<std::string, std::string>{}, folder / "xvfb.txt");
-            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(50ms);
-            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                m_Name.clear();
+            m_Server = std::move(server);
             return;
         }
     }
@@ -201,6 +303,44 @@ TEST(WindowRun, OpensAWindowDrawsPausesWhenHiddenAndExitsCleanlyWhenClosed) {
     ASSERT_EQ(image.width, 120) << out;
     EXPECT_TRUE(Near(image.At(0, 0), Rgba32{10, 20, 30, 255}));
     EXPECT_TRUE(Near(image.At(60, 100), Rgba32{140, 70, 35, 255}));
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+TEST(WindowRun, CaptureReadsTheWindowsFramesBack) {
+    const fs::path folder = ScratchFolder("windowcapture");
+    VirtualDisplay display(folder);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    auto env = kTestAssets;
+    env["DISPLAY"] = display.Name();
+    env["SDL_VIDEODRIVER"] = "x11";
+    env["WAYLAND_DISPLAY"] = "";
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
+    const fs::path apng = folder / "window.png";
+    // A window run ends by itself after --frames, and the capture is written then.
+    Child run({FORCERUN_EXE, "--capture", apng.string(), "--capture-from", "5", "--capture-frames", "4", "--frames",
+               "12", "--width", "120", "--height", "200"},
+              env, folder / "out.txt");
+    ASSERT_EQ(run.Wait(60s).exitStatus, 0) << ReadText(folder / "out.txt");
+    const std::string out = ReadText(folder / "out.txt");
+    EXPECT_EQ(out.find("running headless"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+
+    const Decoded decoded = Decode(apng);
+    ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+    EXPECT_EQ(decoded.summary["width"], 120);
+    EXPECT_EQ(decoded.summary["height"], 200);
+    ASSERT_EQ(decoded.summary["frames"].size(), 4u);
+    for (const auto& frame : decoded.summary["frames"]) {
+        // Real frame times: each frame shows for the time it took, not a fixed step.
+        const double seconds = frame["delay"][0].get<double>() / frame["delay"][1].get<double>();
+        EXPECT_GE(seconds, 0.0);
+        EXPECT_LE(seconds, 0.1) << "a frame's delta is never longer than a tenth of a second";
+    }
+    const Image frame = DecodedFrame(apng, 3);
+    ASSERT_EQ(frame.width, 120);
+    EXPECT_TRUE(Near(frame.At(0, 0), Rgba32{10, 20, 30, 255}));
+    EXPECT_TRUE(Near(frame.At(60, 100), Rgba32{140, 70, 35, 255}));
     if (!HasFailure())
         fs::remove_all(folder);
 }

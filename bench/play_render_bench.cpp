@@ -1,0 +1,118 @@
+// The whole game drawn at 720 × 1280 on this machine's GL (Mesa's software renderer when there
+// is no GPU), offscreen and waited for, every frame of play: from the start tap to the goal
+// fight's end, on the shipped data from the boot scene on. Reported: rendered frames per second
+// over the stage, the mean and the worst frame, and the frames played. The runner is not
+// steered (it runs the middle lane through gates and items to the goal), which draws what a
+// played stage draws.
+
+#include "analytics/EventSender.h"
+#include "app/AppInitializer.h"
+#include "engine/core/Application.h"
+#include "engine/core/World.h"
+#include "engine/platform/FrameHosts.h"
+#include "game/flow/MainGameScene.h"
+#include "game/ui/MainGameUI.h"
+#include "game/ui/ReadyUI.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace forcerun {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using State = MainGameStateManager::State;
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+State FlowState() {
+    auto* scene = engine::FindFirstObjectOfType<MainGameScene>();
+    const MainGameStateManager* flow = scene != nullptr ? scene->StateManager() : nullptr;
+    return flow != nullptr ? static_cast<State>(flow->CurrState()) : State::None;
+}
+
+ReadyUI* Ready() {
+    auto* ui = engine::FindFirstObjectOfType<MainGameUI>();
+    return ui != nullptr ? ui->GetReadyUI() : nullptr;
+}
+
+void BM_PlayFramesRendered720x1280(benchmark::State& state) {
+    std::string error;
+    auto host = engine::OffscreenHost::Create(kWidth, kHeight, {}, 1, &error);
+    if (!host) {
+        state.SkipWithError(("no offscreen context: " + error).c_str());
+        return;
+    }
+    host->SetRenderEveryFrame(true);
+    double meanMs = 0.0, worstMs = 0.0, frames = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        std::string pattern = (fs::temp_directory_path() / "forcerun-play-render-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            state.SkipWithError("no data folder");
+            return;
+        }
+        AppInitializer::ResetInstanceForTesting();
+        EventSender::ResetInstanceForTesting();
+        engine::AppSettings settings;
+        settings.headless = true;
+        settings.dataDir = pattern;
+        settings.seed = 1;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.logLevel = engine::LogLevel::Warning;
+        {
+            engine::Application app(settings);
+            app.SetFrameHost(host.get());
+            app.Start();
+            for (int frame = 0; frame < 240 && !(FlowState() == State::Ready && Ready() && Ready()->IsWaitingForTap());
+                 ++frame)
+                app.Step();
+            if (Ready() == nullptr || !Ready()->IsWaitingForTap()) {
+                state.SkipWithError("the ready screen never took a tap");
+                return;
+            }
+            Ready()->OnClickedStartButton();
+            double total = 0.0, worst = 0.0;
+            int count = 0;
+            while (FlowState() != State::Finish && FlowState() != State::Result && count < 20000) {
+                const auto begin = Clock::now();
+                app.Step();
+                const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+                total += took;
+                worst = std::max(worst, took);
+                ++count;
+            }
+            if (count == 0 || count >= 20000) {
+                state.SkipWithError("the stage never ended");
+                return;
+            }
+            state.SetIterationTime(total);
+            meanMs += total / count * 1e3;
+            worstMs = std::max(worstMs, worst * 1e3);
+            frames += count;
+            seconds += total;
+        }
+        std::error_code ignored;
+        fs::remove_all(pattern, ignored);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["fps"] = frames / seconds;
+    state.counters["mean_frame_ms"] = meanMs / runs;
+    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["frames"] = frames / runs;
+}
+BENCHMARK(BM_PlayFramesRendered720x1280)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace forcerun
+
+BENCHMARK_MAIN();
