@@ -2,6 +2,7 @@
 // is worked out by hand, and the shipped stages, which must be winnable and losable.
 
 #include "../course/CourseTestSupport.h"
+#include "ShippedExpTable.h"
 
 #include "data/TimeTable.h"
 #include "engine/core/Assets.h"
@@ -37,19 +38,9 @@ protected:
                            engine::Assets::Load<GimmickParam>("params/GimmickParam"),
                            engine::Assets::Load<ObjectParam>("params/ObjectParam"),
                            engine::Assets::Load<CourseParam>("params/CourseParam"), std::move(autoPlay),
-                           ShippedRequirements());
+                           ShippedExpRequirements());
     }
 
-    static std::vector<int> ShippedRequirements() {
-        ExpTable::Table table;
-        std::string error;
-        const auto text = engine::Resources::LoadText("DataTable/ExpTable", &error);
-        EXPECT_TRUE(text && ExpTable::ParseTable(*text, "ExpTable", table, &error)) << error;
-        std::vector<int> req;
-        for (const auto& level : table.Elements)
-            req.push_back(level.RequireExp);
-        return req;
-    }
 
     static TimeTable::Table ShippedStages() {
         TimeTable::Table table;

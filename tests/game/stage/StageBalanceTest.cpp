@@ -3,6 +3,7 @@
 // one force wins (level 4 or more at the goal); one that keeps to one side of the road does not.
 
 #include "StageTestSupport.h"
+#include "ShippedExpTable.h"
 
 #include "data/ExpTable.h"
 #include "engine/core/Resources.h"
@@ -91,16 +92,6 @@ protected:
         return exp.Level();
     }
 
-    static std::vector<int> ShippedRequirements() {
-        ExpTable::Table table;
-        std::string error;
-        const auto text = engine::Resources::LoadText("DataTable/ExpTable", &error);
-        EXPECT_TRUE(text && ExpTable::ParseTable(*text, "ExpTable", table, &error)) << error;
-        std::vector<int> req;
-        for (const auto& level : table.Elements)
-            req.push_back(level.RequireExp);
-        return req;
-    }
 };
 
 /// Keeps to `force`: its own doorway or item where there is one, else one of the same sign, else
@@ -122,7 +113,7 @@ int Loyal(F force, const Choice& c) {
 
 TEST_P(StageBalance, OneForceThroughoutWinsOneSideOfTheRoadThroughoutDoesNot) {
     const std::vector<Choice> choices = LayAndList(GetParam());
-    const std::vector<int> req = ShippedRequirements();
+    const std::vector<int> req = ShippedExpRequirements();
     ASSERT_FALSE(choices.empty());
     for (F force : {F::Fire, F::Dark, F::Fairy, F::Poison, F::Robot, F::Monster})
         EXPECT_GE(Run(
