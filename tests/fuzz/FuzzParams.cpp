@@ -7,9 +7,14 @@
 #include "app/BootOption.h"
 #include "debug_menu/DebugParam.h"
 #include "engine/core/Json.h"
+#include "game/camera/CameraParam.h"
 #include "game/camera/StageBackgroundColorParam.h"
 #include "game/course/CourseParam.h"
 #include "game/player/PlayerParam.h"
+#include "game/player/TouchParam.h"
+#include "game/solver/AutoPlayParam.h"
+#include "game/ui/ReadyUIParam.h"
+#include "game/ui/ResultUIParam.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,10 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     ReadAs<AnalyticsServiceParam>(*json);
+    ReadAs<AutoPlayParam>(*json);
     ReadAs<BootOption>(*json);
+    ReadAs<CameraParam>(*json);
     ReadAs<CourseParam>(*json);
     ReadAs<DebugParam>(*json);
     ReadAs<PlayerParam>(*json);
+    ReadAs<ReadyUIParam>(*json);
+    ReadAs<ResultUIParam>(*json);
     ReadAs<StageBackgroundColorParam>(*json);
+    ReadAs<TouchParam>(*json);
     return 0;
 }
