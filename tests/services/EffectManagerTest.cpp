@@ -242,7 +242,9 @@ TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillW
     Step();
     EXPECT_NE(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder), nullptr);
 
-    // A manager left without its parameter asset knows no effect at all.
+    // A manager left without its parameter asset knows no effect at all (once the effects it
+    // made with the old one are gone).
+    m_Manager->Clear();
     m_Manager->SetEffectParam(nullptr);
     engine::LogCapture log;
     EXPECT_EQ(m_Manager->PlayEffect(Type::Result, Vec3(0.0f), m_Holder), nullptr);

@@ -192,8 +192,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldSca
         hull->addPoint(btVector3(scaled.x, scaled.y, scaled.z), false);
     }
     if (glm::length(high - low) < kMinExtent) {
-        Log::Error(fmt::format("MeshCollider on '{}': the {}'s points all lie in one spot", GetSceneObject().Path(),
-                               given ? "point list" : "mesh"));
+        Log::Error(fmt::format("MeshCollider on '{}': the {}'s points all lie in one spot",
+                               GetSceneObject().Path(), given ? "point list" : "mesh"));
         return nullptr;
     }
     hull->recalcLocalAabb();
