@@ -26,6 +26,7 @@ void Effect::Init(EffectParam::EffectType effectType, EffectManager* effectManag
     GetTransform().SetPosition(position);
     m_LifeTime = lifeTime;
     m_ElapsedTime = 0.0f;
+    m_HasPlayed = true;
     GetSceneObject().SetActive(true);
 }
 

@@ -31,6 +31,8 @@ public:
     float LifeTime() const { return m_LifeTime; }
     /// Free for reuse: its own object is inactive (an effect hidden by an inactive parent is not).
     bool IsUnused() const;
+    /// Init has run at least once (an effect made ahead of use has not).
+    bool HasPlayed() const { return m_HasPlayed; }
 
     void OnParticleSystemStopped() override;
 
@@ -45,6 +47,7 @@ private:
     engine::Ref<engine::ParticleSystem> m_ParticleSystem;
     float m_ElapsedTime = 0.0f;
     float m_LifeTime = 0.0f;
+    bool m_HasPlayed = false;
 };
 
 }  // namespace forcerun

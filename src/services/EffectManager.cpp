@@ -15,26 +15,56 @@ ENGINE_REGISTER_COMPONENT(EffectManager)
 
 Effect* EffectManager::PlayEffect(EffectType type, const engine::Vec3& pos, engine::SceneObject* parent,
                                   float lifeTime) {
-    Pool& pool = SafeGetPool(type);
-    Effect* effect = SearchUnusedEffect(pool);
+    Effect* effect = SearchUnusedEffect(SafeGetPool(type));
     if (effect != nullptr) {
-        effect->GetTransform().SetParent(parent != nullptr ? &parent->GetTransform() : nullptr, true);
+        // One made ahead and never played goes where a new one would: its template's pose
+        // under the parent. A played one keeps the rotation it had.
+        effect->GetTransform().SetParent(parent != nullptr ? &parent->GetTransform() : nullptr,
+                                         effect->HasPlayed());
     } else {
-        const std::shared_ptr<engine::Template> source = SearchEffect(type);
-        if (!source)
-            return nullptr;
-        engine::SceneObject* object = engine::Instantiate(*source, parent);
-        if (object == nullptr)
-            return nullptr;
-        // A template may carry its own Effect (to be placed in a scene by hand); one is enough.
-        effect = object->GetComponent<Effect>();
+        effect = MakeEffect(type, parent);
         if (effect == nullptr)
-            effect = object->AddComponent<Effect>();
-        // Looked up again: making the object may have run code that touched the pools.
-        SafeGetPool(type).emplace_back(effect);
+            return nullptr;
     }
     effect->Init(type, this, pos, lifeTime);
     return effect;
+}
+
+Effect* EffectManager::MakeEffect(EffectType type, engine::SceneObject* parent) {
+    const std::shared_ptr<engine::Template> source = SearchEffect(type);
+    if (!source)
+        return nullptr;
+    engine::SceneObject* object = engine::Instantiate(*source, parent);
+    if (object == nullptr)
+        return nullptr;
+    // A template may carry its own Effect (to be placed in a scene by hand); one is enough.
+    Effect* effect = object->GetComponent<Effect>();
+    if (effect == nullptr)
+        effect = object->AddComponent<Effect>();
+    // Looked up again: making the object may have run code that touched the pools.
+    SafeGetPool(type).emplace_back(effect);
+    return effect;
+}
+
+void EffectManager::OnStart() {
+    PrepareEffects();
+}
+
+void EffectManager::PrepareEffects() {
+    if (!m_EffectParam)
+        return;
+    std::vector<EffectType> seen;
+    for (const EffectParam::EffectData& data : m_EffectParam->Effects()) {
+        const EffectType type = data.GetEffectType();
+        // Requests use a type's first entry only; a later one of the same type is never made.
+        if (std::find(seen.begin(), seen.end(), type) != seen.end())
+            continue;
+        seen.push_back(type);
+        if (!SafeGetPool(type).empty())
+            continue;
+        if (Effect* effect = MakeEffect(type, &GetSceneObject()))
+            effect->Dead();
+    }
 }
 
 EffectManager::Pool& EffectManager::SafeGetPool(EffectType type) {

@@ -1,7 +1,9 @@
 #pragma once
-// Plays particle effects by type. The first request of a type makes the effect from the type's
-// template; every effect made stays in its type's pool, and one that has finished (its object
-// deactivated) is handed out again by the next request of its type.
+// Plays particle effects by type. When the manager starts, it reads every entry's template and
+// makes one effect of each type, waiting inactive in its pool, so that play never stops to build
+// one; a request finding no free effect makes another from the type's template. Every effect
+// made stays in its type's pool, and one that has finished (its object deactivated) is handed
+// out again by the next request of its type.
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -42,6 +44,10 @@ public:
     std::shared_ptr<engine::Template> SearchEffect(EffectType type) const;
     /// Destroys every pooled effect that still exists and forgets all pools.
     void Clear();
+    /// Makes one inactive effect, under this manager's object, for every type of the parameter
+    /// asset whose pool is still empty; an entry without a usable template logs its error once.
+    /// Run when the manager starts.
+    void PrepareEffects();
 
     const std::shared_ptr<EffectParam>& GetEffectParam() const { return m_EffectParam; }
     void SetEffectParam(std::shared_ptr<EffectParam> param) { m_EffectParam = std::move(param); }
@@ -53,7 +59,13 @@ public:
         v("m_EffectParam", m_EffectParam);
     }
 
+protected:
+    void OnStart() override;
+
 private:
+    /// A new effect of `type` under `parent`, added to its pool; nullptr when it cannot be made.
+    Effect* MakeEffect(EffectType type, engine::SceneObject* parent);
+
     std::shared_ptr<EffectParam> m_EffectParam;
     std::unordered_map<EffectType, Pool> m_PoolEffect;
 };

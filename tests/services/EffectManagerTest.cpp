@@ -32,6 +32,10 @@ protected:
         m_Holder = engine::SceneObject::Create("Effects");
         m_Manager = m_Holder->AddComponent<EffectManager>();
         m_Manager->SetEffectParam(engine::Assets::Load<EffectParam>("params/EffectParam"));
+        // Started, as the game's manager is before any request: its effects wait in the pools.
+        engine::LogCapture log;
+        Step();
+        m_StartErrors = log.Texts(LogLevel::Error);
     }
 
     std::vector<Effect*> Pool(Type type) const {
@@ -45,7 +49,44 @@ protected:
 
     engine::SceneObject* m_Holder = nullptr;
     EffectManager* m_Manager = nullptr;
+    std::vector<std::string> m_StartErrors;
 };
+
+TEST_F(EffectPoolTest, StartingMakesOneWaitingEffectPerUsableTypeAndLogsTheUnusableOnce) {
+    EXPECT_THAT(m_StartErrors,
+                testing::ElementsAre("エフェクト[MonsterPowerUp]のテンプレートが設定されていません。",
+                                     testing::StartsWith("エフェクト[RobotItemCollect]のテンプレート[")));
+    std::vector<std::string> waiting;
+    for (const auto& [type, pool] : m_Manager->PoolEffect())
+        for (const auto& ref : pool) {
+            ASSERT_NE(ref.Get(), nullptr);
+            EXPECT_TRUE(ref->IsUnused());
+            EXPECT_EQ(ref->GetSceneObject().Parent(), m_Holder);
+            waiting.push_back(ref->GetSceneObject().Name());
+        }
+    EXPECT_THAT(waiting, testing::UnorderedElementsAre("Glow", "Puff", "Bare"))
+        << "one per type, from its first entry";
+    engine::LogCapture log;
+    Step(3);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << "made at the start only";
+}
+
+TEST_F(EffectPoolTest, TheWaitingEffectIsTheFirstHandedOutAndGoesWhereANewOneWould) {
+    ASSERT_EQ(Pool(Type::RobotPowerUp).size(), 1u);
+    Effect* waiting = Pool(Type::RobotPowerUp)[0];
+    engine::SceneObject* parent = engine::SceneObject::Create("Parent");
+    parent->GetTransform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
+    parent->GetTransform().SetEulerAngles(Vec3(0.0f, 90.0f, 0.0f));
+
+    Effect* effect = m_Manager->PlayEffect(Type::RobotPowerUp, Vec3(1.0f, 2.0f, 3.0f), parent);
+    EXPECT_EQ(effect, waiting);
+    EXPECT_EQ(Pool(Type::RobotPowerUp).size(), 1u) << "nothing new made";
+    EXPECT_TRUE(Playing(effect));
+    EXPECT_EQ(effect->GetSceneObject().Parent(), parent);
+    EXPECT_TRUE(ApproxEqual(effect->GetTransform().Position(), Vec3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(ApproxEqual(effect->GetTransform().EulerAngles(), Vec3(0.0f, 180.0f, 0.0f), 1e-3f))
+        << "the template's own 90° on top of the parent's, as for a new one";
+}
 
 TEST_F(EffectPoolTest, AFinishedEffectIsTheOneHandedOutNextAndTwoAtOnceMakeTwo) {
     Effect* first = m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder);
@@ -182,6 +223,7 @@ TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillW
     for (const BadRequest& bad : cases) {
         SCOPED_TRACE(bad.error);
         const std::size_t roots = m_App->GetWorld().ActiveScene().RootCount();
+        const std::size_t children = m_Holder->ChildCount();
         engine::LogCapture log;
         for (int attempt = 0; attempt < 2; ++attempt)
             EXPECT_EQ(m_Manager->PlayEffect(bad.type, Vec3(0.0f), m_Holder), nullptr);
@@ -193,14 +235,16 @@ TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillW
         } else {
             EXPECT_EQ(errors[0], bad.error);
         }
-        EXPECT_EQ(m_Holder->ChildCount(), 0u);
+        EXPECT_EQ(m_Holder->ChildCount(), children);
         EXPECT_EQ(m_App->GetWorld().ActiveScene().RootCount(), roots);
         EXPECT_TRUE(Pool(bad.type).empty());
     }
     Step();
     EXPECT_NE(m_Manager->PlayEffect(Type::GimmickSuccess, Vec3(0.0f), m_Holder), nullptr);
 
-    // A manager left without its parameter asset knows no effect at all.
+    // A manager left without its parameter asset knows no effect at all (once the effects it
+    // made with the old one are gone).
+    m_Manager->Clear();
     m_Manager->SetEffectParam(nullptr);
     engine::LogCapture log;
     EXPECT_EQ(m_Manager->PlayEffect(Type::Result, Vec3(0.0f), m_Holder), nullptr);

@@ -149,24 +149,32 @@ void MeshCollider::SetMesh(std::shared_ptr<Mesh> mesh) {
     ShapeChanged();
 }
 
+void MeshCollider::SetHullPoints(std::vector<Vec3> points) {
+    m_HullPoints = std::move(points);
+    ShapeChanged();
+}
+
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldScale) {
-    std::shared_ptr<Mesh> mesh = m_Mesh;
-    if (!mesh) {
-        if (auto* filter = GetComponent<MeshFilter>())
-            mesh = filter->GetMesh();
+    const bool given = !m_HullPoints.empty();
+    std::shared_ptr<Mesh> mesh;
+    if (!given) {
+        mesh = m_Mesh;
+        if (!mesh) {
+            if (auto* filter = GetComponent<MeshFilter>())
+                mesh = filter->GetMesh();
+        }
+        if (!mesh) {
+            Log::Error(
+                fmt::format("MeshCollider on '{}': no mesh to build its hull from (none given and no "
+                            "MeshFilter with a mesh)",
+                            GetSceneObject().Path()));
+            return nullptr;
+        }
     }
-    const std::string path = GetSceneObject().Path();
-    if (!mesh) {
-        Log::Error(
-            fmt::format("MeshCollider on '{}': no mesh to build its hull from (none given and no "
-                        "MeshFilter with a mesh)",
-                        path));
-        return nullptr;
-    }
-    const auto& positions = mesh->Positions();
+    const std::vector<Vec3>& positions = given ? m_HullPoints : mesh->Positions();
     if (positions.size() < 4) {
-        Log::Error(fmt::format("MeshCollider on '{}': a hull needs at least 4 points, the mesh has {}", path,
-                               positions.size()));
+        Log::Error(fmt::format("MeshCollider on '{}': a hull needs at least 4 points, the {} has {}",
+                               GetSceneObject().Path(), given ? "point list" : "mesh", positions.size()));
         return nullptr;
     }
     auto hull = std::make_unique<btConvexHullShape>();
@@ -175,7 +183,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldSca
     for (const Vec3& p : positions) {
         const Vec3 scaled = p * worldScale;
         if (!Finite(scaled)) {
-            Log::Error(fmt::format("MeshCollider on '{}': the mesh has a point that is not a number", path));
+            Log::Error(fmt::format("MeshCollider on '{}': the {} has a point that is not a number",
+                                   GetSceneObject().Path(), given ? "point list" : "mesh"));
             return nullptr;
         }
         low = glm::min(low, scaled);
@@ -183,12 +192,15 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldSca
         hull->addPoint(btVector3(scaled.x, scaled.y, scaled.z), false);
     }
     if (glm::length(high - low) < kMinExtent) {
-        Log::Error(fmt::format("MeshCollider on '{}': the mesh's points all lie in one spot", path));
+        Log::Error(fmt::format("MeshCollider on '{}': the {}'s points all lie in one spot",
+                               GetSceneObject().Path(), given ? "point list" : "mesh"));
         return nullptr;
     }
     hull->recalcLocalAabb();
     // Only the hull's corners matter; an extruded outline repeats each corner three times.
-    hull->optimizeConvexHull();
+    // Given points are taken as the corners already.
+    if (!given)
+        hull->optimizeConvexHull();
     hull->setMargin(kHullMargin);
     return hull;
 }

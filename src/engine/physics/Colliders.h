@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -66,6 +67,12 @@ public:
     /// Takes a mesh (nullptr: the MeshFilter's); the hull is rebuilt at the next step. A mesh
     /// changed in place needs SetMesh again.
     void SetMesh(std::shared_ptr<Mesh> mesh);
+    /// Points whose hull is the shape, given instead of the mesh's (an extruded outline's
+    /// corners, say, which are the hull already). Used as they stand: no hull is computed,
+    /// which costs far more than the few points a piece has. Empty: the mesh's hull again.
+    /// Not saved with the object; the code that knows the points sets them.
+    const std::vector<Vec3>& HullPoints() const { return m_HullPoints; }
+    void SetHullPoints(std::vector<Vec3> points);
     void VisitFields(FieldVisitor& v) override;
 
 protected:
@@ -73,6 +80,7 @@ protected:
 
 private:
     std::shared_ptr<Mesh> m_Mesh;
+    std::vector<Vec3> m_HullPoints;
 };
 
 }  // namespace engine

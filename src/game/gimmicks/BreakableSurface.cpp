@@ -130,8 +130,14 @@ void BreakableSurface::Init() {
     const std::shared_ptr<engine::Mesh> mesh = MeshFromPolygon(m_Polygon, m_Thickness);
     if (engine::MeshFilter* filter = m_Filter.Get())
         filter->SetMesh(mesh);
-    if (engine::MeshCollider* collider = m_MeshCollider.Get())
+    if (engine::MeshCollider* collider = m_MeshCollider.Get()) {
         collider->SetMesh(mesh);
+        // The outline's corners on both faces come first in the mesh and span its whole hull:
+        // handing them over spares the physics a hull computation for every piece.
+        const auto& positions = mesh->Positions();
+        const std::size_t corners = std::min(positions.size(), 2 * m_Polygon.size());
+        collider->SetHullPoints(std::vector<engine::Vec3>(positions.begin(), positions.begin() + corners));
+    }
 }
 
 void BreakableSurface::ManagedUpdate() {

@@ -297,6 +297,36 @@ TEST_F(PhysicsTest, ConvexMeshColliderOfAnExtrudedTriangleRestsOnABox) {
     EXPECT_LT(glm::length(BodyOf(*piece).Velocity()), 0.05f);
 }
 
+TEST_F(PhysicsTest, GivenHullPointsAreTheShapeOverTheMeshAndClearingThemGoesBackToTheMesh) {
+    StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    SceneObject* piece = SceneObject::Create("Piece");
+    piece->GetTransform().SetPosition({0, 2, 0});
+    piece->AddComponent<MeshFilter>()->SetMesh(ExtrudedTriangle());  // 0.2 thick
+    piece->AddComponent<Rigidbody>()->SetMass(0.3f);
+    auto* collider = piece->AddComponent<MeshCollider>();
+    // A slab 0.6 thick, with a point inside it that must change nothing.
+    std::vector<Vec3> corners{{0, 0, 0}};
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.3f, 0.3f})
+            for (float z : {-0.5f, 0.5f})
+                corners.emplace_back(x, y, z);
+    collider->SetHullPoints(corners);
+    Step(180);
+    EXPECT_NEAR(piece->GetTransform().Position().y, 0.3f, 0.03f) << "resting on the given points' hull";
+
+    collider->SetHullPoints({});
+    piece->GetTransform().SetPosition({0, 2, 0});
+    BodyOf(*piece).SetVelocity(Vec3(0.0f));
+    Step(180);
+    EXPECT_NEAR(piece->GetTransform().Position().y, 0.1f, 0.03f) << "the mesh's hull again";
+
+    LogCapture log;
+    collider->SetHullPoints({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    Step();
+    EXPECT_THAT(log.Texts(LogLevel::Error),
+                ElementsAre("MeshCollider on 'Piece': a hull needs at least 4 points, the point list has 3"));
+}
+
 struct BadMeshCase {
     const char* name;
     std::shared_ptr<Mesh> (*make)();

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,7 +74,12 @@ protected:
     std::size_t ResultEffects() const {
         const auto& pools = m_Effects->PoolEffect();
         const auto it = pools.find(EffectParam::EffectType::Result);
-        return it == pools.end() ? 0 : it->second.size();
+        if (it == pools.end())
+            return 0;
+        // The ones played: the pool also holds one made ahead, waiting.
+        return static_cast<std::size_t>(
+            std::count_if(it->second.begin(), it->second.end(),
+                          [](const auto& ref) { return ref.Get() != nullptr && ref->HasPlayed(); }));
     }
 
     ReadyUI* m_Ready = nullptr;
