@@ -305,9 +305,15 @@ def door(root, name, x, force):
     }
 
 
+# A pane is 4.5 x 3.5: its ten pieces average 1.6, theirs 0.16.
+PANE_MIN_BREAK_AREA = 0.25
+
+
 def pane(root, name, x, force):
     # A slab of the gate's wall, sized by its scale: it stands still (no gravity, frozen, its
-    # collider off) until the gate is used, then shatters into pieces that fly on ahead.
+    # collider off) until the gate is used, then shatters into pieces that fly on ahead. A piece
+    # the runner catches up with breaks once more; the smallest ones (a tenth of a pane's piece)
+    # only fall, since breaking them again would keep a hundred shards alive for no visible gain.
     path = f"{root}/{name}"
     return {
         "name": name, "position": [x, 1.8, 0], "scale": [4.5, 3.5, 0.08],
@@ -316,7 +322,8 @@ def pane(root, name, x, force):
             {"type": "MeshCollider", "enabled": False},
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "m_Material": f"materials/GatePane{force}"},
-            {"type": "BreakableSurface", "m_Rigidbody": path, "m_MeshCollider": path, "m_Filter": path},
+            {"type": "BreakableSurface", "m_Rigidbody": path, "m_MeshCollider": path, "m_Filter": path,
+             "m_MinBreakArea": PANE_MIN_BREAK_AREA},
         ],
     }
 
