@@ -3,6 +3,8 @@
 // ready screen's first frame that takes a tap. Without a bot the runner goes straight on: it
 // reaches the goal and fights without steering.
 
+#include "FlowBenchSupport.h"
+
 #include "analytics/EventSender.h"
 #include "app/AppInitializer.h"
 #include "engine/core/Application.h"
@@ -63,16 +65,8 @@ std::unique_ptr<engine::Application> StartGame(const fs::path& dataDir) {
     return app;
 }
 
-State FlowState() {
-    auto* scene = engine::FindFirstObjectOfType<MainGameScene>();
-    const MainGameStateManager* flow = scene != nullptr ? scene->StateManager() : nullptr;
-    return flow != nullptr ? static_cast<State>(flow->CurrState()) : State::None;
-}
-
-ReadyUI* Ready() {
-    auto* ui = engine::FindFirstObjectOfType<MainGameUI>();
-    return ui != nullptr ? ui->GetReadyUI() : nullptr;
-}
+using bench::FlowState;
+using bench::Ready;
 
 /// The ready screen waits for its tap and the fade cover no longer swallows touches.
 bool IsReadyInteractive() {

@@ -5,6 +5,8 @@
 // steered (it runs the middle lane through gates and items to the goal), which draws what a
 // played stage draws.
 
+#include "FlowBenchSupport.h"
+
 #include "analytics/EventSender.h"
 #include "app/AppInitializer.h"
 #include "engine/core/Application.h"
@@ -34,16 +36,8 @@ using State = MainGameStateManager::State;
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 
-State FlowState() {
-    auto* scene = engine::FindFirstObjectOfType<MainGameScene>();
-    const MainGameStateManager* flow = scene != nullptr ? scene->StateManager() : nullptr;
-    return flow != nullptr ? static_cast<State>(flow->CurrState()) : State::None;
-}
-
-ReadyUI* Ready() {
-    auto* ui = engine::FindFirstObjectOfType<MainGameUI>();
-    return ui != nullptr ? ui->GetReadyUI() : nullptr;
-}
+using bench::FlowState;
+using bench::Ready;
 
 void BM_PlayFramesRendered720x1280(benchmark::State& state) {
     std::string error;
