@@ -126,6 +126,7 @@ void AutoPlayer::BeginStage(MainGameScene* scene) {
     // The old stage's fingers went with its scene (the input system keeps them, though: lift).
     LiftSteeringFinger();
     m_Scene.Reset(scene);
+    m_MainGameUI.Reset(engine::FindFirstObjectOfType<MainGameUI>());
     m_Plan.reset();
     m_PlannedStageId = 0;
     m_IsRunDone = false;
@@ -254,12 +255,15 @@ void AutoPlayer::OnUpdate() {
     if (!m_IsEnabled)
         return;
     UpdateTap();
-    engine::World* world = engine::World::Current();
-    auto* scene = world != nullptr ? world->FindFirstObjectOfType<MainGameScene>() : nullptr;
-    if (scene == nullptr)
-        return;  // boot, or another scene: nothing to play
-    if (m_Scene.Get() != scene)
+    MainGameScene* scene = m_Scene.Get();
+    if (scene == nullptr) {
+        // The last stage's scene is gone (or none was played yet): look for the next one.
+        engine::World* world = engine::World::Current();
+        scene = world != nullptr ? world->FindFirstObjectOfType<MainGameScene>() : nullptr;
+        if (scene == nullptr)
+            return;  // boot, or another scene: nothing to play
         BeginStage(scene);
+    }
     const MainGameStateManager* flow = scene->StateManager();
     if (flow == nullptr || flow->StageId() <= 0)
         return;
@@ -269,7 +273,7 @@ void AutoPlayer::OnUpdate() {
     UpdateSteering();
     if (m_TapFramesLeft > 0 || m_TapCooldown > 0 || m_IsSteering)
         return;
-    auto* ui = world->FindFirstObjectOfType<MainGameUI>();
+    MainGameUI* ui = m_MainGameUI.Get();
     if (ui == nullptr)
         return;
     const Player* player = Player::Instance();

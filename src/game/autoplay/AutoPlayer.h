@@ -23,6 +23,7 @@ namespace forcerun {
 class AutoPlayParam;
 class ButtonController;
 class MainGameScene;
+class MainGameUI;
 
 class AutoPlayer : public engine::Component {
 public:
@@ -74,7 +75,9 @@ private:
     Policy m_Policy = Policy::Best;
     bool m_IsEnabled = true;
 
+    // The stage being played, and its screens: found once per load, not every frame.
     engine::Ref<MainGameScene> m_Scene;
+    engine::Ref<MainGameUI> m_MainGameUI;
     std::optional<StageSolver::Plan> m_Plan;
     int m_PlannedStageId = 0;
     int m_FinishedRuns = 0;
