@@ -58,9 +58,7 @@ void GimmickWall::BreakAll(float power) {
 }
 
 void GimmickWall::OnCreatedSurface(BreakableSurface& breakableSurface) {
-    // A new piece starts without handlers (they are not copied), so there is nothing to undo.
-    breakableSurface.OnCreatedSurface.Add(this, &GimmickWall::OnCreatedSurface);
-    breakableSurface.OnDestroySurface.Add(this, &GimmickWall::OnDestroySurface);
+    Listen(breakableSurface);
     m_BreakableSurfaces.emplace_back(&breakableSurface);
 }
 
