@@ -351,8 +351,9 @@ StageSolver::Result StageSolver::Solve(const TimeTable::Data& record) const {
         float aim;
         float holdTo;
         std::vector<int> options;
+        Grown grown;  // what the options make of the runner
     };
-    std::vector<Node> frontier{Node{0.0f, 0.0f, {}}};
+    std::vector<Node> frontier{Node{0.0f, 0.0f, {}, {}}};
     for (const Choice& choice : choices) {
         std::map<std::tuple<int, int, int>, Node> next;
         for (const Node& node : frontier)
@@ -363,7 +364,7 @@ StageSolver::Result StageSolver::Solve(const TimeTable::Data& record) const {
                 options.push_back(static_cast<int>(o));
                 const Grown grown = Grow(choices, options);
                 next.try_emplace({static_cast<int>(o), static_cast<int>(grown.forceType), grown.exp},
-                                 Node{choice.options[o].aim, choice.holdTo, std::move(options)});
+                                 Node{choice.options[o].aim, choice.holdTo, std::move(options), grown});
             }
         frontier.clear();
         for (auto& [key, node] : next)
@@ -379,7 +380,7 @@ StageSolver::Result StageSolver::Solve(const TimeTable::Data& record) const {
     Grown bestGrown{};
     Grown worstGrown{};
     for (const Node& node : frontier) {
-        const Grown grown = Grow(choices, node.options);
+        const Grown& grown = node.grown;
         if (best == nullptr || std::tie(grown.level, grown.exp) > std::tie(bestGrown.level, bestGrown.exp)) {
             best = &node.options;
             bestGrown = grown;
