@@ -220,25 +220,6 @@ Problem ApplyScreenshot(std::string_view value, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
-Problem ApplyScreenshotFrame(std::string_view value, ParsedCommandLine& out) {
-    bool tooLarge = false;
-    const auto frame = ParseWhole<int>(value, &tooLarge);
-    if (tooLarge)
-        return fmt::format("{} is too large (at most {})", Quoted(value), std::numeric_limits<int>::max());
-    if (!frame || *frame < 1)
-        return fmt::format("{} is not a frame number from 1 up", Quoted(value));
-    out.settings.screenshotFrame = *frame;
-    return std::nullopt;
-}
-
-Problem ApplyCapture(std::string_view value, ParsedCommandLine& out) {
-    // Whether the file can be made is checked as the run starts, where the error can say why.
-    if (value.empty())
-        return "needs a file name, not an empty value";
-    out.settings.capturePath = std::filesystem::path(std::string(value));
-    return std::nullopt;
-}
-
 /// A count of frames from 1 up: zero or a sign is refused rather than read as "all" or "none".
 Problem ApplyFrameCount(std::string_view value, int& out, std::string_view what) {
     bool tooLarge = false;
@@ -248,6 +229,18 @@ Problem ApplyFrameCount(std::string_view value, int& out, std::string_view what)
     if (!count || *count < 1)
         return fmt::format("{} is not {} from 1 up", Quoted(value), what);
     out = *count;
+    return std::nullopt;
+}
+
+Problem ApplyScreenshotFrame(std::string_view value, ParsedCommandLine& out) {
+    return ApplyFrameCount(value, out.settings.screenshotFrame, "a frame number");
+}
+
+Problem ApplyCapture(std::string_view value, ParsedCommandLine& out) {
+    // Whether the file can be made is checked as the run starts, where the error can say why.
+    if (value.empty())
+        return "needs a file name, not an empty value";
+    out.settings.capturePath = std::filesystem::path(std::string(value));
     return std::nullopt;
 }
 
