@@ -2,7 +2,7 @@
 // written as PNG, the solver's answer given), and with the solve the `map` command runs first.
 
 #include "BenchSupport.h"
-#include "StageMap.h"
+#include "stage/StageMap.h"
 
 #include "data/TimeTable.h"
 #include "engine/core/Log.h"

@@ -5,6 +5,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/text/Font.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -216,6 +218,19 @@ bool MapCanvas::WritePng(const std::string& path, std::string* error) const {
     for (int y = 0; y < m_Height; ++y)
         std::copy_n(m_Pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_Width, m_Width,
                     rows.begin() + static_cast<std::ptrdiff_t>(m_Height - 1 - y) * m_Width);
+    // A page of flat colours packs as small unfiltered as with stb's per-row filter search, and
+    // a shallower match search costs it nothing: stage 2's page took 233 ms at stb's defaults and
+    // 110 ms this way, at 3% more bytes. Set for this write only.
+    struct Settings {
+        int level = stbi_write_png_compression_level;
+        int filter = stbi_write_force_png_filter;
+        ~Settings() {
+            stbi_write_png_compression_level = level;
+            stbi_write_force_png_filter = filter;
+        }
+    } restore;
+    stbi_write_png_compression_level = 5;
+    stbi_write_force_png_filter = 0;
     return engine::WritePng(path, m_Width, m_Height, rows, error);
 }
 

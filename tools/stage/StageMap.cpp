@@ -56,9 +56,9 @@ constexpr Rgba32 kWhite{255, 255, 255, 255};
 constexpr float kMargin = 60.0f;
 constexpr float kTitleBottom = 150.0f;
 constexpr float kLegendTop = kStageMapHeight - 210.0f;
-// Room beside the course for the level labels, which stand outside the road.
-constexpr float kLabelRoomX = 120.0f;
-constexpr float kLabelRoomY = 56.0f;
+// Room around the drawing (the labels beside the road are fitted in themselves).
+constexpr float kLabelRoomX = 12.0f;
+constexpr float kLabelRoomY = 12.0f;
 
 constexpr int kTitleSize = 46;
 constexpr int kSubtitleSize = 24;
@@ -299,13 +299,40 @@ LaidStage ReadBack(engine::SceneObject& root) {
     return laid;
 }
 
-MapProjection Fit(const LaidStage& laid) {
-    Vec2 lo{1e9f};
-    Vec2 hi{-1e9f};
-    const auto grow = [&](const Vec3& p) {
-        lo = glm::min(lo, Vec2(p.x, p.z));
-        hi = glm::max(hi, Vec2(p.x, p.z));
+/// Words beside the road: a level label in its box, or a marker's name.
+struct Label {
+    enum class Style { Best, Worst, Plain };
+    CoursePoint point;
+    float side = 1.0f;  // the runner's left -1, its right +1
+    std::string text;
+    int size = kLabelSize;
+    Style style = Style::Plain;
+};
+
+/// Half the label's size on the page, its box included.
+Vec2 LabelHalf(const MapCanvas& canvas, const Label& label) {
+    const float width = canvas.TextWidth(label.text, label.size);
+    if (label.style == Label::Style::Plain)
+        return {width * 0.5f, canvas.CapHeight(label.size) * 0.5f};
+    return {width * 0.5f + 8.0f, static_cast<float>(label.size) * 0.5f + 6.0f};
+}
+
+/// Where a label's centre goes, in the page's (right, up) units of `projection`: past the road's
+/// side at the label's point, pushed out until a box of half size `half` (pixels) clears it.
+Vec2 LabelCenter(const MapProjection& projection, const Label& label, Vec2 half) {
+    const auto page = [&](const Vec3& world) {
+        const Vec2 xz{world.x, world.z};
+        return Vec2(glm::dot(xz, projection.right), glm::dot(xz, projection.up));
     };
+    const Vec2 edge = page(label.point.center + label.point.side * (label.side * kLabelOffset));
+    Vec2 away = page(label.point.center + label.point.side * (label.side * (kLabelOffset + 1.0f))) - edge;
+    away = glm::length(away) > 1e-4f ? glm::normalize(away) : Vec2(label.side, 0.0f);
+    const float reach = std::abs(away.x) * half.x + std::abs(away.y) * half.y;
+    return edge + away * ((reach + 4.0f) / projection.scale);
+}
+
+MapProjection Fit(const LaidStage& laid, const MapCanvas& canvas, const std::vector<Label>& labels) {
+    std::vector<Vec3> points;
     // The run-up lies wholly behind the start; the page shows only its end, where the runner
     // comes from, and gives the room to the course.
     const CoursePoint start = laid.At(0.0f);
@@ -319,31 +346,75 @@ MapProjection Fit(const LaidStage& laid) {
         if (isRunUp)
             continue;
         for (const auto& triangle : surface.triangles)
-            for (const Vec3& p : triangle)
-                grow(p);
+            points.insert(points.end(), triangle.begin(), triangle.end());
     }
-    grow(start.center - ahead * kRunUpShown);
+    points.push_back(start.center - ahead * kRunUpShown);
     for (const Doorway& doorway : laid.doorways)
-        for (const Vec3& p : doorway.corners)
-            grow(p);
+        points.insert(points.end(), doorway.corners.begin(), doorway.corners.end());
     for (const Item& item : laid.items)
-        grow(item.center);
-    if (!(lo.x <= hi.x)) {
-        lo = Vec2(-10.0f);
-        hi = Vec2(10.0f);
-    }
+        points.push_back(item.center);
+
     const float left = kMargin + kLabelRoomX;
     const float right = kStageMapWidth - kMargin - kLabelRoomX;
     const float top = kTitleBottom + kLabelRoomY;
     const float bottom = kLegendTop - kLabelRoomY;
-    const Vec2 size = glm::max(hi - lo, Vec2(1.0f));
-    MapProjection projection;
-    projection.scale = std::min((right - left) / size.x, (bottom - top) / size.y);
-    // Centred in the room left over.
-    const Vec2 drawn = size * projection.scale;
-    projection.worldMin = lo;
-    projection.pixelMin = Vec2(left + (right - left - drawn.x) * 0.5f, bottom - (bottom - top - drawn.y) * 0.5f);
-    return projection;
+    MapProjection best;
+    best.scale = 0.0f;
+    // The first heading up, or a quarter turn either way; a turn must gain a tenth to be taken.
+    const std::array<std::pair<Vec2, Vec2>, 3> orientations{{
+        {{1.0f, 0.0f}, {0.0f, 1.0f}},
+        {{0.0f, -1.0f}, {1.0f, 0.0f}},
+        {{0.0f, 1.0f}, {-1.0f, 0.0f}},
+    }};
+    for (std::size_t i = 0; i < orientations.size(); ++i) {
+        MapProjection projection;
+        projection.right = orientations[i].first;
+        projection.up = orientations[i].second;
+        // Labels keep their size in pixels while the course scales, so the fit is found in a few
+        // rounds: the course alone, then with the labels placed at the last round's scale.
+        for (int round = 0; round < 4; ++round) {
+            Vec2 lo{1e9f};
+            Vec2 hi{-1e9f};
+            const auto grow = [&](Vec2 page) {
+                lo = glm::min(lo, page);
+                hi = glm::max(hi, page);
+            };
+            for (const Vec3& p : points) {
+                const Vec2 xz{p.x, p.z};
+                grow({glm::dot(xz, projection.right), glm::dot(xz, projection.up)});
+            }
+            if (round > 0)
+                for (const Label& label : labels) {
+                    const Vec2 half = LabelHalf(canvas, label) / projection.scale;
+                    const Vec2 center = LabelCenter(projection, label, half * projection.scale);
+                    grow(center - half);
+                    grow(center + half);
+                }
+            if (!(lo.x <= hi.x)) {
+                lo = Vec2(-10.0f);
+                hi = Vec2(10.0f);
+            }
+            const Vec2 size = glm::max(hi - lo, Vec2(1.0f));
+            projection.scale = std::min((right - left) / size.x, (bottom - top) / size.y);
+            // Centred in the room left over.
+            const Vec2 drawn = size * projection.scale;
+            projection.pageMin = lo;
+            projection.pixelMin =
+                Vec2(left + (right - left - drawn.x) * 0.5f, bottom - (bottom - top - drawn.y) * 0.5f);
+        }
+        bool better = i == 0;
+        if (i > 0 && best.up == orientations[0].second) {
+            better = projection.scale > best.scale * 1.1f;
+        } else if (i > 0) {
+            // Of the two quarter turns (the same size), the one that puts the start lower.
+            better = projection.scale > best.scale * 1.001f ||
+                     (projection.scale >= best.scale * 0.999f &&
+                      projection.ToPixel(start.center).y > best.ToPixel(start.center).y);
+        }
+        if (better)
+            best = projection;
+    }
+    return best;
 }
 
 class Page {
@@ -378,12 +449,6 @@ public:
                 for (int i = 0; i <= steps; ++i)
                     line.push_back(P(piece.GetPosition(lane, piece.Length() * static_cast<float>(i) / steps)));
                 m_Canvas.Polyline(line, 1.4f, kLane, 5.0f, 5.0f);
-            }
-            if (!laid.pieces->empty()) {
-                const Vec2 at = P(laid.pieces->front().GetPosition(lane, 0.0f));
-                const std::string text = std::to_string(lane);
-                m_Canvas.Text(text, at.x - m_Canvas.TextWidth(text, kSmallSize) * 0.5f, at.y + 20.0f, kSmallSize,
-                              kSoftInk);
             }
         }
     }
@@ -428,21 +493,24 @@ public:
         m_Canvas.FillCircle(at, radius, color);
     }
 
-    /// A level label beside the road at `point`, on the runner's left (`side` -1) or right (+1),
-    /// with a leader to where the path crosses.
-    void LevelLabel(const CoursePoint& point, float side, const std::string& text, bool best) {
-        const float textWidth = m_Canvas.TextWidth(text, kLabelSize);
-        const Vec2 half{textWidth * 0.5f + 8.0f, kLabelSize * 0.5f + 6.0f};
-        const Vec2 edge = P(point.center + point.side * (side * kLabelOffset));
-        Vec2 away = P(point.center + point.side * (side * (kLabelOffset + 1.0f))) - edge;
-        away = glm::length(away) > 1e-4f ? glm::normalize(away) : Vec2(side, 0.0f);
-        // Pushed out until the box clears the road edge along the way it points.
-        const float reach = std::abs(away.x) * half.x + std::abs(away.y) * half.y;
-        const Vec2 center = edge + away * (reach + 4.0f);
+    void Draw(const Label& label) {
+        const Vec2 half = LabelHalf(m_Canvas, label);
+        const Vec2 center = PagePixel(LabelCenter(m_Projection, label, half));
+        if (label.style == Label::Style::Plain) {
+            TextIn(label.text, center, label.size, kInk);
+            return;
+        }
         // A tick from the road's edge: a leader across the road would cover the doorways.
-        m_Canvas.Line(P(point.center + point.side * (side * kRoadEdge)), center, 1.5f, kInk);
+        m_Canvas.Line(P(label.point.center + label.point.side * (label.side * kRoadEdge)), center, 1.5f, kInk);
+        const bool best = label.style == Label::Style::Best;
         Box(center, half, best);
-        TextIn(text, center, kLabelSize, best ? kWhite : kInk);
+        TextIn(label.text, center, label.size, best ? kWhite : kInk);
+    }
+
+    /// A point in the page's (right, up) units, in pixels.
+    Vec2 PagePixel(Vec2 page) const {
+        return {m_Projection.pixelMin.x + (page.x - m_Projection.pageMin.x) * m_Projection.scale,
+                m_Projection.pixelMin.y - (page.y - m_Projection.pageMin.y) * m_Projection.scale};
     }
 
     void Box(Vec2 center, Vec2 half, bool filled) {
@@ -511,13 +579,7 @@ void Markers(Page& page, const LaidStage& laid) {
     const CoursePoint start = laid.At(0.0f);
     canvas.Line(page.P(start.center - start.side * kRoadEdge), page.P(start.center + start.side * kRoadEdge), 5.0f,
                 kInk);
-    {
-        const Vec2 edge = page.P(start.center - start.side * (kLabelOffset + 0.5f));
-        const float w = page.TextWidth("START", kLabelSize + 2);
-        page.Text("START", {edge.x - w, edge.y + (kLabelSize + 2) * 0.35f}, kLabelSize + 2, kInk);
-    }
 
-    float distance = 0.0f;
     for (const auto& piece : *laid.pieces) {
         const Vec3 forward = piece.Rotation() * engine::math::Forward;
         const Vec3 right = piece.Rotation() * engine::math::Right;
@@ -534,16 +596,38 @@ void Markers(Page& page, const LaidStage& laid) {
                     canvas.FillPolygon(square, (i + row) % 2 == 0 ? kInk : kWhite);
                 }
             page.TextIn("GOAL", page.P(piece.StartPosition() + forward * 12.0f), 40, kInk);
-        } else if (piece.PartsType() == PartsType::Cliff) {
-            const CoursePoint middle = laid.At(distance + piece.Length() * 0.5f);
-            const Vec2 edge = page.P(middle.center + middle.side * (kLabelOffset + 0.8f));
-            page.Text("cliff", {edge.x, edge.y + kLabelSize * 0.35f}, kLabelSize, kSoftInk);
         }
-        distance += piece.Length();
     }
 }
 
-void Legend(Page& page, const StageSolver::Result& solved) {
+/// The words beside the road: the start, each cliff, and the level after each gate on both runs
+/// (the best run's on the runner's left, the worst's on its right).
+std::vector<Label> Labels(const LaidStage& laid, const StageSolver::Result& solved) {
+    std::vector<Label> labels;
+    if (laid.pieces->empty())
+        return labels;
+    labels.push_back(Label{laid.At(0.0f), -1.0f, "START", kLabelSize + 2, Label::Style::Plain});
+    float distance = 0.0f;
+    for (const auto& piece : *laid.pieces) {
+        if (piece.PartsType() == PartsType::Cliff)
+            labels.push_back(
+                Label{laid.At(distance + piece.Length() * 0.5f), 1.0f, "cliff", kLabelSize, Label::Style::Plain});
+        distance += piece.Length();
+    }
+    const auto add = [&](const StageSolver::Plan& plan, float side, Label::Style style) {
+        if (!plan.isFound)
+            return;
+        for (const GateCrossing& crossing : Crossings(solved, plan))
+            labels.push_back(Label{laid.At(crossing.distance), side,
+                                   fmt::format("Lv {} {}", crossing.level, ForceName(crossing.forceType)),
+                                   kLabelSize, style});
+    };
+    add(solved.best, -1.0f, Label::Style::Best);
+    add(solved.worst, 1.0f, Label::Style::Worst);
+    return labels;
+}
+
+void Legend(Page& page, const LaidStage& laid, const StageSolver::Result& solved) {
     MapCanvas& canvas = page.Canvas();
     float y = kLegendTop + 34.0f;
     canvas.Line({kMargin, kLegendTop}, {kStageMapWidth - kMargin, kLegendTop}, 1.5f, kSoftInk);
@@ -560,7 +644,12 @@ void Legend(Page& page, const StageSolver::Result& solved) {
         page.Text(ForceName(force), {x + 62.0f, y + 4.0f}, kLegendSize, kInk);
         x += column;
     }
-    page.Text("bar: a gate's doorway of that force   dot: an item   thin dashes: lanes, numbered at the start",
+    std::string lanes;
+    for (int lane : laid.lanes)
+        lanes += (lanes.empty() ? "" : ", ") + std::to_string(lane);
+    page.Text(fmt::format("bar: a gate's doorway of that force   dot: an item   dashes: the item lanes "
+                          "({} from the runner's left) and the centre line",
+                          lanes.empty() ? "none" : lanes),
               {kMargin, y + 36.0f}, kSmallSize, kSoftInk);
 
     // The runs.
@@ -615,13 +704,16 @@ std::optional<StageMapPicture> DrawStageMap(const StageMapInput& input, std::str
     }
     const LaidStage laid = ReadBack(*root);
 
-    StageMapPicture picture{MapCanvas(kStageMapWidth, kStageMapHeight, kPaper), Fit(laid)};
+    StageMapPicture picture{MapCanvas(kStageMapWidth, kStageMapHeight, kPaper), MapProjection{}};
     picture.canvas.SetFont(font);
+    const std::vector<Label> labels = Labels(laid, input.solved);
+    picture.projection = Fit(laid, picture.canvas, labels);
     Page page(picture.canvas, picture.projection, *colors);
 
     // The run-up reaches further back than the page makes room for: the drawing stops at the
     // title and the legend.
-    picture.canvas.SetClip(0, static_cast<int>(kTitleBottom), kStageMapWidth, static_cast<int>(kLegendTop) - 8);
+    picture.canvas.SetClip(static_cast<int>(kMargin), static_cast<int>(kTitleBottom),
+                           static_cast<int>(kStageMapWidth - kMargin), static_cast<int>(kLegendTop) - 8);
     page.Course(laid);
     page.Lanes(laid);
     const std::vector<Vec2> bestLine = page.Path(laid, input.solved.best);
@@ -633,25 +725,16 @@ std::optional<StageMapPicture> DrawStageMap(const StageMapInput& input, std::str
     page.Doorways(laid);
     page.Items(laid);
     Markers(page, laid);
-    const auto label = [&](const StageSolver::Plan& plan, float side, bool best) {
-        if (!plan.isFound)
-            return;
-        for (const GateCrossing& crossing : Crossings(input.solved, plan)) {
-            const CoursePoint point = laid.At(crossing.distance);
-            page.LevelLabel(point, side,
-                            fmt::format("Lv {} {}", crossing.level, ForceName(crossing.forceType)), best);
-        }
-    };
-    label(input.solved.best, -1.0f, true);
-    label(input.solved.worst, 1.0f, false);
+    for (const Label& label : labels)
+        page.Draw(label);
 
     picture.canvas.ResetClip();
     page.Text(fmt::format("Stage {}", input.record->StageId), {kMargin, 80.0f}, kTitleSize, kInk);
-    page.Text(fmt::format("{} gates, {} items, course {:.0f} long; best run ends at {}, worst at {}", laid.gates,
+    page.Text(fmt::format("{} gates, {} items, a course {:.0f} units long; best run ends at {}, worst at {}", laid.gates,
                           laid.items.size(), laid.Length(), PlanSummary(input.solved.best),
                           PlanSummary(input.solved.worst)),
               {kMargin, 122.0f}, kSubtitleSize, kSoftInk);
-    Legend(page, input.solved);
+    Legend(page, laid, input.solved);
 
     // The laid stage goes at the end of the frame; inactive until then, so it neither starts
     // nor reaches the physics step.

@@ -27,14 +27,19 @@ struct StageMapInput {
 inline constexpr int kStageMapWidth = 1240;
 inline constexpr int kStageMapHeight = 1754;
 
-/// Where the map puts the world: seen from above with +z (the course's first heading) up the
-/// page and +x to the right, so the runner's left and right are the page's at the start.
+/// Where the map puts the world: seen from above and scaled to fit. The page's up is the
+/// course's first heading (+z, so the runner's left and right are the page's at the start) or,
+/// when the course lies wider than tall, a quarter turn from it, whichever draws it larger.
 struct MapProjection {
-    float scale = 1.0f;       // pixels per world unit
-    engine::Vec2 worldMin{0.0f};  // world (x, z) of the drawing's left, bottom corner
-    engine::Vec2 pixelMin{0.0f};  // the pixel it lands on
+    float scale = 1.0f;               // pixels per world unit
+    engine::Vec2 right{1.0f, 0.0f};   // world (x, z) direction drawn to the page's right
+    engine::Vec2 up{0.0f, 1.0f};      // world (x, z) direction drawn up the page
+    engine::Vec2 pageMin{0.0f};       // (right, up) coordinates of the drawing's left, bottom corner
+    engine::Vec2 pixelMin{0.0f};      // the pixel it lands on
     engine::Vec2 ToPixel(const engine::Vec3& world) const {
-        return {pixelMin.x + (world.x - worldMin.x) * scale, pixelMin.y - (world.z - worldMin.y) * scale};
+        const engine::Vec2 xz{world.x, world.z};
+        return {pixelMin.x + (glm::dot(xz, right) - pageMin.x) * scale,
+                pixelMin.y - (glm::dot(xz, up) - pageMin.y) * scale};
     }
 };
 

@@ -3,7 +3,7 @@
 // written is reported with its path.
 
 #include "ShippedAssets.h"
-#include "StageMap.h"
+#include "stage/StageMap.h"
 
 #include "data/TimeTable.h"
 #include "engine/core/Application.h"
