@@ -223,6 +223,8 @@ LaidStage ReadBack(engine::SceneObject& root) {
     LaidStage laid;
     auto* stage = root.GetComponent<StageManager>();
     laid.pieces = stage->GetCourseData();
+    if (!laid.pieces)
+        laid.pieces = std::make_shared<const CourseCreator::CourseDataList>();
     for (const ObjectCreateData& order : stage->ObjectCreateDatas())
         laid.lanes.insert(order.LaneIndex());
 
