@@ -468,10 +468,12 @@ public:
         return line;
     }
 
-    void BestLine(const std::vector<Vec2>& line) { m_Canvas.Polyline(line, 5.0f, kInk); }
+    // The best run solid and wider than the worst's dashes, so where both share the road the
+    // dashes show on the solid line, and on the road where the worst goes alone.
+    void BestLine(const std::vector<Vec2>& line) { m_Canvas.Polyline(line, 8.0f, kInk); }
     void WorstLine(const std::vector<Vec2>& line) {
-        m_Canvas.Polyline(line, 7.0f, kInk, 14.0f, 10.0f);
-        m_Canvas.Polyline(line, 3.0f, kWhite, 14.0f, 10.0f);
+        m_Canvas.Polyline(line, 5.5f, kInk, 14.0f, 9.0f);
+        m_Canvas.Polyline(line, 2.5f, kWhite, 14.0f, 9.0f);
     }
 
     void Doorways(const LaidStage& laid) {
@@ -666,6 +668,11 @@ void Legend(Page& page, const LaidStage& laid, const StageSolver::Result& solved
     x += 84.0f;
     const std::string worst = "worst run: " + PlanSummary(solved.worst);
     page.Text(worst, {x, y}, kLegendSize, kInk);
+    x += page.TextWidth(worst, kLegendSize) + 40.0f;
+    const std::vector<Vec2> both{{x, y - 6.0f}, {x + 70.0f, y - 6.0f}};
+    page.BestLine(both);
+    page.WorstLine(both);
+    page.Text("both", {x + 84.0f, y}, kLegendSize, kInk);
 
     y += 44.0f;
     x = kMargin;
