@@ -187,6 +187,14 @@ TEST_F(StageToolCli, BadInputExitsTwoNamingIt) {
     }
 }
 
+// The map itself is the map's own tests' business; here only that the command gets it written.
+TEST_F(StageToolCli, MapWritesThePictureWhereAsked) {
+    const fs::path out = m_Dir / "stage1.png";
+    const auto r = RunTool({"map", "1", "--out", out.string()});
+    ASSERT_EQ(r.exitStatus, 0) << Describe(r);
+    EXPECT_EQ(ReadText(out).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 // ---- solve on a tiny stage worked out by hand
 
 // Stage 9: one straight of 10 s (100 at speed 10), Fire|Dark gates (Fire doorway left, Dark
