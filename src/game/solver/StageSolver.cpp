@@ -122,9 +122,10 @@ float StageSolver::PlayerRadius() const {
     return 0.0f;
 }
 
-std::vector<StageSolver::Choice> StageSolver::Choices(const TimeTable::Data& record) const {
+StageSolver::Laid StageSolver::Lay(const TimeTable::Data& record) const {
+    Laid laid;
     // The stage's creation lists, by the stage assembly's own rules.
-    StageLayout layout;
+    StageLayout& layout = laid.layout;
     layout.SetMoveSpeed(m_PlayerParam->MoveSpeed());
     layout.SetLookups([this](int id) { return m_GimmickParam->GetData(id); },
                       [this](int id) { return m_ObjectParam->GetData(id); });
@@ -133,7 +134,7 @@ std::vector<StageSolver::Choice> StageSolver::Choices(const TimeTable::Data& rec
     // Each piece's record as the course generator makes it, on the piece template's own path
     // (laid at the origin facing +z, which is all the lengths and lanes need).
     std::vector<CourseCreator::CourseData> pieces;
-    std::vector<float> pieceStarts;
+    std::vector<float>& pieceStarts = laid.pieceStarts;
     float start = 0.0f;
     for (const CourseCreateData& request : layout.CourseCreateDatas()) {
         const CourseParam::PartsData* data = m_CourseParam->GetData(request.PartsType());
@@ -144,18 +145,23 @@ std::vector<StageSolver::Choice> StageSolver::Choices(const TimeTable::Data& rec
             // The generator skips such a piece and the indices after it move; nothing to solve.
             engine::Log::Error("StageSolver: stage {}: PartsType[{}] has no template with a CourseMovePath",
                                record.StageId, engine::EnumToString(request.PartsType()));
-            return {};
+            return laid;
         }
         const bool stretched = request.PartsType() == PartsType::Straight || request.PartsType() == PartsType::Cliff;
         pieces.emplace_back(request.PartsType(), *path, stretched ? request.Length() : 1.0f);
         pieceStarts.push_back(start);
+        laid.pieceLengths.push_back(pieces.back().Length());
         start += pieces.back().Length();
     }
+    laid.isLaid = true;
+    laid.goalStart = pieceStarts.back();  // the goal piece comes last
 
     const float body = PlayerRadius();
-    std::vector<Thing> things;
+    laid.bodyRadius = body;
+    std::vector<Thing>& things = laid.things;
     int gateNumber = 0;
-    for (const GimmickCreateData& order : layout.GimmickCreateDatas()) {
+    for (std::size_t g = 0; g < layout.GimmickCreateDatas().size(); ++g) {
+        const GimmickCreateData& order = layout.GimmickCreateDatas()[g];
         if (order.CourseIndex() < 0 || static_cast<std::size_t>(order.CourseIndex()) >= pieces.size())
             break;  // the creator drops this order and every later one
         if (order.GimmickId() < kFirstId || order.GimmickId() > kLastId)
@@ -181,11 +187,14 @@ std::vector<StageSolver::Choice> StageSolver::Choices(const TimeTable::Data& rec
             thing.center = center.x;
             thing.halfWidth = box->Size().x * 0.5f * std::abs(scale.x) + body;
             thing.halfDepth = box->Size().z * 0.5f * std::abs(scale.z) + body;
+            thing.record = layout.GimmickRecordIndices()[g];
+            thing.piece = order.CourseIndex();
             things.push_back(thing);
         }
     }
     int itemIndex = 0;
-    for (const ObjectCreateData& order : layout.ObjectCreateDatas()) {
+    for (std::size_t o = 0; o < layout.ObjectCreateDatas().size(); ++o) {
+        const ObjectCreateData& order = layout.ObjectCreateDatas()[o];
         if (order.CourseIndex() < 0 || static_cast<std::size_t>(order.CourseIndex()) >= pieces.size())
             break;
         if (order.ObjectId() < kFirstId || order.ObjectId() > kLastId)
@@ -219,8 +228,18 @@ std::vector<StageSolver::Choice> StageSolver::Choices(const TimeTable::Data& rec
         thing.center = lane + sphere->GetTransform().TransformPoint(sphere->Center()).x;
         thing.halfWidth = sphere->Radius() * scale + body;
         thing.halfDepth = sphere->Radius() * scale + body;
+        thing.record = layout.ObjectRecordIndices()[o];
+        thing.piece = order.CourseIndex();
         things.push_back(thing);
     }
+    return laid;
+}
+
+std::vector<StageSolver::Choice> StageSolver::Choices(const TimeTable::Data& record) const {
+    Laid laid = Lay(record);
+    if (!laid.isLaid)
+        return {};
+    std::vector<Thing>& things = laid.things;
 
     // Things whose reach along the course overlaps make one choice.
     std::stable_sort(things.begin(), things.end(), [](const Thing& a, const Thing& b) {

@@ -16,6 +16,7 @@
 
 #include "data/TimeTable.h"
 #include "game/GameDefine.h"
+#include "game/stage/StageLayout.h"
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ public:
         float center = 0.0f;    // sideways, from the centre line (right is positive)
         float halfWidth = 0.0f; // sideways reach, the runner's body included
         float halfDepth = 0.0f; // reach along the course, the runner's body included
+        int record = -1;        // its entry in the stage record's Gimmicks or Objects
+        int piece = -1;         // the laid piece it stands on
     };
     /// One stretch of road across a choice and what running there touches.
     struct Option {
@@ -80,6 +83,18 @@ public:
         /// a straight slide between two steps, the last aim after the last.
         float AimAt(float distance) const;
     };
+    /// The stage as the assembly lays it: the layout itself (its lists and its findings), where
+    /// each laid piece starts and how long the course generator makes it, and every doorway and
+    /// item with its reach, gates first, in creation order.
+    struct Laid {
+        bool isLaid = false;  // false when a piece has no template to measure: nothing to solve
+        StageLayout layout;
+        std::vector<float> pieceStarts;
+        std::vector<float> pieceLengths;
+        float goalStart = 0.0f;   // course distance where the goal piece begins
+        float bodyRadius = 0.0f;  // the runner's, included in every thing's reach
+        std::vector<Thing> things;
+    };
     struct Result {
         std::vector<Choice> choices;
         Plan best;
@@ -99,6 +114,8 @@ public:
     Result Solve(const TimeTable::Data& record) const;
     /// The stage's choices alone.
     std::vector<Choice> Choices(const TimeTable::Data& record) const;
+    /// The stage laid, before its things are grouped into choices.
+    Laid Lay(const TimeTable::Data& record) const;
     /// A plan that takes, at every choice, the option `pick` returns among the ones reachable
     /// from where the plan stands (`pick(n)` answers 0..n-1).
     Plan PickPlan(const std::vector<Choice>& choices, const std::function<int(int count)>& pick) const;

@@ -1,0 +1,18 @@
+#pragma once
+// The time table the tool works on: a designer's file, or the one the game ships.
+
+#include "data/TimeTable.h"
+
+#include <optional>
+#include <string>
+
+namespace forcerun::stagetool {
+
+/// Read and parsed as the game parses it. `file` empty: the shipped DataTable/TimeTable of the
+/// running world's assets. Nullopt with one line naming the file and what is wrong in `error`.
+std::optional<TimeTable::Table> LoadTimeTable(const std::string& file, std::string* error);
+
+/// The first record of `stageId`, as the game picks it; nullptr when there is none.
+const TimeTable::Data* FindStage(const TimeTable::Table& table, int stageId);
+
+}  // namespace forcerun::stagetool
