@@ -3,10 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/solver/StageSolver.h"
 #include "stage/StageLint.h"
-#if __has_include("stage/StageMap.h")
 #include "stage/StageMap.h"
-#define FORCERUN_STAGE_MAP 1
-#endif
 #include "stage/StageSolveReport.h"
 #include "stage/StageTable.h"
 #include "stage/StageToolApp.h"
@@ -195,11 +192,6 @@ int RunSolve(const Options& options, const TimeTable::Table& table, const StageS
 }
 
 int RunMap(const Options& options, const TimeTable::Table& table, const StageSolver& solver) {
-#ifndef FORCERUN_STAGE_MAP
-    (void)table;
-    (void)solver;
-    return BadInput(fmt::format("map: this build has no map drawing ({} not written)", options.out));
-#else
     const TimeTable::Data* record = FindStage(table, *options.stage);
     StageMapInput input;
     input.record = record;
@@ -210,7 +202,6 @@ int RunMap(const Options& options, const TimeTable::Table& table, const StageSol
         return BadInput(error);
     fmt::print(stdout, "stage {}: map written to {}\n", record->StageId, options.out);
     return kOk;
-#endif
 }
 
 }  // namespace

@@ -181,20 +181,22 @@ std::string FormatFinding(const Finding& finding) {
                        finding.what, finding.why);
 }
 
-nlohmann::json FindingsToJson(const std::vector<Finding>& findings) {
-    nlohmann::json list = nlohmann::json::array();
+nlohmann::ordered_json FindingsToJson(const std::vector<Finding>& findings) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     int errors = 0;
     for (const Finding& f : findings) {
         const bool error = f.severity == Severity::Error;
         errors += error ? 1 : 0;
-        nlohmann::json entry{{"severity", error ? "error" : "warning"}, {"stage", f.stageId}};
-        entry["array"] = f.array.empty() ? nlohmann::json() : nlohmann::json(f.array);
-        entry["index"] = f.array.empty() ? nlohmann::json() : nlohmann::json(f.index);
+        nlohmann::ordered_json entry;
+        entry["stage"] = f.stageId;
+        entry["array"] = f.array.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(f.array);
+        entry["index"] = f.array.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(f.index);
+        entry["severity"] = error ? "error" : "warning";
         entry["what"] = f.what;
         entry["why"] = f.why;
         list.push_back(std::move(entry));
     }
-    return nlohmann::json{{"findings", std::move(list)},
+    return nlohmann::ordered_json{{"findings", std::move(list)},
                           {"errors", errors},
                           {"warnings", static_cast<int>(findings.size()) - errors}};
 }

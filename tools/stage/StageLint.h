@@ -32,6 +32,6 @@ bool HasError(const std::vector<Finding>& findings);
 /// "stage 1, Objects[3]: error: overlap: ..." (the record itself: "stage 1: ...").
 std::string FormatFinding(const Finding& finding);
 /// {"findings": [{severity, stage, array, index, what, why}], "errors": n, "warnings": n}.
-nlohmann::json FindingsToJson(const std::vector<Finding>& findings);
+nlohmann::ordered_json FindingsToJson(const std::vector<Finding>& findings);
 
 }  // namespace forcerun::stagetool

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace forcerun::stagetool {
 
@@ -16,12 +17,17 @@ std::string Ending(const StageSolver::Plan& plan) {
     return fmt::format("{}, level {} (experience {})", engine::EnumToString(plan.forceType), plan.level, plan.exp);
 }
 
-nlohmann::json PlanToJson(const StageSolver::Plan& plan) {
-    nlohmann::json steps = nlohmann::json::array();
+// Course distances and aims to the centimetre, as the text shows them, not float noise.
+double Rounded(float value) {
+    return std::round(static_cast<double>(value) * 100.0) / 100.0;
+}
+
+nlohmann::ordered_json PlanToJson(const StageSolver::Plan& plan) {
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     for (const StageSolver::Step& step : plan.steps)
-        steps.push_back({{"from", step.holdFrom},
-                         {"to", step.holdTo},
-                         {"aim", step.aim},
+        steps.push_back({{"from", Rounded(step.holdFrom)},
+                         {"to", Rounded(step.holdTo)},
+                         {"aim", Rounded(step.aim)},
                          {"touches", step.what},
                          {"force", engine::EnumToString(step.forceAfter)},
                          {"level", step.levelAfter}});
@@ -53,8 +59,8 @@ std::string FormatSolutions(const std::vector<StageSolution>& solutions) {
     return text;
 }
 
-nlohmann::json SolutionsToJson(const std::vector<StageSolution>& solutions) {
-    nlohmann::json stages = nlohmann::json::array();
+nlohmann::ordered_json SolutionsToJson(const std::vector<StageSolution>& solutions) {
+    nlohmann::ordered_json stages = nlohmann::ordered_json::array();
     for (const StageSolution& s : solutions)
         stages.push_back(
             {{"stage", s.stageId}, {"best", PlanToJson(s.result.best)}, {"worst", PlanToJson(s.result.worst)}});

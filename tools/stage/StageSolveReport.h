@@ -23,6 +23,6 @@ StageSolution SolveStage(const StageSolver& solver, const TimeTable::Data& recor
 std::string FormatSolutions(const std::vector<StageSolution>& solutions);
 /// {"stages": [{"stage", "best": plan, "worst": plan}]}; a plan is {"found", "level", "force",
 /// "exp", "steps": [{"from", "to", "aim", "touches", "force", "level"}]}.
-nlohmann::json SolutionsToJson(const std::vector<StageSolution>& solutions);
+nlohmann::ordered_json SolutionsToJson(const std::vector<StageSolution>& solutions);
 
 }  // namespace forcerun::stagetool

@@ -39,6 +39,11 @@ std::optional<TimeTable::Table> LoadTimeTable(const std::string& file, std::stri
     TimeTable::Table table;
     std::string why;
     if (!TimeTable::ParseTable(text, name, table, &why)) {
+        // The parser names the file itself; said once is enough.
+        if (why.starts_with(name + ":"))
+            why = why.substr(name.size() + 1);
+        if (why.starts_with(" "))
+            why = why.substr(1);
         *error = fmt::format("time table {} does not parse: {}", name, why);
         return std::nullopt;
     }

@@ -30,9 +30,7 @@ bool MakeOverlay(const fs::path& root, const fs::path& overlay, std::string* err
         const auto name = entry.path().filename();
         if (name == "scenes")
             continue;
-        fs::create_directory_symlink(fs::absolute(entry.path()), overlay / name, ec);
-        if (ec && entry.is_regular_file())
-            fs::create_symlink(fs::absolute(entry.path()), overlay / name, ec);
+        fs::create_symlink(fs::absolute(entry.path()), overlay / name, ec);
         if (ec)
             break;
     }

@@ -88,6 +88,11 @@ void StageLayout::ReportMoved(int stageId, const char* array, std::size_t index,
 }
 
 void StageLayout::ReportGrown(int stageId, const char* array, std::size_t index, int id, float from, float to) {
+    // Only straights and cliffs are laid at their length; a curve keeps its own whatever the list
+    // says, so growing its entry moves nothing.
+    const PartsType type = m_CourseCreateDatas.back().PartsType();
+    if (type != PartsType::Straight && type != PartsType::Cliff)
+        return;
     Report(Severity::Warning, LogLevel::Off, stageId, array, static_cast<int>(index), "grown",
            fmt::format("{}[{}] (Id {}) stands past the end of its piece, which grows from {:g} to {:g} and "
                        "moves everything after it",
