@@ -3,7 +3,7 @@
 // filled polygons, thick and dashed lines, circles and text. No GL: the tools run headless and
 // draw pages, not frames. Shapes are filled at pixel centres without anti-aliasing, so a shape's
 // colour is exact wherever it covers (a picture can be checked pixel by pixel) and a printed page
-// stays crisp at its size.
+// stays crisp at its size; text is blended by its glyphs' coverage.
 
 #include "engine/core/Math.h"
 

@@ -56,9 +56,8 @@ constexpr Rgba32 kWhite{255, 255, 255, 255};
 constexpr float kMargin = 60.0f;
 constexpr float kTitleBottom = 150.0f;
 constexpr float kLegendTop = kStageMapHeight - 210.0f;
-// Room around the drawing (the labels beside the road are fitted in themselves).
-constexpr float kLabelRoomX = 12.0f;
-constexpr float kLabelRoomY = 12.0f;
+// Room around the drawing (the labels beside the road are fitted in with the course).
+constexpr float kDrawingPadding = 12.0f;
 
 constexpr int kTitleSize = 46;
 constexpr int kSubtitleSize = 24;
@@ -69,6 +68,7 @@ constexpr int kSmallSize = 16;
 // Sideways distance from the centre line at which labels start: past the straight piece's road
 // (10 wide) and its edge strips (0.4), so a label never covers a doorway or an item.
 constexpr float kLabelOffset = 5.6f;
+// Half the road's width: where the start bar, the goal's chequers and the labels' ticks end.
 constexpr float kRoadEdge = 5.0f;
 // Doorways are thin panes (0.6 deep); on a page they are drawn at least this deep (world units)
 // so their colour reads. Their width and place are the trigger box's own.
@@ -92,7 +92,7 @@ Rgba32 Grey(const engine::Vec4& color) {
     return Rgba32{v, v, v, 255};
 }
 
-/// One laid surface seen from above: its triangles in world (x, z) and its grey.
+/// One laid surface, seen from above: its mesh's triangles in world space and its grey.
 struct Surface {
     std::vector<std::array<Vec3, 3>> triangles;
     Rgba32 color;
@@ -101,7 +101,6 @@ struct Surface {
 
 struct Doorway {
     std::array<Vec3, 4> corners;  // footprint, world
-    Vec3 center{0.0f};
     ForceType forceType = ForceType::Nomal;
 };
 
@@ -152,8 +151,8 @@ struct LaidStage {
     CoursePoint At(float distance) const {
         const float half = kPathStep * 0.5f;
         const float from = std::max(0.0f, distance - half);
-        Vec3 a = CenterAt(from);
-        Vec3 b = CenterAt(from + kPathStep);
+        const Vec3 a = CenterAt(from);
+        const Vec3 b = CenterAt(from + kPathStep);
         CoursePoint point;
         point.center = CenterAt(distance);
         if (glm::length(b - a) > 1e-5f)
@@ -276,7 +275,6 @@ LaidStage ReadBack(engine::SceneObject& root) {
                 scaleZ > 0.0f ? std::max(half.z, kMinDoorwayDepth * 0.5f / scaleZ) : half.z;
             Doorway doorway;
             doorway.forceType = door->ForceType();
-            doorway.center = t.TransformPoint(c);
             doorway.corners = {t.TransformPoint(c + Vec3(-half.x, 0.0f, -halfDepth)),
                                t.TransformPoint(c + Vec3(half.x, 0.0f, -halfDepth)),
                                t.TransformPoint(c + Vec3(half.x, 0.0f, halfDepth)),
@@ -356,10 +354,10 @@ MapProjection Fit(const LaidStage& laid, const MapCanvas& canvas, const std::vec
     for (const Item& item : laid.items)
         points.push_back(item.center);
 
-    const float left = kMargin + kLabelRoomX;
-    const float right = kStageMapWidth - kMargin - kLabelRoomX;
-    const float top = kTitleBottom + kLabelRoomY;
-    const float bottom = kLegendTop - kLabelRoomY;
+    const float left = kMargin + kDrawingPadding;
+    const float right = kStageMapWidth - kMargin - kDrawingPadding;
+    const float top = kTitleBottom + kDrawingPadding;
+    const float bottom = kLegendTop - kDrawingPadding;
     MapProjection best;
     best.scale = 0.0f;
     // The first heading up, or a quarter turn either way; a turn must gain a tenth to be taken.
