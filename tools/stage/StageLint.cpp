@@ -92,7 +92,6 @@ void CheckReach(int stageId, const StageSolver::Laid& laid, std::vector<Finding>
     for (const Thing& thing : laid.things) {
         if (!told.insert({thing.isDoorway, thing.record}).second)
             continue;
-        const float front = thing.distance - HalfDepth(thing, body);
         if (thing.distance + HalfDepth(thing, body) > laid.goalStart) {
             // The goal's trigger ends the run: the runner never gets there.
             findings.push_back(Make(Severity::Error, stageId, ArrayOf(thing), thing.record, "past goal",
@@ -105,7 +104,7 @@ void CheckReach(int stageId, const StageSolver::Laid& laid, std::vector<Finding>
         if (piece < laid.pieceStarts.size()) {
             const float end = laid.pieceStarts[piece] + laid.pieceLengths[piece];
             // Only a curve can end before what stands on it: it keeps its template's length.
-            if (front > end)
+            if (thing.isPastPiece)
                 findings.push_back(Make(Severity::Warning, stageId, ArrayOf(thing), thing.record, "past piece",
                                         fmt::format("{} stands past the end of its curve at {:.2f} (a curve keeps "
                                                     "its own length): the game sets it down at the curve's end",

@@ -223,13 +223,16 @@ StageSolver::Laid StageSolver::Lay(const TimeTable::Data& record) const {
         thing.item = index;
         thing.forceType = grow->ForceType();
         thing.earnExp = grow->EarnExp();
-        thing.distance = pieceStarts[static_cast<std::size_t>(order.CourseIndex())] + order.ObjectLength() +
+        // The piece's path clamps a distance past its end to the end, and the item stands there.
+        thing.distance = pieceStarts[static_cast<std::size_t>(order.CourseIndex())] +
+                         std::min(order.ObjectLength(), piece.Length()) +
                          sphere->GetTransform().TransformPoint(sphere->Center()).z;
         thing.center = lane + sphere->GetTransform().TransformPoint(sphere->Center()).x;
         thing.halfWidth = sphere->Radius() * scale + body;
         thing.halfDepth = sphere->Radius() * scale + body;
         thing.record = layout.ObjectRecordIndices()[o];
         thing.piece = order.CourseIndex();
+        thing.isPastPiece = order.ObjectLength() > piece.Length();
         things.push_back(thing);
     }
     return laid;

@@ -47,6 +47,7 @@ public:
         float halfDepth = 0.0f; // reach along the course, the runner's body included
         int record = -1;        // its entry in the stage record's Gimmicks or Objects
         int piece = -1;         // the laid piece it stands on
+        bool isPastPiece = false;  // an item placed past its piece's end, set down at the end
     };
     /// One stretch of road across a choice and what running there touches.
     struct Option {

@@ -201,5 +201,24 @@ TEST_F(StageSolverTest, TheShippedStagesCanBeWonAndLost) {
     }
 }
 
+// An item timed past a curve's end stands at the end (the curve keeps its length and its path
+// stops there), so the solver must meet it there, not further on where the next piece runs.
+TEST_F(StageSolverTest, AnItemPastACurvesEndIsMetAtTheEnd) {
+    TimeTable::Data stage;
+    stage.StageId = 9;
+    stage.Courses = {{1, 3.0f}, {3, 1.0f}, {1, 6.0f}};
+    stage.Objects = {{3, 1, 9, 0.5f}, {3, 1, 9, 4.0f}};  // 5 and 40 along the curve
+    const StageSolver::Laid laid = Solver(200.0f).Lay(stage);
+    ASSERT_TRUE(laid.isLaid);
+    ASSERT_EQ(laid.things.size(), 2u);
+    const float curveStart = laid.pieceStarts.at(1);
+    const float curveEnd = curveStart + laid.pieceLengths.at(1);
+    ASSERT_LT(curveEnd - curveStart, 40.0f);
+    EXPECT_NEAR(laid.things[0].distance, curveStart + 5.0f, 0.01f);
+    EXPECT_FALSE(laid.things[0].isPastPiece);
+    EXPECT_NEAR(laid.things[1].distance, curveEnd, 0.01f);
+    EXPECT_TRUE(laid.things[1].isPastPiece);
+}
+
 }  // namespace
 }  // namespace forcerun::test
