@@ -1,6 +1,7 @@
 // Stage assembly: the three lists from hand-made records (answers worked out by hand beside each
 // case), bad records, and whole shipped stages laid through Init and Create.
 
+#include "StageRecord.h"
 #include "StageTestSupport.h"
 
 #include "engine/core/Assets.h"
@@ -21,16 +22,6 @@ namespace {
 
 using PartsType = CourseParam::PartsType;
 using F = GameDefine::ForceType;
-
-TimeTable::Data Record(std::vector<TimeTable::Course> courses, std::vector<TimeTable::Gimmick> gimmicks = {},
-                       std::vector<TimeTable::Object> objects = {}) {
-    TimeTable::Data data;
-    data.StageId = 9;
-    data.Courses = std::move(courses);
-    data.Gimmicks = std::move(gimmicks);
-    data.Objects = std::move(objects);
-    return data;
-}
 
 /// Speed 5 and hand-made entries: gate 1 is 3 long and stands on the course, gate 2 brings an
 /// 8-long cliff, gate 3 has no template; item 1 is 2 long, item 2 has no template.
@@ -85,32 +76,32 @@ INSTANTIATE_TEST_SUITE_P(
     Speed5, StageListCases,
     ::testing::Values(
         // 10 s at 5 = 50; the goal is always appended, 1 long.
-        ListCase{"OneStraight", Record({{1, 10.0f}}), "Straight 50 | Goal 1", "", ""},
+        ListCase{"OneStraight", StageRecord({{1, 10.0f}}), "Straight 50 | Goal 1", "", ""},
         // The gate stands at 9 × 5 = 45 and ends at 48 ≤ 50: the piece keeps its length.
-        ListCase{"GateThatFits", Record({{1, 10.0f}}, {{1, 0, 9.0f}}), "Straight 50 | Goal 1", "1@45#0", ""},
+        ListCase{"GateThatFits", StageRecord({{1, 10.0f}}, {{1, 0, 9.0f}}), "Straight 50 | Goal 1", "1@45#0", ""},
         // At 10 s: 50 + 3 = 53 > 50, so the piece grows to 53.
-        ListCase{"GateThatGrowsThePiece", Record({{1, 10.0f}}, {{1, 0, 10.0f}}), "Straight 53 | Goal 1",
+        ListCase{"GateThatGrowsThePiece", StageRecord({{1, 10.0f}}, {{1, 0, 10.0f}}), "Straight 53 | Goal 1",
                  "1@50#0", ""},
         // The cliff gate at 4 × 5 = 20 cuts the 50 there, brings its 8, and 50 − 28 = 22 follows.
-        ListCase{"ReplacementWithRemainder", Record({{1, 10.0f}}, {{2, 0, 4.0f}}),
+        ListCase{"ReplacementWithRemainder", StageRecord({{1, 10.0f}}, {{2, 0, 4.0f}}),
                  "Straight 20 | Cliff 8 | Straight 22 | Goal 1", "2@0#1", ""},
         // At 9 s: 45 + 8 = 53 and 50 − 53 is not above 0: no remainder.
-        ListCase{"ReplacementWithoutRemainder", Record({{1, 10.0f}}, {{2, 0, 9.0f}}),
+        ListCase{"ReplacementWithoutRemainder", StageRecord({{1, 10.0f}}, {{2, 0, 9.0f}}),
                  "Straight 45 | Cliff 8 | Goal 1", "2@0#1", ""},
         // The item at 12 × 5 = 60 ends at 62 > 50: the piece grows to 62; lane 1.
-        ListCase{"ItemThatGrowsThePiece", Record({{1, 10.0f}}, {}, {{1, 0, 1, 12.0f}}),
+        ListCase{"ItemThatGrowsThePiece", StageRecord({{1, 10.0f}}, {}, {{1, 0, 1, 12.0f}}),
                  "Straight 62 | Goal 1", "", "1L1@60#0"},
         // After a replacement, the next gate and the items of the record are measured from the
         // remainder (piece 2): the gate at 2 × 5 = 10 fits the 22, the item at 5 × 5 = 25 + 2
         // grows it to 27.
         ListCase{"AfterAReplacementDistancesCountFromTheRemainder",
-                 Record({{1, 10.0f}}, {{2, 0, 4.0f}, {1, 0, 2.0f}}, {{1, 0, 9, 5.0f}}),
+                 StageRecord({{1, 10.0f}}, {{2, 0, 4.0f}, {1, 0, 2.0f}}, {{1, 0, 9, 5.0f}}),
                  "Straight 20 | Cliff 8 | Straight 27 | Goal 1", "2@0#1 1@10#2", "1L9@25#2"},
         // Gates before items: the gate grows piece 1 (a 2 s cliff = 10) to 13 + 3 = 16 first, and
         // the item at 3 × 5 = 15 + 2 = 17 grows it again. Curves keep what they are given.
         ListCase{
             "GatesBeforeItemsOnEveryCourse",
-            Record({{1, 2.0f}, {4, 2.0f}, {3, 1.0f}}, {{1, 1, 2.6f}}, {{1, 1, 4, 3.0f}, {1, 2, 14, 0.5f}}),
+            StageRecord({{1, 2.0f}, {4, 2.0f}, {3, 1.0f}}, {{1, 1, 2.6f}}, {{1, 1, 4, 3.0f}, {1, 2, 14, 0.5f}}),
             "Straight 10 | Cliff 17 | RightCurve 5 | Goal 1", "1@13#1", "1L4@15#1 1L14@2.5#2"}),
     [](const ::testing::TestParamInfo<ListCase>& p) { return std::string(p.param.name); });
 
@@ -145,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     Speed5, BadRecords,
     ::testing::Values(
         BadCase{"GimmickIdOutsideTheList",
-                Record({{1, 10.0f}}, {{7, 0, 2.0f}, {1, 0, 4.0f}}),
+                StageRecord({{1, 10.0f}}, {{7, 0, 2.0f}, {1, 0, 4.0f}}),
                 "Straight 50 | Goal 1",
                 "1@20#0",
                 "",
@@ -153,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "stage 9: Gimmicks[0] has Id 7, which is no gate type in GimmickParam: it is not placed"},
                 {}},
         BadCase{"GimmickIdNone",
-                Record({{1, 10.0f}}, {{0, 0, 2.0f}}),
+                StageRecord({{1, 10.0f}}, {{0, 0, 2.0f}}),
                 "Straight 50 | Goal 1",
                 "",
                 "",
                 {"stage 9: Gimmicks[0] has Id 0, which is no gate type in GimmickParam: it is not placed"},
                 {}},
         BadCase{"ItemIdOutsideTheList",
-                Record({{1, 10.0f}}, {}, {{-3, 0, 4, 2.0f}, {1, 0, 4, 3.0f}}),
+                StageRecord({{1, 10.0f}}, {}, {{-3, 0, 4, 2.0f}, {1, 0, 4, 3.0f}}),
                 "Straight 50 | Goal 1",
                 "",
                 "1L4@15#0",
@@ -168,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "stage 9: Objects[0] has Id -3, which is no item type in ObjectParam: it is not placed"},
                 {}},
         BadCase{"EntriesWithoutTemplates",
-                Record({{1, 10.0f}}, {{3, 0, 2.0f}}, {{2, 0, 4, 12.0f}}),
+                StageRecord({{1, 10.0f}}, {{3, 0, 2.0f}}, {{2, 0, 4, 12.0f}}),
                 "Straight 50 | Goal 1",
                 "",
                 "",
@@ -177,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         BadCase{
             "PlacementsPastTheCourseEnd",
-            Record({{1, 10.0f}}, {{1, 0, 2.0f}, {1, 1, 2.0f}}, {{1, 4, 4, 1.0f}}),
+            StageRecord({{1, 10.0f}}, {{1, 0, 2.0f}, {1, 1, 2.0f}}, {{1, 4, 4, 1.0f}}),
             "Straight 50 | Goal 1",
             "1@10#0",
             "",
@@ -188,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         // later records of its array with it, whatever course they name.
         BadCase{
             "RecordsOutOfCourseOrder",
-            Record({{1, 2.0f}, {1, 2.0f}, {1, 2.0f}}, {{1, 1, 1.0f}, {1, 0, 1.0f}, {1, 2, 1.0f}}),
+            StageRecord({{1, 2.0f}, {1, 2.0f}, {1, 2.0f}}, {{1, 1, 1.0f}, {1, 0, 1.0f}, {1, 2, 1.0f}}),
             "Straight 10 | Straight 10 | Straight 10 | Goal 1",
             "1@5#1",
             "",
@@ -199,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
              "stage 9: Gimmicks[2] (Id 1, CourseIndex 2) is not placed: Gimmicks[1] before it stopped the "
              "placement"}},
         BadCase{"NegativeAndZeroTimes",
-                Record({{1, -1.0f}, {1, 0.0f}, {1, 4.0f}}, {{1, 0, 1.0f}, {1, 2, -2.0f}}, {{1, 2, 9, 0.0f}}),
+                StageRecord({{1, -1.0f}, {1, 0.0f}, {1, 4.0f}}, {{1, 0, 1.0f}, {1, 2, -2.0f}}, {{1, 2, 9, 0.0f}}),
                 "Straight 20 | Goal 1",
                 "",
                 "",
@@ -210,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "stage 9: Objects[0] has Duration 0; times must be above 0: it is not placed"},
                 {}},
         BadCase{"NotANumber",
-                Record({{1, kNaN}, {1, 2.0f}}),
+                StageRecord({{1, kNaN}, {1, 2.0f}}),
                 "Straight 10 | Goal 1",
                 "",
                 "",
@@ -218,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         BadCase{
             "CourseIdsOutsideThePieceKinds",
-            Record({{5, 2.0f}, {0, 2.0f}, {2, 1.0f}}, {}, {{1, 0, 4, 1.0f}}),
+            StageRecord({{5, 2.0f}, {0, 2.0f}, {2, 1.0f}}, {}, {{1, 0, 4, 1.0f}}),
             "LeftCurve 5 | Goal 1",
             "",
             "",
@@ -229,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Cliff): the piece is left out"},
             {}},
         BadCase{"AnEmptyRecord",
-                Record({}),
+                StageRecord({}),
                 "Goal 1",
                 "",
                 "",
@@ -237,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         BadCase{
             "NoCoursesButEntries",
-            Record({}, {{1, 0, 1.0f}}, {{1, 0, 9, 1.0f}}),
+            StageRecord({}, {{1, 0, 1.0f}}, {{1, 0, 9, 1.0f}}),
             "Goal 1",
             "",
             "",
@@ -248,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST_F(StageLists, NoRecordLaysTheGoalAloneAndEveryCallRebuildsTheLists) {
-    const TimeTable::Data first = Record({{1, 10.0f}}, {{1, 0, 2.0f}}, {{1, 0, 4, 1.0f}});
+    const TimeTable::Data first = StageRecord({{1, 10.0f}}, {{1, 0, 2.0f}}, {{1, 0, 4, 1.0f}});
     Stage().SetTimeTableData(&first);
     engine::LogCapture log;
     Stage().SetTimeTableData(nullptr);
@@ -260,7 +251,7 @@ TEST_F(StageLists, NoRecordLaysTheGoalAloneAndEveryCallRebuildsTheLists) {
 }
 
 TEST_F(StageLists, AReplacingGateInACurveIsWarnedAbout) {
-    const TimeTable::Data record = Record({{3, 2.0f}}, {{2, 0, 0.5f}});
+    const TimeTable::Data record = StageRecord({{3, 2.0f}}, {{2, 0, 0.5f}});
     engine::LogCapture log;
     Stage().SetTimeTableData(&record);
     EXPECT_EQ(PieceList(), "RightCurve 2.5 | Cliff 8 | Goal 1");
@@ -383,7 +374,7 @@ TEST_F(StageLists, ManagedUpdateAndDisposeReachEveryGateInListOrderThenTheItems)
     ItemCreator().SetLevelSource(body.GetComponent<ForceExperiencePoint>());
     // Speed 5: gates at 10 and 30 on a 50-long straight, an item at 20. The journal part comes
     // first on the root, so it is the gate's updatable and disposer.
-    const TimeTable::Data record = Record({{1, 10.0f}}, {{1, 0, 2.0f}, {1, 0, 6.0f}}, {{1, 0, 9, 4.0f}});
+    const TimeTable::Data record = StageRecord({{1, 10.0f}}, {{1, 0, 2.0f}, {1, 0, 6.0f}}, {{1, 0, 9, 4.0f}});
     Stage().Init(&record);
     Stage().Create();
     ASSERT_EQ(Gimmicks().GimmickDatas().size(), 2u) << GateList();

@@ -2,6 +2,7 @@
 // piece it grows comes back as a finding naming the entry, and the ones it logs are logged in
 // the finding's own words.
 
+#include "StageRecord.h"
 #include "engine/core/LazyAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -20,16 +21,6 @@ namespace {
 
 using PartsType = CourseParam::PartsType;
 using Severity = StageLayout::Finding::Severity;
-
-TimeTable::Data Record(std::vector<TimeTable::Course> courses, std::vector<TimeTable::Gimmick> gimmicks = {},
-                       std::vector<TimeTable::Object> objects = {}) {
-    TimeTable::Data data;
-    data.StageId = 9;
-    data.Courses = std::move(courses);
-    data.Gimmicks = std::move(gimmicks);
-    data.Objects = std::move(objects);
-    return data;
-}
 
 struct Expected {
     Severity severity;
@@ -103,23 +94,23 @@ TEST_P(LayoutFindings, NamesEachEntryAndLogsInTheSameWords) {
 INSTANTIATE_TEST_SUITE_P(
     Speed5, LayoutFindings,
     ::testing::Values(
-        FindingCase{"LaidAsWritten", Record({{1, 10.0f}}, {{1, 0, 2.0f}}, {{1, 0, 4, 5.0f}}), {}},
+        FindingCase{"LaidAsWritten", StageRecord({{1, 10.0f}}, {{1, 0, 2.0f}}, {{1, 0, 4, 5.0f}}), {}},
         // 10 × 5 + 3 = 53 > 50: grown; the item at 12 × 5 + 2 = 62 grows it again.
         FindingCase{"GrownPieces",
-                    Record({{1, 10.0f}}, {{1, 0, 10.0f}}, {{1, 0, 4, 12.0f}}),
+                    StageRecord({{1, 10.0f}}, {{1, 0, 10.0f}}, {{1, 0, 4, 12.0f}}),
                     {{Severity::Warning, "Gimmicks", 0, "grown"}, {Severity::Warning, "Objects", 0, "grown"}}},
         // A curve keeps its own length, so its entry growing moves nothing.
-        FindingCase{"CurveIsNotGrown", Record({{2, 1.0f}}, {}, {{1, 0, 4, 3.0f}}), {}},
+        FindingCase{"CurveIsNotGrown", StageRecord({{2, 1.0f}}, {}, {{1, 0, 4, 3.0f}}), {}},
         // The cliff gate at 20 cuts the piece; the item after it counts from the remainder.
         FindingCase{"MovedAfterACourseReplacement",
-                    Record({{1, 10.0f}}, {{2, 0, 4.0f}, {1, 0, 2.0f}}, {{1, 0, 9, 1.0f}}),
+                    StageRecord({{1, 10.0f}}, {{2, 0, 4.0f}, {1, 0, 2.0f}}, {{1, 0, 9, 1.0f}}),
                     {{Severity::Warning, "Gimmicks", 1, "moved"}, {Severity::Warning, "Objects", 0, "moved"}}},
-        FindingCase{"ReplacementIntoACurve", Record({{3, 2.0f}}, {{2, 0, 1.0f}}),
+        FindingCase{"ReplacementIntoACurve", StageRecord({{3, 2.0f}}, {{2, 0, 1.0f}}),
                     {{Severity::Warning, "Gimmicks", 0, "moved"}}},
         // Left out: an unknown piece with what stands on it, an id outside the list, no
         // template, a time of 0, and a record out of course order with the one behind it.
         FindingCase{"DroppedEntries",
-                    Record({{7, 2.0f}, {1, 10.0f}},
+                    StageRecord({{7, 2.0f}, {1, 10.0f}},
                            {{1, 0, 1.0f}, {3, 1, 1.0f}, {1, 1, 0.0f}, {1, 0, 1.0f}, {1, 1, 2.0f}},
                            {{5, 1, 4, 1.0f}, {2, 1, 4, 2.0f}}),
                     {{Severity::Error, "Courses", 0, "unknown id"},
@@ -130,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {Severity::Error, "Objects", 1, "dropped"},
                      {Severity::Error, "Gimmicks", 3, "dropped"},
                      {Severity::Error, "Gimmicks", 4, "dropped"}}},
-        FindingCase{"NoCourses", Record({}), {{Severity::Error, "", -1, "no courses"}}}),
+        FindingCase{"NoCourses", StageRecord({}), {{Severity::Error, "", -1, "no courses"}}}),
     [](const ::testing::TestParamInfo<FindingCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
