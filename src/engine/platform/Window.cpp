@@ -27,6 +27,10 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
         return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
 #endif
     auto window = std::unique_ptr<Window>(new Window());
+#ifdef __EMSCRIPTEN__
+    // Keys are the canvas's alone (once it has the focus): the page and the browser keep theirs.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(fmt::format("no display ({})", SDL_GetError()));
     window->m_SdlVideo = true;

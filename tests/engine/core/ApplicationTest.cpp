@@ -210,8 +210,9 @@ TEST_F(ApplicationTest, TickEndsTheRunAfterTheSettingsFramesWherePausedTurnsCoun
         app.SetPaused(false);
         // Without a window the wait was the second of three turns; in one the third frame is due.
         EXPECT_EQ(app.Tick(), window);
-        if (window)
+        if (window) {
             EXPECT_FALSE(app.Tick());
+        }
         EXPECT_FALSE(app.Tick()) << "a run that is over stays over";
         EXPECT_EQ(host.waits, 1);
         EXPECT_EQ(Time::FrameCount(), window ? 3 : 2);
