@@ -65,7 +65,12 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
     // Some drivers leave an error behind from context creation; it is not ours.
     while (glGetError() != GL_NO_ERROR) {
     }
-    Log::Info("window {}x{}, {} on {}", width, height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+    // The size the window got: a page's canvas takes the size its style gives it, not the asked one.
+    int shownWidth = width;
+    int shownHeight = height;
+    SDL_GetWindowSize(window->m_Window, &shownWidth, &shownHeight);
+    Log::Info("window {}x{}, {} on {}", shownWidth, shownHeight,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     window->UpdateScreenSize();
     return window;
