@@ -98,6 +98,12 @@ void WindowHost::BeginFrame() {
 
 void WindowHost::WaitWhilePaused() {
     SDL_Event event;
+#ifdef __EMSCRIPTEN__
+    // A page cannot block: the next animation frame comes back here, and a hidden page gets none.
+    while (SDL_PollEvent(&event) != 0)
+        Handle(event);
+    return;
+#endif
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
         Handle(event);
         while (SDL_PollEvent(&event) != 0)
@@ -138,6 +144,11 @@ void WindowHost::EndRender() {
 }
 
 void WindowHost::EndFrame() {
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the loop at the display's refresh; waiting here would
+    // only stall the page.
+    return;
+#endif
     // With vertical sync the display paces the frames; without it the limiter holds the target.
     const int rate = m_VSyncMissing ? m_Window->RefreshRate() : Application::TargetFrameRate();
     if ((Application::VSyncCount() > 0 && !m_VSyncMissing) || rate <= 0) {
