@@ -159,19 +159,18 @@ async function playByTouch(context, report) {
   assert.deepEqual(ready.safeArea, safe, "the page's safe-area insets are the game's safe area");
   assert.deepEqual(ready.rect, [safe[0], safe[1], safe[0] + safe[2], safe[1] + safe[3]], "the UI fits the safe area");
 
-  const suspended = await page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
   const tap = await cssCentre(page, "StartButton");
   await page.touchscreen.tap(tap.x, tap.y);
   await page.waitForFunction(() => !Module.forcerunProbe("StartButton").reachable, { timeout: 10_000 });
-  report.audio = { beforeTap: suspended };
-  await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === "running"),
-                             { timeout: 5_000 });
-  report.audio.afterTap = await page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
-  assert.ok(report.audio.afterTap.length > 0, "the game opened an audio context");
 
-  // The runner sets off, then follows a finger dragged to the right.
+  // The runner sets off. The browser suspends the sound (as a phone does for a call); the next
+  // touch, a finger dragged to the right, brings it back, and the runner follows the finger.
   const setOff = (await probe(page, "Player")).world;
   await page.waitForFunction((z) => Module.forcerunProbe("Player").world[2] > z + 1, { timeout: 10_000 }, setOff[2]);
+  const audio = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+  await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+  report.audio = { suspended: await audio() };
+  assert.ok(report.audio.suspended.length > 0, "the game opened an audio context");
   const before = (await probe(page, "Player")).world;
   const finger = { x: 195, y: 620 };
   await page.touchscreen.touchStart(finger.x, finger.y);
@@ -184,12 +183,15 @@ async function playByTouch(context, report) {
   await page.touchscreen.touchEnd();
   report.steer = { before: before[0], after: after[0] };
   assert.ok(after[0] - before[0] > 0.5, `the runner moves right with the finger (x ${before[0]} -> ${after[0]})`);
+  await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === "running"),
+                             { timeout: 5_000 });
+  report.audio.afterTouch = await audio();
+  await page.screenshot({ path: PICTURE });
 
-  // Frame times over a few seconds of play, then the picture a player sees.
+  // Frame times over a few seconds of play.
   const from = await page.evaluate(() => window.__frames.length);
   await sleep(4000);
   report.frames = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
-  await page.screenshot({ path: PICTURE });
   assertClean(page, "play by touch");
   await page.close();
 }
@@ -244,6 +246,17 @@ async function withoutWebGL2(context) {
   await page.close();
 }
 
+async function refusedValue(context) {
+  // A value the game refuses stops it with its own message, which the page shows.
+  const page = await openPage(context, "?seed=abc");
+  await page.waitForFunction(() => !document.getElementById("failed").hidden, { timeout: READY_TIMEOUT_MS });
+  const text = await page.evaluate(() => document.getElementById("failed").innerText);
+  assert.match(text, /forcerun: --seed: 'abc' is not a whole number/);
+  assert.ok(await page.evaluate(() => document.getElementById("canvas").hidden), "the canvas makes way for it");
+  assert.ok(errorsOf(page).some((line) => line.startsWith("forcerun: --seed")), "the console has it as an error");
+  await page.close();
+}
+
 const storageWarnings = (page) =>
   page.log.console.filter((m) => m.type === "warn" || m.type === "warning").map((m) => m.text);
 
@@ -295,9 +308,7 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
-    args: ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           // As on a phone: sound only after the player touches the page.
-           "--autoplay-policy=user-gesture-required"],
+    args: ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
   const report = {};
   const fresh = async () => {
@@ -314,6 +325,7 @@ async function main() {
       await context.close();
     }],
     ["no WebGL 2", async () => withoutWebGL2(await fresh())],
+    ["refused page option value", async () => refusedValue(await fresh())],
     ["storage blocked", async () => storageBlocked(await fresh())],
     ["storage full", async () => storageFull(await fresh())],
   ];
@@ -339,7 +351,7 @@ async function main() {
   if (report.frames)
     console.log(`frame time during play: mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
                 `${report.frames.fps.toFixed(1)} fps over ${report.frames.frames} frames (goal 16.7 ms, 60 fps)`);
-  if (report.audio) console.log(`audio: ${report.audio.beforeTap.join(",")} before the tap, ${report.audio.afterTap.join(",")} after`);
+  if (report.audio) console.log(`audio: ${report.audio.suspended.join(",")}, then ${report.audio.afterTouch.join(",")} after a touch`);
   if (fs.existsSync(PICTURE)) console.log(`picture: ${path.relative(ROOT, PICTURE)}`);
   process.exitCode = failed ? 1 : 0;
 }

@@ -43,37 +43,24 @@ void ApplySafeArea() {
         engine::WebPage::SafeAreaFromInsets(g_Insets, engine::Screen::Width(), engine::Screen::Height()));
 }
 
-// Resumes every suspended context on a gesture; Chrome counts touchend and pointerup as the
-// gesture, not touchstart, which is why Emscripten's own once-only touchstart resume is not enough.
+// Resumes every suspended context on a gesture. Chrome counts touchend and pointerup as the
+// gesture, not touchstart, which is why Emscripten's own once-only touchstart resume is not
+// enough; and the listeners stay, since a phone suspends the sound again (Safari "interrupts" it
+// for a call or a trip to another app) and only the next touch may bring it back.
 EM_JS(void, forcerun_web_install_audio_unlock, (), {
-    var events = ["touchend", "pointerup", "mousedown", "keydown", "click"];
-    var contexts = function() {
-        var found = [];
-        if (typeof AL !== "undefined" && AL.contexts) {
-            for (var id in AL.contexts) {
-                var context = AL.contexts[id];
-                if (context && context.audioCtx)
-                    found.push(context.audioCtx);
-            }
+    var resume = function() {
+        if (typeof AL === "undefined" || !AL.contexts)
+            return;
+        for (var id in AL.contexts) {
+            var context = AL.contexts[id];
+            var audio = context && context.audioCtx;
+            if (audio && (audio.state === "suspended" || audio.state === "interrupted"))
+                audio.resume().catch(function() {});
         }
-        return found;
     };
-    var unlock = function() {
-        var all = contexts();
-        var waiting = all.filter(function(ctx) { return ctx.state === "suspended"; });
-        waiting.forEach(function(ctx) {
-            ctx.resume().then(function() {
-                if (contexts().every(function(c) { return c.state !== "suspended"; }))
-                    stop();
-            }, function() {});
-        });
-        if (all.length > 0 && waiting.length === 0)
-            stop();
-    };
-    var stop = function() {
-        events.forEach(function(name) { document.removeEventListener(name, unlock, true); });
-    };
-    events.forEach(function(name) { document.addEventListener(name, unlock, { capture: true, passive: true }); });
+    ["touchend", "pointerup", "mousedown", "keydown", "click"].forEach(function(name) {
+        document.addEventListener(name, resume, { capture: true, passive: true });
+    });
 });
 
 void InstallPageHooks() {

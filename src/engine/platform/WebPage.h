@@ -6,8 +6,8 @@
 //     screen's safe area exactly as --safe-area does on the desktop (Screen::SetSafeAreaOverride),
 //     scaled to the drawable and redone when the drawable's size changes;
 //   - sound: browsers start Web Audio suspended until the player touches the page, so the audio
-//     contexts behind Emscripten's OpenAL are resumed on the first touch, click or key, and the
-//     listeners stay until every context runs.
+//     contexts behind Emscripten's OpenAL are resumed on the first touch, click or key, and again
+//     on the next one whenever the browser suspends them later.
 // Compiled only under Emscripten.
 
 #ifdef __EMSCRIPTEN__
