@@ -102,13 +102,13 @@ void WindowHost::WaitWhilePaused() {
     // A page cannot block: the next animation frame comes back here, and a hidden page gets none.
     while (SDL_PollEvent(&event) != 0)
         Handle(event);
-    return;
-#endif
+#else
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
         Handle(event);
         while (SDL_PollEvent(&event) != 0)
             Handle(event);
     }
+#endif
 }
 
 void WindowHost::ApplyVSync() {
@@ -144,11 +144,7 @@ void WindowHost::EndRender() {
 }
 
 void WindowHost::EndFrame() {
-#ifdef __EMSCRIPTEN__
-    // The page's animation frames pace the loop at the display's refresh; waiting here would
-    // only stall the page.
-    return;
-#endif
+#ifndef __EMSCRIPTEN__
     // With vertical sync the display paces the frames; without it the limiter holds the target.
     const int rate = m_VSyncMissing ? m_Window->RefreshRate() : Application::TargetFrameRate();
     if ((Application::VSyncCount() > 0 && !m_VSyncMissing) || rate <= 0) {
@@ -166,6 +162,10 @@ void WindowHost::EndFrame() {
     else
         m_NextFrame += period;
     std::this_thread::sleep_until(m_NextFrame);
+#else
+    // The page's animation frames pace the loop (src/engine/platform/MainLoop.cpp holds them to
+    // the target rate); waiting here would only stall the page.
+#endif
 }
 
 // ---- offscreen

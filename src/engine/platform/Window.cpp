@@ -27,6 +27,10 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
         return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
 #endif
     auto window = std::unique_ptr<Window>(new Window());
+#ifdef __EMSCRIPTEN__
+    // Keys are the canvas's alone (once it has the focus): the page and the browser keep theirs.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(fmt::format("no display ({})", SDL_GetError()));
     window->m_SdlVideo = true;
@@ -61,7 +65,12 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
     // Some drivers leave an error behind from context creation; it is not ours.
     while (glGetError() != GL_NO_ERROR) {
     }
-    Log::Info("window {}x{}, {} on {}", width, height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+    // The size the window got: a page's canvas takes the size its style gives it, not the asked one.
+    int shownWidth = width;
+    int shownHeight = height;
+    SDL_GetWindowSize(window->m_Window, &shownWidth, &shownHeight);
+    Log::Info("window {}x{}, {} on {}", shownWidth, shownHeight,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     window->UpdateScreenSize();
     return window;
