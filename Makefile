@@ -6,7 +6,7 @@ RUN_ARGS ?=
 FUZZ_SECONDS ?= 300
 FUZZ_JOBS ?= 1
 
-.PHONY: all deps configure build test run bench clean fuzz-build fuzz web-deps web
+.PHONY: all deps configure build test run bench clean fuzz-build fuzz web-deps web serve-web web-test
 
 all: build
 
@@ -51,6 +51,16 @@ web-deps: deps
 web: web-deps
 	cmake --preset web
 	cmake --build --preset web -j $(WEB_JOBS)
+
+# The browser build, served on this machine only (`make web` builds it).
+WEB_PORT ?= 8080
+serve-web: web
+	node tests/web/serve.mjs build/web/src $(WEB_PORT)
+
+# Headless Chromium plays the browser build; puppeteer-core comes from tests/web's lockfile.
+web-test: web
+	cd tests/web && npm ci --prefer-offline --no-audit --no-fund
+	node tests/web/web-test.mjs
 
 clean:
 	rm -rf build
