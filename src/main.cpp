@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameHosts.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/render/FrameCapture.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -30,6 +31,32 @@ ENGINE_STARTUP_HOOK(StartDebugMenu)
 #endif
 
 namespace {
+
+// What a run keeps while it plays. In the browser the page's loop plays it after main returned,
+// so it lives on the heap with the loop rather than on main's stack.
+struct GameRun {
+    std::unique_ptr<engine::FrameCapture> capture;
+    std::unique_ptr<engine::IFrameHost> host;
+    const engine::ScreenshotRequest* shot = nullptr;
+    std::unique_ptr<engine::Application> app;
+};
+
+// After the last frame: the application goes, then what it was asked to write is checked.
+int FinishRun(GameRun& run, int status) {
+    run.app.reset();
+    // Written whatever the run's status: frames a window showed before it was closed are kept.
+    if (run.capture && !run.capture->Finish() && status == 0)
+        status = 1;
+    if (status == 0 && run.shot != nullptr) {
+        if (run.shot->GetState() == engine::ScreenshotRequest::State::Failed)
+            return 1;
+        if (run.shot->GetState() == engine::ScreenshotRequest::State::Waiting) {
+            engine::Log::Error("the run ended before the screenshot frame");
+            return 1;
+        }
+    }
+    return status;
+}
 
 int RunGame(int argc, char** argv) {
     auto result = engine::ParseCommandLine(argc, argv);
@@ -60,7 +87,8 @@ int RunGame(int argc, char** argv) {
         return 2;
     }
 
-    std::unique_ptr<engine::FrameCapture> capture;
+    auto run = std::make_shared<GameRun>();
+    std::unique_ptr<engine::FrameCapture>& capture = run->capture;
     if (!settings.capturePath.empty()) {
         if (settings.frames >= 0 && settings.frames < settings.captureFrom) {
             fmt::print(stderr, "forcerun: --capture-from: frame {} comes after the last frame ({})\n\n{}",
@@ -80,8 +108,8 @@ int RunGame(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<engine::IFrameHost> host;
-    const engine::ScreenshotRequest* shot = nullptr;
+    std::unique_ptr<engine::IFrameHost>& host = run->host;
+    const engine::ScreenshotRequest*& shot = run->shot;
     if (!settings.headless) {
         std::string reason;
         auto window = engine::WindowHost::Create(settings, &reason);
@@ -124,24 +152,12 @@ int RunGame(int argc, char** argv) {
             settings.frames = engine::kDefaultHeadlessFrames;
     }
 
-    int status = 0;
-    {
-        engine::Application app(std::move(settings));
-        app.SetFrameHost(host.get());
-        status = app.Run();
-    }
-    // Written whatever the run's status: frames a window showed before it was closed are kept.
-    if (capture && !capture->Finish() && status == 0)
-        status = 1;
-    if (status == 0 && shot != nullptr) {
-        if (shot->GetState() == engine::ScreenshotRequest::State::Failed)
-            return 1;
-        if (shot->GetState() == engine::ScreenshotRequest::State::Waiting) {
-            engine::Log::Error("the run ended before the screenshot frame");
-            return 1;
-        }
-    }
-    return status;
+    run->app = std::make_unique<engine::Application>(std::move(settings));
+    run->app->SetFrameHost(host.get());
+    const bool started = run->app->Start();
+    // The same frames whoever turns the loop: this program on the desktop, the page in a browser.
+    return engine::RunMainLoop([run, started] { return started && run->app->Tick(); },
+                               [run, started] { return FinishRun(*run, started ? run->app->ExitStatus() : 1); });
 }
 
 }  // namespace

@@ -136,14 +136,20 @@ void Application::Step(int frames) {
 int Application::Run() {
     if (!Start())
         return 1;
+    while (Tick()) {
+    }
+    return ExitStatus();
+}
+
+bool Application::Tick() {
+    if (m_QuitRequested || (m_Settings.frames >= 0 && m_FramesPlayed >= m_Settings.frames))
+        return false;
     // In a window, paused frames do not count: --frames N plays N frames of the game. Without
     // one nothing could ever resume the game, so there they count and the run still ends.
     const bool windowed = m_Host != nullptr && m_Host->UsesRealTime();
-    for (int frame = 0; (m_Settings.frames < 0 || frame < m_Settings.frames) && !m_QuitRequested;) {
-        if (RunFrame() || !windowed)
-            ++frame;
-    }
-    return m_OutputFailed ? 1 : 0;
+    if (RunFrame() || !windowed)
+        ++m_FramesPlayed;
+    return !m_QuitRequested && (m_Settings.frames < 0 || m_FramesPlayed < m_Settings.frames);
 }
 
 void Application::SetPaused(bool paused) {

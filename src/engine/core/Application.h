@@ -111,6 +111,12 @@ public:
     void Step(int frames = 1);
     /// Start() and the frames of the settings (or until Quit); returns the process exit status.
     int Run();
+    /// One turn of the run's loop: a frame, or a wait while paused. False once the run is over
+    /// (Quit, or the frames of the settings played). Run() loops over it; where the platform owns
+    /// the loop (a browser's animation frames) the platform calls it once per turn, after Start().
+    bool Tick();
+    /// The process exit status of a run that is over (see ReportOutputFailure).
+    int ExitStatus() const { return m_OutputFailed ? 1 : 0; }
     void Quit() { m_QuitRequested = true; }
     /// An output the run was asked for (a recording) could not be written: the run goes on, and
     /// Run() then returns 1 so that scripts do not take a missing file for a made one.
@@ -157,6 +163,8 @@ private:
     bool m_Started = false;
     bool m_QuitRequested = false;
     bool m_OutputFailed = false;
+    // Frames Tick() has counted towards the settings' `frames`.
+    int m_FramesPlayed = 0;
     int m_TargetFrameRate = -1;
     int m_VSyncCount = 1;
     IFrameHost* m_Host = nullptr;

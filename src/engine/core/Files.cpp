@@ -320,13 +320,48 @@ std::optional<std::string> ReadAllText(const fs::path& path, std::string* error)
     }
 }
 
+namespace {
+struct ReplacedHookState {
+    std::mutex mutex;
+    std::function<void(const fs::path&)> hook;
+};
+
+ReplacedHookState& ReplacedHook() {
+    static ReplacedHookState state;
+    return state;
+}
+}  // namespace
+
+void SetReplacedHook(std::function<void(const fs::path&)> hook) {
+    ReplacedHookState& state = ReplacedHook();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.hook = std::move(hook);
+}
+
 bool WriteAllTextAtomic(const fs::path& path, std::string_view contents, std::string* error) {
     try {
-        return WriteAtomic(path, contents, error);
+        if (!WriteAtomic(path, contents, error))
+            return false;
     } catch (const std::exception& e) {
         Report(error, "write", path, "", e.what());
         return false;
     }
+    std::function<void(const fs::path&)> hook;
+    {
+        ReplacedHookState& state = ReplacedHook();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        hook = state.hook;
+    }
+    // Outside the lock: a hook that writes a file of its own must not deadlock. The file is in
+    // place whatever the hook does, so its failure is the hook's and does not undo the write.
+    if (hook) {
+        try {
+            hook(path);
+        } catch (const std::exception& e) {
+            Log::Error("After writing \"{}\": {}", path.string(), e.what());
+        }
+    }
+    return true;
 }
 
 namespace {

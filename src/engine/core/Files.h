@@ -30,6 +30,11 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::s
 bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view contents,
                         std::string* error = nullptr);
 
+/// Called after each WriteAllTextAtomic that succeeded, with the path it replaced: the platform's
+/// chance to carry the data folder where it outlives the process (the browser build copies it to
+/// IndexedDB, since its files live in memory). One hook; an empty function removes it.
+void SetReplacedHook(std::function<void(const std::filesystem::path&)> hook);
+
 /// What WriteAllTextAtomic flushes to disk, in this order: the temporary file before it is
 /// renamed, then the folder after the rename.
 enum class SyncTarget { TemporaryFile, Folder };

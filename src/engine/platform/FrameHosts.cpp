@@ -98,11 +98,17 @@ void WindowHost::BeginFrame() {
 
 void WindowHost::WaitWhilePaused() {
     SDL_Event event;
+#ifdef __EMSCRIPTEN__
+    // A page cannot block: the next animation frame comes back here, and a hidden page gets none.
+    while (SDL_PollEvent(&event) != 0)
+        Handle(event);
+#else
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
         Handle(event);
         while (SDL_PollEvent(&event) != 0)
             Handle(event);
     }
+#endif
 }
 
 void WindowHost::ApplyVSync() {
@@ -138,6 +144,7 @@ void WindowHost::EndRender() {
 }
 
 void WindowHost::EndFrame() {
+#ifndef __EMSCRIPTEN__
     // With vertical sync the display paces the frames; without it the limiter holds the target.
     const int rate = m_VSyncMissing ? m_Window->RefreshRate() : Application::TargetFrameRate();
     if ((Application::VSyncCount() > 0 && !m_VSyncMissing) || rate <= 0) {
@@ -155,6 +162,10 @@ void WindowHost::EndFrame() {
     else
         m_NextFrame += period;
     std::this_thread::sleep_until(m_NextFrame);
+#else
+    // The page's animation frames pace the loop (src/engine/platform/MainLoop.cpp holds them to
+    // the target rate); waiting here would only stall the page.
+#endif
 }
 
 // ---- offscreen

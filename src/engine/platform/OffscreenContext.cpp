@@ -2,6 +2,23 @@
 
 #include "engine/render/Gl.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace engine {
+
+// Headless screenshots and captures are a desktop feature: a page always has its canvas.
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(OffscreenApi, std::string* error) {
+    if (error != nullptr)
+        *error = "no offscreen contexts in the browser";
+    return nullptr;
+}
+
+OffscreenContext::~OffscreenContext() = default;
+
+}  // namespace engine
+
+#else
+
 #include <epoxy/egl.h>
 #include <fmt/format.h>
 
@@ -106,3 +123,5 @@ OffscreenContext::~OffscreenContext() {
 }
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__

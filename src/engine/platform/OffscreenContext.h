@@ -27,9 +27,10 @@ private:
     OffscreenContext() = default;
 
     OffscreenApi m_Api = OffscreenApi::Desktop33;
-    void* m_Display = nullptr;
-    void* m_Context = nullptr;
-    void* m_Surface = nullptr;
+    // EGL's handles; the browser has no offscreen contexts and leaves them unused.
+    [[maybe_unused]] void* m_Display = nullptr;
+    [[maybe_unused]] void* m_Context = nullptr;
+    [[maybe_unused]] void* m_Surface = nullptr;
 };
 
 }  // namespace engine

@@ -27,18 +27,30 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
         return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
 #endif
     auto window = std::unique_ptr<Window>(new Window());
+#ifdef __EMSCRIPTEN__
+    // Keys are the canvas's alone (once it has the focus): the page and the browser keep theirs.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(fmt::format("no display ({})", SDL_GetError()));
     window->m_SdlVideo = true;
 
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 on the page's canvas. Its size is the one the page's style gives the canvas (the
+    // window is resizable, so SDL follows it), in pixels at the device pixel ratio (high density).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 #ifndef NDEBUG
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
 #endif
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     window->m_Window = SDL_CreateWindow(
         "forcerun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -47,13 +59,18 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
         return fail(fmt::format("cannot open a window ({})", SDL_GetError()));
     window->m_Context = SDL_GL_CreateContext(window->m_Window);
     if (window->m_Context == nullptr)
-        return fail(fmt::format("no OpenGL 3.3 core context ({})", SDL_GetError()));
+        return fail(fmt::format("no {} context ({})", gl::kIsEs ? "WebGL 2" : "OpenGL 3.3 core", SDL_GetError()));
     SDL_GL_MakeCurrent(window->m_Window, window->m_Context);
     gl::OnContextCreated();
     // Some drivers leave an error behind from context creation; it is not ours.
     while (glGetError() != GL_NO_ERROR) {
     }
-    Log::Info("window {}x{}, {} on {}", width, height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+    // The size the window got: a page's canvas takes the size its style gives it, not the asked one.
+    int shownWidth = width;
+    int shownHeight = height;
+    SDL_GetWindowSize(window->m_Window, &shownWidth, &shownHeight);
+    Log::Info("window {}x{}, {} on {}", shownWidth, shownHeight,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     window->UpdateScreenSize();
     return window;
@@ -86,10 +103,17 @@ void Window::UpdateScreenSize() {
 }
 
 bool Window::SetSwapInterval(int interval) {
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames present at the display's refresh whatever is asked; SDL would
+    // retime a main loop that the engine does not use (and complain that there is none).
+    static_cast<void>(interval);
+    return true;
+#else
     if (SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0) == 0)
         return true;
     SDL_GL_SetSwapInterval(0);
     return interval <= 0;
+#endif
 }
 
 int Window::RefreshRate() const {

@@ -28,6 +28,8 @@ enum ShaderAttribute : GLuint {
 };
 
 enum class ShaderDialect { Desktop330, Es300 };
+/// The dialect of the context the renderer draws with.
+inline constexpr ShaderDialect kContextDialect = gl::kIsEs ? ShaderDialect::Es300 : ShaderDialect::Desktop330;
 
 class Shader {
 public:
@@ -56,7 +58,7 @@ public:
 
     /// Compiles and links in the current context if needed, and makes the program current. False
     /// (with the compiler's log in the error log, once) when it does not build.
-    bool Use(ShaderDialect dialect = ShaderDialect::Desktop330);
+    bool Use(ShaderDialect dialect = kContextDialect);
     /// Location of a uniform by property id in the program last made by Use; -1 when absent.
     GLint Location(int propertyId);
     /// Builds the program without using it; the compiler's log goes to `error` on failure.

@@ -138,7 +138,8 @@ struct NotingHost final : IFrameHost {
     void EndRender() override { Journal().push_back("host:present"); }
     void EndFrame() override { Journal().push_back("host:limit"); }
     void WaitWhilePaused() override { ++waits; }
-    bool UsesRealTime() const override { return false; }
+    bool UsesRealTime() const override { return realTime; }
+    bool realTime = false;  // a window's frames take the time they took
 };
 
 TEST_F(ApplicationTest, FrameHostPumpsBeforeInputHandlersDrawsAroundRenderHandlersAndLimitsLast) {
@@ -189,6 +190,47 @@ TEST_F(ApplicationTest, PausedGameRunsNoFramesKeepsItsTimeScaleAndResumes) {
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "second:OnUpdate"), 1);
     EXPECT_THAT(changes, ElementsAre(true, false));
     Time::SetTimeScale(1.0f);
+}
+
+// Tick is the loop's one turn, whoever turns it (Run, or a browser's animation frames): the
+// settings' frames end the run, and only a window's paused turns leave them uncounted.
+TEST_F(ApplicationTest, TickEndsTheRunAfterTheSettingsFramesWherePausedTurnsCountOnlyWithoutAWindow) {
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window" : "no window");
+        AppSettings settings = TestSettings("Second");
+        settings.frames = 3;
+        Application app(settings);
+        NotingHost host;
+        host.realTime = window;
+        app.SetFrameHost(&host);
+        ASSERT_TRUE(app.Start());
+        EXPECT_TRUE(app.Tick());
+        app.SetPaused(true);
+        EXPECT_TRUE(app.Tick());
+        app.SetPaused(false);
+        // Without a window the wait was the second of three turns; in one the third frame is due.
+        EXPECT_EQ(app.Tick(), window);
+        if (window) {
+            EXPECT_FALSE(app.Tick());
+        }
+        EXPECT_FALSE(app.Tick()) << "a run that is over stays over";
+        EXPECT_EQ(host.waits, 1);
+        EXPECT_EQ(Time::FrameCount(), window ? 3 : 2);
+        EXPECT_EQ(app.ExitStatus(), 0);
+    }
+}
+
+TEST_F(ApplicationTest, QuitEndsTheRunAtTheNextTurnAndAnOutputFailureMakesItsStatus) {
+    Application app(TestSettings("Second"));
+    ASSERT_TRUE(app.Start());
+    EXPECT_TRUE(app.Tick()) << "no frame limit: the run goes on";
+    app.ReportOutputFailure();
+    app.Quit();
+    const int frames = Time::FrameCount();
+    EXPECT_FALSE(app.Tick());
+    EXPECT_EQ(Time::FrameCount(), frames) << "no frame after Quit";
+    EXPECT_EQ(app.ExitStatus(), 1);
+    EXPECT_EQ(app.Run(), 1) << "Run over a finished run only reports it";
 }
 
 }  // namespace

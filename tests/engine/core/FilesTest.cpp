@@ -166,6 +166,24 @@ TEST_F(FilesTest, WriteFailuresNameThePathAndTheReasonAndLeaveNoTemporary) {
     EXPECT_EQ(Entries(m_Dir), (std::vector<std::string>{"plain", "taken"}));
 }
 
+// The browser build persists its data folder from this hook: a write it misses is a save lost at
+// the next page load, and one reported for a failed write would persist a file that is not there.
+TEST_F(FilesTest, TheReplacedHookSeesEverySucceededWriteAndNoFailedOne) {
+    std::vector<std::pair<fs::path, std::string>> seen;
+    Files::SetReplacedHook([&](const fs::path& path) { seen.emplace_back(path, Files::ReadAllText(path).value_or("<none>")); });
+    const bool first = Files::WriteAllTextAtomic(m_Dir / "savedata.json", "one");
+    const bool failed = Files::WriteAllTextAtomic(m_Dir / "nowhere" / "savedata.json", "lost");
+    const bool second = Files::WriteAllTextAtomic(m_Dir / "savedata.json", "two");
+    Files::SetReplacedHook({});
+    const bool unhooked = Files::WriteAllTextAtomic(m_Dir / "savedata.json", "three");
+
+    EXPECT_TRUE(first && second && unhooked);
+    EXPECT_FALSE(failed);
+    const std::vector<std::pair<fs::path, std::string>> expected = {{m_Dir / "savedata.json", "one"},
+                                                                    {m_Dir / "savedata.json", "two"}};
+    EXPECT_EQ(seen, expected) << "the hook runs once the new file is in place";
+}
+
 TEST_F(FilesTest, WriteFailingMidwayLeavesTheOldFile) {
     const fs::path target = m_Dir / "settings.json";
     ASSERT_TRUE(Files::WriteAllTextAtomic(target, "old contents"));

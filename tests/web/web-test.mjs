@@ -1,0 +1,359 @@
+// The browser build played in headless Chromium the way a phone holds it (390 x 844 CSS pixels at
+// a pixel ratio of 3, touch): the ready screen, a tap on START, a finger dragged sideways, a stage
+// played to its result by the built-in player with the save carried to IndexedDB and back, a
+// browser without WebGL 2, and storage that is blocked or full. Any console error or page error
+// fails it. It writes docs/web.png and prints the sizes, the start-up time and the frame times.
+//
+//   node web-test.mjs            (serves build/web/src; FORCERUN_WEB_DIR names another folder)
+
+import puppeteer from "puppeteer-core";
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+
+import { serve } from "./serve.mjs";
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const SITE = path.resolve(process.env.FORCERUN_WEB_DIR || path.join(ROOT, "build/web/src"));
+const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
+const PICTURE = path.join(ROOT, "docs/web.png");
+const PAGE = "forcerun.html";
+// Software WebGL is slow to start; a stage takes about 30 s of play at any frame rate.
+const READY_TIMEOUT_MS = 90_000;
+const STAGE_TIMEOUT_MS = 180_000;
+// Headless Chromium has no notch: these are the insets an upright notched phone reports, put on
+// the page's measuring element.
+const FAKE_INSETS = { top: 47, right: 0, bottom: 34, left: 0 };
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const SAVE_FOLDER = "/forcerun-data";
+
+function sizes() {
+  const rows = [];
+  let wasmAndData = { raw: 0, gzip: 0 };
+  for (const ext of [".html", ".js", ".wasm", ".data"]) {
+    const file = path.join(SITE, "forcerun" + ext);
+    const bytes = fs.readFileSync(file);
+    const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
+    rows.push({ file: path.basename(file), raw: bytes.length, gzip });
+    if (ext === ".wasm" || ext === ".data") {
+      wasmAndData.raw += bytes.length;
+      wasmAndData.gzip += gzip;
+    }
+  }
+  return { rows, wasmAndData };
+}
+
+const MB = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+
+// The page options the shell lets through must be options of the game's command line.
+function checkPageOptions() {
+  const shell = fs.readFileSync(path.join(ROOT, "web/shell.html"), "utf8");
+  const commandLine = fs.readFileSync(path.join(ROOT, "src/engine/platform/CommandLine.cpp"), "utf8");
+  const block = /const PAGE_OPTIONS = \{([^}]*)\}/.exec(shell);
+  assert.ok(block, "web/shell.html has its PAGE_OPTIONS");
+  const pageNames = [...block[1].matchAll(/"([a-z-]+)":/g)].map((m) => m[1]);
+  const gameNames = new Set([...commandLine.matchAll(/\{"--([a-z-]+)"/g)].map((m) => m[1]));
+  assert.ok(pageNames.length > 0 && gameNames.size > 0);
+  for (const name of pageNames) assert.ok(gameNames.has(name), `page option "${name}" is not a game option`);
+}
+
+// A fresh page with its console watched. `before` runs in the page before any of its scripts.
+async function openPage(context, query, before) {
+  const page = await context.newPage();
+  await page.setViewport(PHONE);
+  const log = { console: [], errors: [], requests: [] };
+  page.on("console", (message) => log.console.push({ type: message.type(), text: message.text() }));
+  page.on("pageerror", (error) => log.errors.push(String(error)));
+  page.on("request", (request) => log.requests.push(request.url()));
+  page.on("requestfailed", (request) => log.errors.push(`request failed: ${request.url()}`));
+  // Frame times as the page's own animation frames see them: the game draws in the same frames.
+  await page.evaluateOnNewDocument(() => {
+    window.__frames = [];
+    const tick = (time) => {
+      window.__frames.push(time);
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  if (before) await page.evaluateOnNewDocument(before.fn, before.arg);
+  page.log = log;
+  page.load = (q) => page.goto(`${page.origin}/${PAGE}${q}`, { waitUntil: "load" });
+  page.origin = context.origin;
+  await page.load(query);
+  return page;
+}
+
+function errorsOf(page) {
+  return page.log.errors.concat(page.log.console.filter((m) => m.type === "error").map((m) => m.text));
+}
+
+function assertClean(page, what) {
+  assert.deepEqual(errorsOf(page), [], `${what}: console errors or page errors`);
+}
+
+// Resolves with performance.now() of the first animation frame in which `name` can be tapped.
+async function waitUntilReachable(page, name, timeout) {
+  const handle = await page.waitForFunction(
+    (objectName) => typeof Module !== "undefined" && typeof Module.forcerunProbe === "function" &&
+      Module.forcerunProbe(objectName).reachable && performance.now(),
+    { polling: "raf", timeout }, name);
+  return handle.jsonValue();
+}
+
+const probe = (page, name) => page.evaluate((n) => Module.forcerunProbe(n), name);
+
+// The centre of an object's rect in the page's CSS pixels (the drawable is y-up and denser).
+async function cssCentre(page, name) {
+  const answer = await probe(page, name);
+  assert.ok(answer.found && answer.rect, `${name} is shown`);
+  const [x0, y0, x1, y1] = answer.rect;
+  const [width, height] = answer.screen;
+  const css = await page.evaluate(() => [innerWidth, innerHeight]);
+  return { x: ((x0 + x1) / 2) * (css[0] / width), y: (height - (y0 + y1) / 2) * (css[1] / height) };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function frameStats(times) {
+  const intervals = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+  const mean = intervals.reduce((a, b) => a + b, 0) / intervals.length;
+  const p95 = intervals[Math.min(intervals.length - 1, Math.floor(intervals.length * 0.95))];
+  return { frames: intervals.length, mean, p95, fps: 1000 / mean };
+}
+
+// What IndexedDB holds for the save file, read the way IDBFS stores it (one database per mount).
+function readSavedFile(page, file) {
+  return page.evaluate((folder, name) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(folder);
+    open.onerror = () => reject(String(open.error));
+    open.onsuccess = () => {
+      const get = open.result.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").get(name);
+      get.onerror = () => reject(String(get.error));
+      get.onsuccess = () => {
+        open.result.close();
+        resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+      };
+    };
+  }), SAVE_FOLDER, `${SAVE_FOLDER}/${file}`);
+}
+
+async function playByTouch(context, report) {
+  const insetStyle = (insets) => document.addEventListener("DOMContentLoaded", () => {
+    const style = document.createElement("style");
+    style.textContent = `#safe-area { padding: ${insets.top}px ${insets.right}px ${insets.bottom}px ${insets.left}px !important; }`;
+    document.head.appendChild(style);
+  });
+  const start = Date.now();
+  const page = await openPage(context, "?seed=1", { fn: insetStyle, arg: FAKE_INSETS });
+  report.startupMs = await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  report.readyWallMs = Date.now() - start;
+
+  // The drawable is the screen at the device's ratio, and the insets became the safe area.
+  const ready = await probe(page, "SafeArea");
+  assert.deepEqual(ready.screen, [390 * 3, 844 * 3], "the canvas is drawn at the device pixel ratio");
+  const [w, h] = ready.screen;
+  const safe = [0, FAKE_INSETS.bottom * 3, w, h - (FAKE_INSETS.top + FAKE_INSETS.bottom) * 3];
+  assert.deepEqual(ready.safeArea, safe, "the page's safe-area insets are the game's safe area");
+  assert.deepEqual(ready.rect, [safe[0], safe[1], safe[0] + safe[2], safe[1] + safe[3]], "the UI fits the safe area");
+
+  const tap = await cssCentre(page, "StartButton");
+  await page.touchscreen.tap(tap.x, tap.y);
+  await page.waitForFunction(() => !Module.forcerunProbe("StartButton").reachable, { timeout: 10_000 });
+
+  // The runner sets off. The browser suspends the sound (as a phone does for a call); the next
+  // touch, a finger dragged to the right, brings it back, and the runner follows the finger.
+  const setOff = (await probe(page, "Player")).world;
+  await page.waitForFunction((z) => Module.forcerunProbe("Player").world[2] > z + 1, { timeout: 10_000 }, setOff[2]);
+  const audio = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+  await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+  report.audio = { suspended: await audio() };
+  assert.ok(report.audio.suspended.length > 0, "the game opened an audio context");
+  const before = (await probe(page, "Player")).world;
+  const finger = { x: 195, y: 620 };
+  await page.touchscreen.touchStart(finger.x, finger.y);
+  for (let step = 1; step <= 12; ++step) {
+    await page.touchscreen.touchMove(finger.x + step * 6, finger.y);
+    await sleep(30);
+  }
+  await sleep(300);
+  const after = (await probe(page, "Player")).world;
+  await page.touchscreen.touchEnd();
+  report.steer = { before: before[0], after: after[0] };
+  assert.ok(after[0] - before[0] > 0.5, `the runner moves right with the finger (x ${before[0]} -> ${after[0]})`);
+  await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === "running"),
+                             { timeout: 5_000 });
+  report.audio.afterTouch = await audio();
+  await page.screenshot({ path: PICTURE });
+
+  // Frame times over a few seconds of play.
+  const from = await page.evaluate(() => window.__frames.length);
+  await sleep(4000);
+  report.frames = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
+  assertClean(page, "play by touch");
+  await page.close();
+}
+
+async function playStageAndReload(context, report) {
+  // Names the game does not take never reach it; the page says so and goes on.
+  const page = await openPage(context, "?autoplay=best&seed=1&data-dir=/tmp&bogus");
+  assert.deepEqual(await page.evaluate(() => Module.arguments), ["--autoplay=best", "--seed=1"]);
+  const warnings = page.log.console.filter((m) => m.type === "warn").map((m) => m.text).join("\n");
+  assert.match(warnings, /"data-dir" is not one the game takes/);
+  assert.match(warnings, /"bogus" is not one the game takes/);
+
+  await waitUntilReachable(page, "NextButton", STAGE_TIMEOUT_MS);
+  await page.waitForFunction(() => Module.forcerunSaves.synced >= 1 && !Module.forcerunSaves.syncing,
+                             { timeout: 10_000 });
+  const stored = JSON.parse(await readSavedFile(page, "savedata.json"));
+  assert.equal(stored.stage_id, 2, "the won stage reached IndexedDB");
+  assert.equal(stored.stage_clear_count, 1);
+  assertClean(page, "autoplay");
+
+  // A new visit loads the folder from IndexedDB before the game reads it.
+  await page.load("");
+  await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  const loaded = await page.evaluate((f) => FS.readFile(`${f}/savedata.json`, { encoding: "utf8" }), SAVE_FOLDER);
+  assert.equal(JSON.parse(loaded).stage_id, 2, "the save came back on the next visit");
+  report.saved = loaded;
+  assertClean(page, "reload");
+  await page.close();
+}
+
+async function withoutWebGL2(context) {
+  const page = await openPage(context, "", {
+    fn: () => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+      };
+    },
+  });
+  await sleep(1000);
+  const shown = await page.evaluate(() => ({
+    message: !document.getElementById("no-webgl2").hidden,
+    text: document.getElementById("no-webgl2").innerText,
+    canvas: !document.getElementById("canvas").hidden,
+    loading: !document.getElementById("loading").hidden,
+  }));
+  assert.ok(shown.message && !shown.canvas && !shown.loading, "the message shows instead of the canvas");
+  assert.match(shown.text, /WebGL 2 が使えません/);
+  assert.match(shown.text, /no WebGL 2/);
+  assert.ok(!page.log.requests.some((url) => /forcerun\.(js|wasm|data)$/.test(url)), "nothing is downloaded");
+  assertClean(page, "no WebGL 2");
+  await page.close();
+}
+
+async function refusedValue(context) {
+  // A value the game refuses stops it with its own message, which the page shows.
+  const page = await openPage(context, "?seed=abc");
+  await page.waitForFunction(() => !document.getElementById("failed").hidden, { timeout: READY_TIMEOUT_MS });
+  const text = await page.evaluate(() => document.getElementById("failed").innerText);
+  assert.match(text, /forcerun: --seed: 'abc' is not a whole number/);
+  assert.ok(await page.evaluate(() => document.getElementById("canvas").hidden), "the canvas makes way for it");
+  assert.ok(errorsOf(page).some((line) => line.startsWith("forcerun: --seed")), "the console has it as an error");
+  await page.close();
+}
+
+const storageWarnings = (page) =>
+  page.log.console.filter((m) => m.type === "warn" || m.type === "warning").map((m) => m.text);
+
+async function storageBlocked(context) {
+  const page = await openPage(context, "?seed=1", {
+    fn: () => Object.defineProperty(window, "indexedDB", {
+      configurable: true,
+      get() { throw new DOMException("The user denied permission to access the database.", "SecurityError"); },
+    }),
+  });
+  await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  const warnings = storageWarnings(page);
+  assert.equal(warnings.length, 1, `one warning:\n${warnings.join("\n")}`);
+  assert.match(warnings[0], /^\[warning\] Saves are kept in memory .*SecurityError/);
+  assertClean(page, "storage blocked");
+  await page.close();
+}
+
+async function storageFull(context) {
+  // Every write to IndexedDB is refused the way a full disk refuses it; the stage is won anyway,
+  // and the next stage follows from the save kept in memory.
+  const page = await openPage(context, "?autoplay=best&seed=1", {
+    fn: () => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      };
+    },
+  });
+  await page.waitForFunction(() => document.readyState === "complete");
+  const deadline = Date.now() + STAGE_TIMEOUT_MS;
+  while (!page.log.console.some((m) => /autoplay: stage 2,/.test(m.text))) {
+    assert.ok(Date.now() < deadline, "the second stage starts after the first is won");
+    await sleep(250);
+  }
+  const warnings = storageWarnings(page);
+  assert.equal(warnings.length, 1, `one warning:\n${warnings.join("\n")}`);
+  assert.match(warnings[0], /^\[warning\] Saves are kept in memory .*QuotaExceededError/);
+  const kept = await page.evaluate((f) => FS.readFile(`${f}/savedata.json`, { encoding: "utf8" }), SAVE_FOLDER);
+  assert.equal(JSON.parse(kept).stage_id, 2, "the save is kept in memory");
+  assertClean(page, "storage full");
+  await page.close();
+}
+
+async function main() {
+  checkPageOptions();
+  const measured = sizes();
+  const server = await serve(SITE);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+  });
+  const report = {};
+  const fresh = async () => {
+    const context = await browser.createBrowserContext();
+    context.origin = origin;
+    return context;
+  };
+  let failed = false;
+  const cases = [
+    ["play by touch", async () => {
+      const context = await fresh();
+      await playByTouch(context, report);
+      await playStageAndReload(context, report);
+      await context.close();
+    }],
+    ["no WebGL 2", async () => withoutWebGL2(await fresh())],
+    ["refused page option value", async () => refusedValue(await fresh())],
+    ["storage blocked", async () => storageBlocked(await fresh())],
+    ["storage full", async () => storageFull(await fresh())],
+  ];
+  try {
+    for (const [name, run] of cases) {
+      try {
+        await run();
+        console.log(`ok   ${name}`);
+      } catch (error) {
+        failed = true;
+        console.log(`FAIL ${name}: ${error.stack || error}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+
+  for (const row of measured.rows) console.log(`size ${row.file}: ${MB(row.raw)} raw, ${MB(row.gzip)} gzip`);
+  console.log(`size wasm + data: ${MB(measured.wasmAndData.raw)} raw, ${MB(measured.wasmAndData.gzip)} gzip (goal 15 MB gzip)`);
+  if (report.startupMs !== undefined)
+    console.log(`start-up to the ready screen: ${Math.round(report.startupMs)} ms from navigation (goal 2000 ms)`);
+  if (report.frames)
+    console.log(`frame time during play: mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
+                `${report.frames.fps.toFixed(1)} fps over ${report.frames.frames} frames (goal 16.7 ms, 60 fps)`);
+  if (report.audio) console.log(`audio: ${report.audio.suspended.join(",")}, then ${report.audio.afterTouch.join(",")} after a touch`);
+  if (fs.existsSync(PICTURE)) console.log(`picture: ${path.relative(ROOT, PICTURE)}`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+await main();
