@@ -29,6 +29,7 @@ const STAGE_TIMEOUT_MS = 180_000;
 const FAKE_INSETS = { top: 47, right: 0, bottom: 34, left: 0 };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const SAVE_FOLDER = "/forcerun-data";
+const PLAY_MEASURE_MS = 5000;
 
 function sizes() {
   const rows = [];
@@ -61,9 +62,9 @@ function checkPageOptions() {
 }
 
 // A fresh page with its console watched. `before` runs in the page before any of its scripts.
-async function openPage(context, query, before) {
+async function openPage(context, query, before, viewport = PHONE) {
   const page = await context.newPage();
-  await page.setViewport(PHONE);
+  await page.setViewport(viewport);
   const log = { console: [], errors: [], requests: [] };
   page.on("console", (message) => log.console.push({ type: message.type(), text: message.text() }));
   page.on("pageerror", (error) => log.errors.push(String(error)));
@@ -149,6 +150,7 @@ async function playByTouch(context, report) {
   const start = Date.now();
   const page = await openPage(context, "?seed=1", { fn: insetStyle, arg: FAKE_INSETS });
   report.startupMs = await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  report.runtimeReadyMs = await page.evaluate(() => performance.getEntriesByName("forcerun:runtime-ready")[0]?.startTime);
   report.readyWallMs = Date.now() - start;
 
   // The drawable is the screen at the device's ratio, and the insets became the safe area.
@@ -190,7 +192,7 @@ async function playByTouch(context, report) {
 
   // Frame times over a few seconds of play.
   const from = await page.evaluate(() => window.__frames.length);
-  await sleep(4000);
+  await sleep(PLAY_MEASURE_MS);
   report.frames = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
   assertClean(page, "play by touch");
   await page.close();
@@ -243,6 +245,22 @@ async function withoutWebGL2(context) {
   assert.match(shown.text, /no WebGL 2/);
   assert.ok(!page.log.requests.some((url) => /forcerun\.(js|wasm|data)$/.test(url)), "nothing is downloaded");
   assertClean(page, "no WebGL 2");
+  await page.close();
+}
+
+// The same play at one drawable pixel per CSS pixel: how much of the frame is filling 3 x 3 times
+// the pixels (the software renderer's share) rather than the game's own work.
+async function frameTimeAtRatio1(context, report) {
+  const page = await openPage(context, "?seed=1", undefined, { ...PHONE, deviceScaleFactor: 1 });
+  await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  const tap = await cssCentre(page, "StartButton");
+  await page.touchscreen.tap(tap.x, tap.y);
+  await page.waitForFunction(() => !Module.forcerunProbe("StartButton").reachable, { timeout: 10_000 });
+  await sleep(1000);
+  const from = await page.evaluate(() => window.__frames.length);
+  await sleep(PLAY_MEASURE_MS);
+  report.framesAtRatio1 = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
+  assertClean(page, "play at ratio 1");
   await page.close();
 }
 
@@ -324,6 +342,7 @@ async function main() {
       await playStageAndReload(context, report);
       await context.close();
     }],
+    ["frame time at pixel ratio 1", async () => frameTimeAtRatio1(await fresh(), report)],
     ["no WebGL 2", async () => withoutWebGL2(await fresh())],
     ["refused page option value", async () => refusedValue(await fresh())],
     ["storage blocked", async () => storageBlocked(await fresh())],
@@ -347,10 +366,14 @@ async function main() {
   for (const row of measured.rows) console.log(`size ${row.file}: ${MB(row.raw)} raw, ${MB(row.gzip)} gzip`);
   console.log(`size wasm + data: ${MB(measured.wasmAndData.raw)} raw, ${MB(measured.wasmAndData.gzip)} gzip (goal 15 MB gzip)`);
   if (report.startupMs !== undefined)
-    console.log(`start-up to the ready screen: ${Math.round(report.startupMs)} ms from navigation (goal 2000 ms)`);
+    console.log(`start-up to the ready screen: ${Math.round(report.startupMs)} ms from navigation (goal 2000 ms); ` +
+                `downloaded and compiled at ${Math.round(report.runtimeReadyMs)} ms`);
   if (report.frames)
-    console.log(`frame time during play: mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
+    console.log(`frame time during play (1170 x 2532 drawable): mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
                 `${report.frames.fps.toFixed(1)} fps over ${report.frames.frames} frames (goal 16.7 ms, 60 fps)`);
+  if (report.framesAtRatio1)
+    console.log(`frame time at pixel ratio 1 (390 x 844 drawable): mean ${report.framesAtRatio1.mean.toFixed(1)} ms, ` +
+                `p95 ${report.framesAtRatio1.p95.toFixed(1)} ms, ${report.framesAtRatio1.fps.toFixed(1)} fps`);
   if (report.audio) console.log(`audio: ${report.audio.suspended.join(",")}, then ${report.audio.afterTouch.join(",")} after a touch`);
   if (fs.existsSync(PICTURE)) console.log(`picture: ${path.relative(ROOT, PICTURE)}`);
   process.exitCode = failed ? 1 : 0;
