@@ -2,7 +2,8 @@
 // a pixel ratio of 3, touch): the ready screen, a tap on START, a finger dragged sideways, a stage
 // played to its result by the built-in player with the save carried to IndexedDB and back, a
 // browser without WebGL 2, and storage that is blocked or full. Any console error or page error
-// fails it. It writes docs/web.png and prints the sizes, the start-up time and the frame times.
+// fails it. It takes a picture of play (web.png) and prints the sizes, the start-up time and the
+// frame times.
 //
 //   node web-test.mjs            (serves build/web/src; FORCERUN_WEB_DIR names another folder)
 
@@ -19,7 +20,9 @@ import { serve } from "./serve.mjs";
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const SITE = path.resolve(process.env.FORCERUN_WEB_DIR || path.join(ROOT, "build/web/src"));
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
-const PICTURE = path.join(ROOT, "docs/web.png");
+// The picture of play goes beside the build, or to docs/ when FORCERUN_WEB_PICTURES=docs asks
+// for the README's (as the other suites' pictures do), so a test run leaves the checkout alone.
+const PICTURE = path.join(path.resolve(ROOT, process.env.FORCERUN_WEB_PICTURES || path.join(SITE, "..")), "web.png");
 const PAGE = "forcerun.html";
 // Software WebGL is slow to start; a stage takes about 30 s of play at any frame rate.
 const READY_TIMEOUT_MS = 90_000;
@@ -33,7 +36,7 @@ const PLAY_MEASURE_MS = 5000;
 
 function sizes() {
   const rows = [];
-  let wasmAndData = { raw: 0, gzip: 0 };
+  const wasmAndData = { raw: 0, gzip: 0 };
   for (const ext of [".html", ".js", ".wasm", ".data"]) {
     const file = path.join(SITE, "forcerun" + ext);
     const bytes = fs.readFileSync(file);
@@ -189,6 +192,7 @@ async function playByTouch(context, report) {
                              { timeout: 5_000 });
   report.audio.afterTouch = await audio();
   await page.screenshot({ path: PICTURE });
+  report.picture = PICTURE;
 
   // Frame times over a few seconds of play.
   const from = await page.evaluate(() => window.__frames.length);
@@ -375,7 +379,7 @@ async function main() {
     console.log(`frame time at pixel ratio 1 (390 x 844 drawable): mean ${report.framesAtRatio1.mean.toFixed(1)} ms, ` +
                 `p95 ${report.framesAtRatio1.p95.toFixed(1)} ms, ${report.framesAtRatio1.fps.toFixed(1)} fps`);
   if (report.audio) console.log(`audio: ${report.audio.suspended.join(",")}, then ${report.audio.afterTouch.join(",")} after a touch`);
-  if (fs.existsSync(PICTURE)) console.log(`picture: ${path.relative(ROOT, PICTURE)}`);
+  if (report.picture) console.log(`picture: ${path.relative(ROOT, report.picture)}`);
   process.exitCode = failed ? 1 : 0;
 }
 
