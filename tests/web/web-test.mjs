@@ -84,7 +84,13 @@ async function openPage(context, query, before, viewport = PHONE) {
   });
   if (before) await page.evaluateOnNewDocument(before.fn, before.arg);
   page.log = log;
-  page.load = (q) => page.goto(`${page.origin}/${PAGE}${q}`, { waitUntil: "load" });
+  // Each load starts its log afresh: what the last one said was checked before it.
+  page.load = (q) => {
+    log.console.length = 0;
+    log.errors.length = 0;
+    log.requests.length = 0;
+    return page.goto(`${page.origin}/${PAGE}${q}`, { waitUntil: "load" });
+  };
   page.origin = context.origin;
   await page.load(query);
   return page;
@@ -120,6 +126,14 @@ async function cssCentre(page, name) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitForLine(page, pattern, timeout) {
+  const deadline = Date.now() + timeout;
+  while (!page.log.console.some((m) => pattern.test(m.text))) {
+    assert.ok(Date.now() < deadline, `the console shows ${pattern}`);
+    await sleep(100);
+  }
+}
 
 function frameStats(times) {
   const intervals = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
@@ -218,11 +232,13 @@ async function playStageAndReload(context, report) {
   assert.equal(stored.stage_clear_count, 1);
   assertClean(page, "autoplay");
 
-  // A new visit loads the folder from IndexedDB before the game reads it.
-  await page.load("");
-  await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  // A new visit loads the folder from IndexedDB before the game reads it: the built-in player,
+  // which names the stage it plans, plans stage 2.
+  await page.load("?autoplay=best&seed=1");
+  await waitForLine(page, /autoplay: stage \d+,/, READY_TIMEOUT_MS);
+  const planned = page.log.console.find((m) => /autoplay: stage \d+,/.test(m.text)).text;
+  assert.match(planned, /autoplay: stage 2,/, "the game starts where the save left it");
   const loaded = await page.evaluate((f) => FS.readFile(`${f}/savedata.json`, { encoding: "utf8" }), SAVE_FOLDER);
-  assert.equal(JSON.parse(loaded).stage_id, 2, "the save came back on the next visit");
   report.saved = loaded;
   assertClean(page, "reload");
   await page.close();
@@ -279,8 +295,12 @@ async function refusedValue(context) {
   await page.close();
 }
 
+// Every warning on the console but Chrome's own notice that sound waits for a gesture, which it
+// gives whenever the game's audio context is made or resumed before the player touched the page.
 const storageWarnings = (page) =>
-  page.log.console.filter((m) => m.type === "warn" || m.type === "warning").map((m) => m.text);
+  page.log.console.filter((m) => (m.type === "warn" || m.type === "warning") &&
+                                 !m.text.startsWith("The AudioContext was not allowed to start"))
+    .map((m) => m.text);
 
 async function storageBlocked(context) {
   const page = await openPage(context, "?seed=1", {
@@ -307,12 +327,7 @@ async function storageFull(context) {
       };
     },
   });
-  await page.waitForFunction(() => document.readyState === "complete");
-  const deadline = Date.now() + STAGE_TIMEOUT_MS;
-  while (!page.log.console.some((m) => /autoplay: stage 2,/.test(m.text))) {
-    assert.ok(Date.now() < deadline, "the second stage starts after the first is won");
-    await sleep(250);
-  }
+  await waitForLine(page, /autoplay: stage 2,/, STAGE_TIMEOUT_MS);
   const warnings = storageWarnings(page);
   assert.equal(warnings.length, 1, `one warning:\n${warnings.join("\n")}`);
   assert.match(warnings[0], /^\[warning\] Saves are kept in memory .*QuotaExceededError/);
