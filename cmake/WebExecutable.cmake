@@ -4,7 +4,7 @@
 # The fonts' assets name the font by its Debian path; packed at the same path, they read it unchanged.
 set(FORCERUN_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FILEPATH
   "The font packed into the browser build (fonts-ipafont-gothic)")
-# The page shell (full-screen canvas, WebGL 2 check); emscripten's plain one until web/ has it.
+# The page around the game (web/: full-screen canvas, WebGL 2 check); emscripten's plain one without it.
 set(FORCERUN_WEB_SHELL "${PROJECT_SOURCE_DIR}/web/shell.html" CACHE FILEPATH "The HTML page around the game")
 
 function(forcerun_web_executable target)
