@@ -317,23 +317,48 @@ async function storageBlocked(context) {
   await page.close();
 }
 
-async function storageFull(context) {
-  // Every write to IndexedDB is refused the way a full disk refuses it; the stage is won anyway,
-  // and the next stage follows from the save kept in memory.
-  const page = await openPage(context, "?autoplay=best&seed=1", {
+// Two ways a full disk refuses the save: the write itself is refused, or the transaction that
+// carries it aborts when it commits (which Emscripten's IDBFS never reports on its own). Either
+// way the stage is won, and the next stage follows from the save kept in memory.
+const FULL_STORAGE = [
+  {
+    name: "storage full (write refused)",
+    reason: /QuotaExceededError/,
     fn: () => {
       IDBObjectStore.prototype.put = function () {
         throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
       };
     },
-  });
+  },
+  {
+    name: "storage full (commit aborted)",
+    // A transaction aborted by hand carries no error of its own; the requests it cut short do.
+    reason: /AbortError|IndexedDB refused the write/,
+    fn: () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        const transaction = this.transaction;
+        // Every write goes through; the transaction that carries them never commits.
+        request.addEventListener("success", () => {
+          try { transaction.abort(); } catch { /* already aborted */ }
+        });
+        return request;
+      };
+    },
+  },
+];
+
+async function storageFull(context, variant) {
+  const page = await openPage(context, "?autoplay=best&seed=1", { fn: variant.fn });
   await waitForLine(page, /autoplay: stage 2,/, STAGE_TIMEOUT_MS);
   const warnings = storageWarnings(page);
   assert.equal(warnings.length, 1, `one warning:\n${warnings.join("\n")}`);
-  assert.match(warnings[0], /^\[warning\] Saves are kept in memory .*QuotaExceededError/);
+  assert.match(warnings[0], /^\[warning\] Saves are kept in memory /);
+  assert.match(warnings[0], variant.reason);
   const kept = await page.evaluate((f) => FS.readFile(`${f}/savedata.json`, { encoding: "utf8" }), SAVE_FOLDER);
   assert.equal(JSON.parse(kept).stage_id, 2, "the save is kept in memory");
-  assertClean(page, "storage full");
+  assertClean(page, variant.name);
   await page.close();
 }
 
@@ -365,7 +390,7 @@ async function main() {
     ["no WebGL 2", async () => withoutWebGL2(await fresh())],
     ["refused page option value", async () => refusedValue(await fresh())],
     ["storage blocked", async () => storageBlocked(await fresh())],
-    ["storage full", async () => storageFull(await fresh())],
+    ...FULL_STORAGE.map((variant) => [variant.name, async () => storageFull(await fresh(), variant)]),
   ];
   try {
     for (const [name, run] of cases) {
