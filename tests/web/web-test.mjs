@@ -2,7 +2,8 @@
 // a pixel ratio of 3, touch): the ready screen, a tap on START, a finger dragged sideways, a stage
 // played to its result by the built-in player with the save carried to IndexedDB and back, a
 // browser without WebGL 2, and storage that is blocked or full. Any console error or page error
-// fails it. It writes docs/web.png and prints the sizes, the start-up time and the frame times.
+// fails it. It takes a picture of play (web.png) and prints the sizes, the start-up time and the
+// frame times.
 //
 //   node web-test.mjs            (serves build/web/src; FORCERUN_WEB_DIR names another folder)
 
@@ -19,7 +20,9 @@ import { serve } from "./serve.mjs";
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const SITE = path.resolve(process.env.FORCERUN_WEB_DIR || path.join(ROOT, "build/web/src"));
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
-const PICTURE = path.join(ROOT, "docs/web.png");
+// The picture of play goes beside the build, or to docs/ when FORCERUN_WEB_PICTURES=docs asks
+// for the README's (as the other suites' pictures do), so a test run leaves the checkout alone.
+const PICTURE = path.join(path.resolve(ROOT, process.env.FORCERUN_WEB_PICTURES || path.join(SITE, "..")), "web.png");
 const PAGE = "forcerun.html";
 // Software WebGL is slow to start; a stage takes about 30 s of play at any frame rate.
 const READY_TIMEOUT_MS = 90_000;
@@ -29,10 +32,11 @@ const STAGE_TIMEOUT_MS = 180_000;
 const FAKE_INSETS = { top: 47, right: 0, bottom: 34, left: 0 };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const SAVE_FOLDER = "/forcerun-data";
+const PLAY_MEASURE_MS = 5000;
 
 function sizes() {
   const rows = [];
-  let wasmAndData = { raw: 0, gzip: 0 };
+  const wasmAndData = { raw: 0, gzip: 0 };
   for (const ext of [".html", ".js", ".wasm", ".data"]) {
     const file = path.join(SITE, "forcerun" + ext);
     const bytes = fs.readFileSync(file);
@@ -61,9 +65,9 @@ function checkPageOptions() {
 }
 
 // A fresh page with its console watched. `before` runs in the page before any of its scripts.
-async function openPage(context, query, before) {
+async function openPage(context, query, before, viewport = PHONE) {
   const page = await context.newPage();
-  await page.setViewport(PHONE);
+  await page.setViewport(viewport);
   const log = { console: [], errors: [], requests: [] };
   page.on("console", (message) => log.console.push({ type: message.type(), text: message.text() }));
   page.on("pageerror", (error) => log.errors.push(String(error)));
@@ -80,7 +84,13 @@ async function openPage(context, query, before) {
   });
   if (before) await page.evaluateOnNewDocument(before.fn, before.arg);
   page.log = log;
-  page.load = (q) => page.goto(`${page.origin}/${PAGE}${q}`, { waitUntil: "load" });
+  // Each load starts its log afresh: what the last one said was checked before it.
+  page.load = (q) => {
+    log.console.length = 0;
+    log.errors.length = 0;
+    log.requests.length = 0;
+    return page.goto(`${page.origin}/${PAGE}${q}`, { waitUntil: "load" });
+  };
   page.origin = context.origin;
   await page.load(query);
   return page;
@@ -117,6 +127,14 @@ async function cssCentre(page, name) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+async function waitForLine(page, pattern, timeout) {
+  const deadline = Date.now() + timeout;
+  while (!page.log.console.some((m) => pattern.test(m.text))) {
+    assert.ok(Date.now() < deadline, `the console shows ${pattern}`);
+    await sleep(100);
+  }
+}
+
 function frameStats(times) {
   const intervals = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
   const mean = intervals.reduce((a, b) => a + b, 0) / intervals.length;
@@ -149,6 +167,7 @@ async function playByTouch(context, report) {
   const start = Date.now();
   const page = await openPage(context, "?seed=1", { fn: insetStyle, arg: FAKE_INSETS });
   report.startupMs = await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  report.runtimeReadyMs = await page.evaluate(() => performance.getEntriesByName("forcerun:runtime-ready")[0]?.startTime);
   report.readyWallMs = Date.now() - start;
 
   // The drawable is the screen at the device's ratio, and the insets became the safe area.
@@ -187,10 +206,11 @@ async function playByTouch(context, report) {
                              { timeout: 5_000 });
   report.audio.afterTouch = await audio();
   await page.screenshot({ path: PICTURE });
+  report.picture = PICTURE;
 
   // Frame times over a few seconds of play.
   const from = await page.evaluate(() => window.__frames.length);
-  await sleep(4000);
+  await sleep(PLAY_MEASURE_MS);
   report.frames = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
   assertClean(page, "play by touch");
   await page.close();
@@ -212,11 +232,13 @@ async function playStageAndReload(context, report) {
   assert.equal(stored.stage_clear_count, 1);
   assertClean(page, "autoplay");
 
-  // A new visit loads the folder from IndexedDB before the game reads it.
-  await page.load("");
-  await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  // A new visit loads the folder from IndexedDB before the game reads it: the built-in player,
+  // which names the stage it plans, plans stage 2.
+  await page.load("?autoplay=best&seed=1");
+  await waitForLine(page, /autoplay: stage \d+,/, READY_TIMEOUT_MS);
+  const planned = page.log.console.find((m) => /autoplay: stage \d+,/.test(m.text)).text;
+  assert.match(planned, /autoplay: stage 2,/, "the game starts where the save left it");
   const loaded = await page.evaluate((f) => FS.readFile(`${f}/savedata.json`, { encoding: "utf8" }), SAVE_FOLDER);
-  assert.equal(JSON.parse(loaded).stage_id, 2, "the save came back on the next visit");
   report.saved = loaded;
   assertClean(page, "reload");
   await page.close();
@@ -246,6 +268,22 @@ async function withoutWebGL2(context) {
   await page.close();
 }
 
+// The same play at one drawable pixel per CSS pixel: how much of the frame is filling 3 x 3 times
+// the pixels (the software renderer's share) rather than the game's own work.
+async function frameTimeAtRatio1(context, report) {
+  const page = await openPage(context, "?seed=1", undefined, { ...PHONE, deviceScaleFactor: 1 });
+  await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  const tap = await cssCentre(page, "StartButton");
+  await page.touchscreen.tap(tap.x, tap.y);
+  await page.waitForFunction(() => !Module.forcerunProbe("StartButton").reachable, { timeout: 10_000 });
+  await sleep(1000);
+  const from = await page.evaluate(() => window.__frames.length);
+  await sleep(PLAY_MEASURE_MS);
+  report.framesAtRatio1 = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
+  assertClean(page, "play at ratio 1");
+  await page.close();
+}
+
 async function refusedValue(context) {
   // A value the game refuses stops it with its own message, which the page shows.
   const page = await openPage(context, "?seed=abc");
@@ -257,8 +295,12 @@ async function refusedValue(context) {
   await page.close();
 }
 
+// Every warning on the console but Chrome's own notice that sound waits for a gesture, which it
+// gives whenever the game's audio context is made or resumed before the player touched the page.
 const storageWarnings = (page) =>
-  page.log.console.filter((m) => m.type === "warn" || m.type === "warning").map((m) => m.text);
+  page.log.console.filter((m) => (m.type === "warn" || m.type === "warning") &&
+                                 !m.text.startsWith("The AudioContext was not allowed to start"))
+    .map((m) => m.text);
 
 async function storageBlocked(context) {
   const page = await openPage(context, "?seed=1", {
@@ -275,28 +317,48 @@ async function storageBlocked(context) {
   await page.close();
 }
 
-async function storageFull(context) {
-  // Every write to IndexedDB is refused the way a full disk refuses it; the stage is won anyway,
-  // and the next stage follows from the save kept in memory.
-  const page = await openPage(context, "?autoplay=best&seed=1", {
+// Two ways a full disk refuses the save: the write itself is refused, or the transaction that
+// carries it aborts when it commits (which Emscripten's IDBFS never reports on its own). Either
+// way the stage is won, and the next stage follows from the save kept in memory.
+const FULL_STORAGE = [
+  {
+    name: "storage full (write refused)",
+    reason: /QuotaExceededError/,
     fn: () => {
       IDBObjectStore.prototype.put = function () {
         throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
       };
     },
-  });
-  await page.waitForFunction(() => document.readyState === "complete");
-  const deadline = Date.now() + STAGE_TIMEOUT_MS;
-  while (!page.log.console.some((m) => /autoplay: stage 2,/.test(m.text))) {
-    assert.ok(Date.now() < deadline, "the second stage starts after the first is won");
-    await sleep(250);
-  }
+  },
+  {
+    name: "storage full (commit aborted)",
+    // A transaction aborted by hand carries no error of its own; the requests it cut short do.
+    reason: /AbortError|IndexedDB refused the write/,
+    fn: () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        const transaction = this.transaction;
+        // Every write goes through; the transaction that carries them never commits.
+        request.addEventListener("success", () => {
+          try { transaction.abort(); } catch { /* already aborted */ }
+        });
+        return request;
+      };
+    },
+  },
+];
+
+async function storageFull(context, variant) {
+  const page = await openPage(context, "?autoplay=best&seed=1", { fn: variant.fn });
+  await waitForLine(page, /autoplay: stage 2,/, STAGE_TIMEOUT_MS);
   const warnings = storageWarnings(page);
   assert.equal(warnings.length, 1, `one warning:\n${warnings.join("\n")}`);
-  assert.match(warnings[0], /^\[warning\] Saves are kept in memory .*QuotaExceededError/);
+  assert.match(warnings[0], /^\[warning\] Saves are kept in memory /);
+  assert.match(warnings[0], variant.reason);
   const kept = await page.evaluate((f) => FS.readFile(`${f}/savedata.json`, { encoding: "utf8" }), SAVE_FOLDER);
   assert.equal(JSON.parse(kept).stage_id, 2, "the save is kept in memory");
-  assertClean(page, "storage full");
+  assertClean(page, variant.name);
   await page.close();
 }
 
@@ -324,10 +386,11 @@ async function main() {
       await playStageAndReload(context, report);
       await context.close();
     }],
+    ["frame time at pixel ratio 1", async () => frameTimeAtRatio1(await fresh(), report)],
     ["no WebGL 2", async () => withoutWebGL2(await fresh())],
     ["refused page option value", async () => refusedValue(await fresh())],
     ["storage blocked", async () => storageBlocked(await fresh())],
-    ["storage full", async () => storageFull(await fresh())],
+    ...FULL_STORAGE.map((variant) => [variant.name, async () => storageFull(await fresh(), variant)]),
   ];
   try {
     for (const [name, run] of cases) {
@@ -347,12 +410,16 @@ async function main() {
   for (const row of measured.rows) console.log(`size ${row.file}: ${MB(row.raw)} raw, ${MB(row.gzip)} gzip`);
   console.log(`size wasm + data: ${MB(measured.wasmAndData.raw)} raw, ${MB(measured.wasmAndData.gzip)} gzip (goal 15 MB gzip)`);
   if (report.startupMs !== undefined)
-    console.log(`start-up to the ready screen: ${Math.round(report.startupMs)} ms from navigation (goal 2000 ms)`);
+    console.log(`start-up to the ready screen: ${Math.round(report.startupMs)} ms from navigation (goal 2000 ms); ` +
+                `downloaded and compiled at ${Math.round(report.runtimeReadyMs)} ms`);
   if (report.frames)
-    console.log(`frame time during play: mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
+    console.log(`frame time during play (1170 x 2532 drawable): mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
                 `${report.frames.fps.toFixed(1)} fps over ${report.frames.frames} frames (goal 16.7 ms, 60 fps)`);
+  if (report.framesAtRatio1)
+    console.log(`frame time at pixel ratio 1 (390 x 844 drawable): mean ${report.framesAtRatio1.mean.toFixed(1)} ms, ` +
+                `p95 ${report.framesAtRatio1.p95.toFixed(1)} ms, ${report.framesAtRatio1.fps.toFixed(1)} fps`);
   if (report.audio) console.log(`audio: ${report.audio.suspended.join(",")}, then ${report.audio.afterTouch.join(",")} after a touch`);
-  if (fs.existsSync(PICTURE)) console.log(`picture: ${path.relative(ROOT, PICTURE)}`);
+  if (report.picture) console.log(`picture: ${path.relative(ROOT, report.picture)}`);
   process.exitCode = failed ? 1 : 0;
 }
 
