@@ -142,14 +142,18 @@ int Application::Run() {
 }
 
 bool Application::Tick() {
-    if (m_QuitRequested || (m_Settings.frames >= 0 && m_FramesPlayed >= m_Settings.frames))
+    if (IsRunOver())
         return false;
     // In a window, paused frames do not count: --frames N plays N frames of the game. Without
     // one nothing could ever resume the game, so there they count and the run still ends.
     const bool windowed = m_Host != nullptr && m_Host->UsesRealTime();
     if (RunFrame() || !windowed)
         ++m_FramesPlayed;
-    return !m_QuitRequested && (m_Settings.frames < 0 || m_FramesPlayed < m_Settings.frames);
+    return !IsRunOver();
+}
+
+bool Application::IsRunOver() const {
+    return m_QuitRequested || (m_Settings.frames >= 0 && m_FramesPlayed >= m_Settings.frames);
 }
 
 void Application::SetPaused(bool paused) {

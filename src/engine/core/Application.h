@@ -152,6 +152,8 @@ public:
     static std::filesystem::path DefaultAssetsRoot();
 
 private:
+    /// Quit was asked for, or the --frames count is played.
+    bool IsRunOver() const;
     /// False when the game is paused and no frame ran.
     bool RunFrame();
     void RunPhase(FramePhase phase);

@@ -126,21 +126,6 @@ private:
     bool m_Released = false;
 };
 
-// 0 or an errno value.
-int WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 struct SyncObserverState {
     std::mutex mutex;
     std::function<void(SyncTarget, const fs::path&)> observer;
@@ -177,23 +162,11 @@ bool WriteAtomic(const fs::path& path, std::string_view contents, std::string* e
         return false;
     }
     const fs::path folder = FolderOf(path);
-    const std::string baseName = path.filename().string();
 
-    // The pid keeps processes apart, the counter keeps threads and calls apart; O_EXCL turns
-    // any clash (a leftover of a crashed run with the same pid) into a retry.
-    int fd = -1;
     fs::path temporaryPath;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporaryPath = folder / fmt::format("{}.tmp-{}-{}", baseName, static_cast<long>(::getpid()),
-                                             g_TemporaryCounter.fetch_add(1, std::memory_order_relaxed));
-        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            Report(error, verb, path, "creating a temporary file", Reason(errno));
-            return false;
-        }
-    }
+    const int fd = CreateTemporaryBeside(path, O_WRONLY, &temporaryPath);
     if (fd < 0) {
-        Report(error, verb, path, "creating a temporary file", Reason(EEXIST));
+        Report(error, verb, path, "creating a temporary file", Reason(-fd));
         return false;
     }
     FileDescriptor file(fd);
@@ -272,6 +245,37 @@ std::optional<std::string> Read(const fs::path& path, std::string* error) {
 }
 
 }  // namespace
+
+int CreateTemporaryBeside(const fs::path& path, int flags, fs::path* temporary) {
+    const fs::path folder = FolderOf(path);
+    const std::string baseName = path.filename().string();
+    // The pid keeps processes apart, the counter keeps threads and calls apart; O_EXCL turns
+    // any clash (a leftover of a crashed run with the same pid) into a retry.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temporary = folder / fmt::format("{}.tmp-{}-{}", baseName, static_cast<long>(::getpid()),
+                                          g_TemporaryCounter.fetch_add(1, std::memory_order_relaxed));
+        const int fd = ::open(temporary->c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return -errno;
+    }
+    return -EEXIST;
+}
+
+int WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 fs::path PersistentDataPath() {
     fs::path path;

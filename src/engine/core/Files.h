@@ -43,6 +43,14 @@ enum class SyncTarget { TemporaryFile, Folder };
 /// outlives it). Empty: no observer. Not for game code.
 void SetSyncObserverForTesting(std::function<void(SyncTarget, const std::filesystem::path&)> observer);
 
+/// Creates a new file beside `path` under a temporary name that RemoveStaleTemporaries knows
+/// ("<name>.tmp-<pid>-<n>"), opened with `flags` plus O_CREAT | O_EXCL | O_CLOEXEC, and names it
+/// in `*temporary`. Returns the descriptor, or minus an errno value (EEXIST when every name tried
+/// was taken). For writers that, like WriteAllTextAtomic, rename a finished file into place.
+int CreateTemporaryBeside(const std::filesystem::path& path, int flags, std::filesystem::path* temporary);
+/// Writes all of `data` to `fd`, through interrupted writes: 0, or the errno value of the failure.
+int WriteAll(int fd, std::string_view data);
+
 /// Removes the temporaries WriteAllTextAtomic left beside `path` when a writer died mid-write
 /// (their process no longer runs). Returns how many went; files it cannot remove stay, silently.
 std::size_t RemoveStaleTemporaries(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "engine/render/AnimatedPng.h"
 
+#include "engine/core/Files.h"
+
 #include <fmt/format.h>
 #include <stb_image_write.h>
 
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -95,8 +96,6 @@ bool SplitPng(std::string_view png, std::string* header, std::string* image) {
     return false;
 }
 
-std::atomic<unsigned> g_TemporaryCounter{0};
-
 }  // namespace
 
 std::uint32_t PngCrc32(std::string_view bytes, std::uint32_t crc) {
@@ -140,16 +139,13 @@ std::unique_ptr<ApngWriter> ApngWriter::Create(const fs::path& file, std::string
     struct stat status {};
     if (::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
         return report("is not a regular file, so a finished picture could not replace it");
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    // The pid keeps processes apart and O_EXCL turns a leftover of a crashed run into a retry.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temporary = folder / fmt::format("{}.tmp-{}-{}", file.filename().string(),
-                                                  static_cast<long>(::getpid()), g_TemporaryCounter.fetch_add(1));
-        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return std::unique_ptr<ApngWriter>(new ApngWriter(file, std::move(temporary), fd));
-        if (errno != EEXIST)
-            return report(fmt::format("cannot create a file in {} ({})", folder.string(), std::strerror(errno)));
+    fs::path temporary;
+    const int fd = Files::CreateTemporaryBeside(file, O_RDWR, &temporary);
+    if (fd >= 0)
+        return std::unique_ptr<ApngWriter>(new ApngWriter(file, std::move(temporary), fd));
+    if (fd != -EEXIST) {
+        const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        return report(fmt::format("cannot create a file in {} ({})", folder.string(), std::strerror(-fd)));
     }
     return report("cannot create a temporary file beside it");
 }
@@ -174,15 +170,8 @@ bool ApngWriter::Fail(std::string* error, std::string_view what, int errnoValue)
 }
 
 bool ApngWriter::Write(std::string_view bytes, std::string* error) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(m_Fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return Fail(error, "cannot write the animated PNG file", errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int failure = Files::WriteAll(m_Fd, bytes); failure != 0)
+        return Fail(error, "cannot write the animated PNG file", failure);
     return true;
 }
 
