@@ -241,7 +241,7 @@ void AutoPlayer::UpdateSteering() {
     // Aim where the runner will be next frame: the drag is read then.
     const float dt = engine::Time::DeltaTime();
     const float ahead = mover->TravelDistance() + mover->CurrSpeed() * dt;
-    const float aim = std::clamp(m_Plan->AimAt(ahead), -4.25f, 4.25f);
+    const float aim = std::clamp(m_Plan->AimAt(ahead), -PlayerMover::kMoveXLimit, PlayerMover::kMoveXLimit);
     const float offset = m_OffsetAtLanding + m_SteerPixels / swipe;
     const float maxStep = Param().DragSpeed() * dt;
     const float step = std::clamp((aim - offset) * swipe, -maxStep, maxStep);

@@ -17,6 +17,7 @@
 #include "game/gimmicks/GrowItem.h"
 #include "game/gimmicks/ObjectParam.h"
 #include "game/player/ForceExperiencePoint.h"
+#include "game/player/PlayerMover.h"
 #include "game/player/PlayerParam.h"
 #include "game/solver/AutoPlayParam.h"
 #include "game/stage/StageLayout.h"
@@ -35,11 +36,22 @@ namespace {
 using ForceType = GameDefine::ForceType;
 using PartsType = CourseParam::PartsType;
 
-// The steering's own bound on the runner's sideways offset (PlayerMover).
-constexpr float kRoadHalfWidth = 4.25f;
+// The steering's own bound on the runner's sideways offset.
+constexpr float kRoadHalfWidth = PlayerMover::kMoveXLimit;
 // Gate and item ids the creators make something of.
 constexpr int kFirstId = 1;
 constexpr int kLastId = 6;
+
+// What an option's touches do to the runner, in the order they are met.
+void ApplyTouches(ForceExperiencePoint& exp, const StageSolver::Choice& choice, const StageSolver::Option& option) {
+    for (int t : option.touches) {
+        const StageSolver::Thing& thing = choice.things[static_cast<std::size_t>(t)];
+        if (thing.isDoorway)
+            exp.Evolution(thing.forceType);
+        else
+            exp.Grow(thing.forceType, thing.earnExp);
+    }
+}
 
 std::string ThingName(const StageSolver::Thing& thing) {
     return fmt::format("{} {}", engine::EnumToString(thing.forceType), thing.isDoorway ? "doorway" : "item");
@@ -316,17 +328,8 @@ StageSolver::Grown StageSolver::Grow(const std::vector<Choice>& choices,
     engine::SceneObject runner("SolverRunner");
     auto* exp = runner.AddComponent<ForceExperiencePoint>();
     exp->Init(*m_RequireExps);
-    for (std::size_t c = 0; c < optionPerChoice.size(); ++c) {
-        const Choice& choice = choices[c];
-        const Option& option = choice.options[static_cast<std::size_t>(optionPerChoice[c])];
-        for (int t : option.touches) {
-            const Thing& thing = choice.things[static_cast<std::size_t>(t)];
-            if (thing.isDoorway)
-                exp->Evolution(thing.forceType);
-            else
-                exp->Grow(thing.forceType, thing.earnExp);
-        }
-    }
+    for (std::size_t c = 0; c < optionPerChoice.size(); ++c)
+        ApplyTouches(*exp, choices[c], choices[c].options[static_cast<std::size_t>(optionPerChoice[c])]);
     return Grown{exp->ForceType(), exp->Exp(), exp->Level()};
 }
 
@@ -334,30 +337,31 @@ StageSolver::Plan StageSolver::MakePlan(const std::vector<Choice>& choices,
                                         const std::vector<int>& optionPerChoice) const {
     Plan plan;
     plan.isFound = optionPerChoice.size() == choices.size();
-    std::vector<int> prefix;
+    // One runner grown step by step: each step reads what it has become so far.
+    engine::SceneObject runner("SolverRunner");
+    auto* exp = runner.AddComponent<ForceExperiencePoint>();
+    exp->Init(*m_RequireExps);
     for (std::size_t c = 0; c < optionPerChoice.size(); ++c) {
-        prefix.push_back(optionPerChoice[c]);
         const Choice& choice = choices[c];
         const Option& option = choice.options[static_cast<std::size_t>(optionPerChoice[c])];
-        const Grown grown = Grow(choices, prefix);
+        ApplyTouches(*exp, choice, option);
         Step step;
         step.choice = static_cast<int>(c);
         step.option = optionPerChoice[c];
         step.holdFrom = choice.holdFrom;
         step.holdTo = choice.holdTo;
         step.aim = option.aim;
-        step.levelAfter = grown.level;
-        step.forceAfter = grown.forceType;
+        step.levelAfter = exp->Level();
+        step.forceAfter = exp->ForceType();
         for (int t : option.touches)
             step.what += (step.what.empty() ? "" : ", ") + ThingName(choice.things[static_cast<std::size_t>(t)]);
         if (step.what.empty())
             step.what = "nothing";
         plan.steps.push_back(std::move(step));
     }
-    const Grown end = Grow(choices, optionPerChoice);
-    plan.level = end.level;
-    plan.exp = end.exp;
-    plan.forceType = end.forceType;
+    plan.level = exp->Level();
+    plan.exp = exp->Exp();
+    plan.forceType = exp->ForceType();
     return plan;
 }
 
