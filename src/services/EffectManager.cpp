@@ -53,13 +53,11 @@ void EffectManager::OnStart() {
 void EffectManager::PrepareEffects() {
     if (!m_EffectParam)
         return;
-    std::vector<EffectType> seen;
     for (const EffectParam::EffectData& data : m_EffectParam->Effects()) {
         const EffectType type = data.GetEffectType();
         // Requests use a type's first entry only; a later one of the same type is never made.
-        if (std::find(seen.begin(), seen.end(), type) != seen.end())
+        if (m_EffectParam->Find(type) != &data)
             continue;
-        seen.push_back(type);
         if (!SafeGetPool(type).empty())
             continue;
         if (Effect* effect = MakeEffect(type, &GetSceneObject()))

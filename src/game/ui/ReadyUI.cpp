@@ -39,10 +39,8 @@ void ReadyUI::SetParts(engine::CanvasGroup* group, ButtonController* startButton
 void ReadyUI::InitStateManager() {
     // Init may run again (a scene reload reuses nothing, but a test or the debug menu may call
     // it twice): the machine keeps its one registration.
-    if (!m_IsStateManagerBuilt) {
+    if (!m_StateManager.ExistState(static_cast<int>(State::FadeIn)))
         m_StateManager.AddState(static_cast<int>(State::FadeIn), [this] { return FadeIn(); });
-        m_IsStateManagerBuilt = true;
-    }
     m_StateManager.SetImmediateExecution(true);
 }
 

@@ -59,7 +59,6 @@ private:
     engine::Ref<ButtonController> m_StartButton;
 
     StateManager<int> m_StateManager;
-    bool m_IsStateManagerBuilt = false;
     float m_ElapsedTime = 0.0f;
     bool m_IsEnd = false;
     // OnClickedStartButton is on the button's click list (so Dispose and a second StartUI know).

@@ -48,11 +48,10 @@ void ResultUI::SetParts(engine::CanvasGroup* group, engine::Image* image, Button
 }
 
 void ResultUI::InitStateManager() {
-    if (!m_IsStateManagerBuilt) {
+    if (!IsStateManagerBuilt()) {
         m_StateManager.AddState(static_cast<int>(State::FadeIn), [this] { return FadeIn(); });
         m_StateManager.AddState(static_cast<int>(State::WaitButtonClickState),
                                 [this] { return WaitButtonClickState(); });
-        m_IsStateManagerBuilt = true;
     }
     m_StateManager.SetImmediateExecution(true);
 }
@@ -87,7 +86,7 @@ void ResultUI::StartUI() {
         engine::Log::Warning("ResultUI '{}': StartUI ignored while the result is showing", GetSceneObject().Path());
         return;
     }
-    if (!m_IsStateManagerBuilt) {
+    if (!IsStateManagerBuilt()) {
         engine::Log::Warning("ResultUI '{}': StartUI before Init", GetSceneObject().Path());
         InitStateManager();
     }

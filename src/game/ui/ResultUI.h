@@ -79,6 +79,8 @@ protected:
 
 private:
     void InitStateManager();
+    /// Both states are registered together, so the first one says whether Init has run.
+    bool IsStateManagerBuilt() const { return m_StateManager.ExistState(static_cast<int>(State::FadeIn)); }
     int FadeIn();
     int WaitButtonClickState();
     void PlayResultEffects();
@@ -98,7 +100,6 @@ private:
     float m_EffectDepth = 18.0f;
 
     StateManager<int> m_StateManager;
-    bool m_IsStateManagerBuilt = false;
     float m_ElapsedTime = 0.0f;
     bool m_IsDisplayedButton = false;
     bool m_IsClickedButton = false;
