@@ -23,13 +23,6 @@ using engine::LogLevel;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-int CountLoads(const engine::LogCapture& log) {
-    int loads = 0;
-    for (const auto& line : log.Texts(LogLevel::Info))
-        loads += line == "scene 'MainGame' loaded" ? 1 : 0;
-    return loads;
-}
-
 struct MissingCase {
     const char* name;
     const char* object;  // the root object taken out of the main game scene
@@ -49,7 +42,7 @@ TEST_P(MissingSubsystemTest, TheFlowGoesOnWhereItCanAndSaysWhatIsMissingOnce) {
 
     // Plays as a player would: taps the start and next buttons when there are any, keeps the
     // runner strong enough to win.
-    for (int frame = 0; frame < 4000 && CountLoads(log) < 2; ++frame) {
+    for (int frame = 0; frame < 4000 && CountMainGameLoads(log) < 2; ++frame) {
         auto* ui = engine::FindFirstObjectOfType<MainGameUI>();
         if (State() == FlowState::Ready && ui != nullptr && ui->GetReadyUI()->IsWaitingForTap() &&
             !FadeManager::Instance()->IsFading())
@@ -60,7 +53,7 @@ TEST_P(MissingSubsystemTest, TheFlowGoesOnWhereItCanAndSaysWhatIsMissingOnce) {
             App().Step();
     }
     App().Step();  // the new load's first frame sets it up
-    EXPECT_EQ(CountLoads(log) >= 2, c.playable) << "state " << static_cast<int>(State());
+    EXPECT_EQ(CountMainGameLoads(log) >= 2, c.playable) << "state " << static_cast<int>(State());
     const auto errors = log.Texts(LogLevel::Error);
     int naming = 0;
     for (const auto& line : errors)

@@ -1,5 +1,7 @@
 #include "FlowTestSupport.h"
 
+#include "ChildProcess.h"
+
 #include "analytics/EventSender.h"
 #include "app/AppInitializer.h"
 #include "engine/core/SceneObject.h"
@@ -29,13 +31,6 @@ fs::path MakeTempDir(const char* prefix) {
     if (mkdtemp(pattern.data()) == nullptr)
         return {};
     return pattern;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -218,6 +213,13 @@ std::vector<std::string> FlowWorld::OutboxEvents() const {
             events.push_back(json["service"].get<std::string>() + "/" + json["event"].get<std::string>());
     }
     return events;
+}
+
+int CountMainGameLoads(const engine::LogCapture& log) {
+    int loads = 0;
+    for (const auto& line : log.Texts(engine::LogLevel::Info))
+        loads += line == "scene 'MainGame' loaded" ? 1 : 0;
+    return loads;
 }
 
 }  // namespace forcerun::test

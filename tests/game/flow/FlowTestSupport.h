@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "game/flow/MainGameStateManager.h"
 
 #include <gtest/gtest.h>
@@ -82,5 +83,8 @@ protected:
     fs::path m_DataDir;
     std::unique_ptr<engine::Application> m_App;
 };
+
+/// How many times the main game scene was loaded, by its Info lines in `log`.
+int CountMainGameLoads(const engine::LogCapture& log);
 
 }  // namespace forcerun::test

@@ -105,10 +105,7 @@ TEST_F(MainGameFlowTest, AWholeStageWalksTheStatesInOrderAndReloads) {
     EXPECT_THAT(seen, ElementsAre(FlowState::Ready, FlowState::Play, FlowState::Result, FlowState::FadeOut,
                                   FlowState::None, FlowState::Ready))
         << "Init hands over to Ready and Finish to Result in their own frames";
-    int loads = 0;
-    for (const auto& line : log.Texts(LogLevel::Info))
-        loads += line == "scene 'MainGame' loaded" ? 1 : 0;
-    EXPECT_EQ(loads, 2) << "booted into, then reloaded";
+    EXPECT_EQ(CountMainGameLoads(log), 2) << "booted into, then reloaded";
     EXPECT_THAT(log.Texts(LogLevel::Error), IsEmpty());
 }
 

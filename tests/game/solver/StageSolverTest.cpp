@@ -1,6 +1,7 @@
 // The stage solver over the shipped gates, items and experience table: a small stage whose answer
 // is worked out by hand, and the shipped stages, which must be winnable and losable.
 
+#include "StageRecord.h"
 #include "../course/CourseTestSupport.h"
 #include "ShippedExpTable.h"
 
@@ -69,12 +70,8 @@ protected:
     // The worst: the second gate is passed whatever happens, and no way leaves less than level 2
     // with 6 (a first gate, a gate of another force at level 2, or a rival gate at level 3).
     static TimeTable::Data SmallStage() {
-        TimeTable::Data stage;
-        stage.StageId = 9;
-        stage.Courses = {{1, 10.0f}};
-        stage.Gimmicks = {{3, 0, 2.0f}, {3, 0, 7.0f}};
-        stage.Objects = {{3, 0, 4, 4.0f}, {4, 0, 9, 5.0f}, {3, 0, 14, 5.8f}};
-        return stage;
+        return StageRecord({{1, 10.0f}}, {{3, 0, 2.0f}, {3, 0, 7.0f}},
+                           {{3, 0, 4, 4.0f}, {4, 0, 9, 5.0f}, {3, 0, 14, 5.8f}});
     }
 
     static const StageSolver::Option* OptionTouching(const StageSolver::Choice& choice, const std::string& what,
@@ -204,10 +201,8 @@ TEST_F(StageSolverTest, TheShippedStagesCanBeWonAndLost) {
 // An item timed past a curve's end stands at the end (the curve keeps its length and its path
 // stops there), so the solver must meet it there, not further on where the next piece runs.
 TEST_F(StageSolverTest, AnItemPastACurvesEndIsMetAtTheEnd) {
-    TimeTable::Data stage;
-    stage.StageId = 9;
-    stage.Courses = {{1, 3.0f}, {3, 1.0f}, {1, 6.0f}};
-    stage.Objects = {{3, 1, 9, 0.5f}, {3, 1, 9, 4.0f}};  // 5 and 40 along the curve
+    // Items 5 and 40 along the curve.
+    const TimeTable::Data stage = StageRecord({{1, 3.0f}, {3, 1.0f}, {1, 6.0f}}, {}, {{3, 1, 9, 0.5f}, {3, 1, 9, 4.0f}});
     const StageSolver::Laid laid = Solver(200.0f).Lay(stage);
     ASSERT_TRUE(laid.isLaid);
     ASSERT_EQ(laid.things.size(), 2u);

@@ -69,12 +69,7 @@ protected:
 
     /// The rect of `path` (below the UI's root) lies inside the safe area, in drawable pixels.
     void ExpectInsideSafeArea(const std::string& path) {
-        engine::SceneObject* o = &m_UI->GetSceneObject();
-        for (std::size_t from = 0; o != nullptr && from <= path.size();) {
-            const std::size_t to = std::min(path.find('/', from), path.size());
-            o = o->FindChild(std::string_view(path).substr(from, to - from));
-            from = to + 1;
-        }
+        const engine::SceneObject* o = m_UI->GetSceneObject().FindByPath(path);
         ASSERT_NE(o, nullptr) << path;
         const auto corners = o->GetComponent<engine::RectTransform>()->GetWorldCorners();
         const engine::ScreenRect safe = engine::Screen::SafeArea();
@@ -153,8 +148,7 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
         for (const char* path : {"SafeArea/ResultUI/Banner", "SafeArea/ResultUI/NextButton",
                                  "SafeArea/ResultUI/NextButton/CaptionBack"})
             ExpectInsideSafeArea(path);
-        EXPECT_FALSE(IsSky(PixelAtCentreOf(*result->ResultImage()->GetSceneObject().GetTransform().Parent()->
-                                           GetSceneObject().FindChild("NextButton"))));
+        EXPECT_FALSE(IsSky(PixelAtCentreOf(result->NextButton()->GetSceneObject())));
         Picture(win ? "result-win" : "result-lose");
         Tap(1, CentreOnScreen(result->NextButton()->GetSceneObject()));
         ASSERT_TRUE(result->IsEnd());
