@@ -3,6 +3,7 @@
 
 #include "BenchSupport.h"
 #include "stage/StageMap.h"
+#include "stage/StageTable.h"
 
 #include "data/TimeTable.h"
 #include "engine/core/Log.h"
@@ -37,16 +38,7 @@ struct Shipped {
             engine::Log::Error("stage map bench: {}", error);
             return;
         }
-        float longestTime = -1.0f;
-        for (const TimeTable::Data& stage : stages.Elements) {
-            float time = 0.0f;
-            for (const auto& course : stage.Courses)
-                time += course.Duration;
-            if (time > longestTime) {
-                longestTime = time;
-                longest = &stage;
-            }
-        }
+        longest = stagetool::LongestStage(stages);
     }
     ~Shipped() {
         std::error_code ignored;
@@ -67,7 +59,6 @@ void Run(benchmark::State& state, bool solve) {
     }
     stagetool::StageMapInput input;
     input.record = data.longest;
-    input.solver = &*data.solver;
     input.solved = data.solver->Solve(*data.longest);
     for (auto _ : state) {
         if (solve)

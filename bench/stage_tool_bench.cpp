@@ -38,17 +38,7 @@ struct Tool {
             engine::Log::Error("stage tool bench: {}", error);
             std::abort();
         }
-        // The longest by running time: the most course to lay and the most to choose along it.
-        float most = -1.0f;
-        for (const TimeTable::Data& record : table->Elements) {
-            float seconds = 0.0f;
-            for (const TimeTable::Course& course : record.Courses)
-                seconds += course.Duration;
-            if (seconds > most) {
-                most = seconds;
-                longest = &record;
-            }
-        }
+        longest = stagetool::LongestStage(*table);
     }
 };
 

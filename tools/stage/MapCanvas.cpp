@@ -83,10 +83,6 @@ void MapCanvas::FillPolygon(const std::vector<Vec2>& points, Rgba32 color) {
     }
 }
 
-void MapCanvas::FillRect(float x, float y, float width, float height, Rgba32 color) {
-    FillPolygon({{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, color);
-}
-
 void MapCanvas::StrokePolygon(const std::vector<Vec2>& points, float width, Rgba32 color) {
     if (points.size() < 2)
         return;

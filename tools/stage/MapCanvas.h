@@ -22,10 +22,6 @@ class MapCanvas {
 public:
     MapCanvas(int width, int height, engine::Rgba32 background);
 
-    int Width() const { return m_Width; }
-    int Height() const { return m_Height; }
-    /// Pixels, rows from the top.
-    const std::vector<engine::Rgba32>& Pixels() const { return m_Pixels; }
     /// The pixel at (x, y), y from the top; transparent black outside the canvas.
     engine::Rgba32 At(int x, int y) const;
 
@@ -37,7 +33,6 @@ public:
     void Blend(int x, int y, engine::Rgba32 color, float coverage = 1.0f);
     /// A simple polygon (convex or not; even-odd rule), points in pixels.
     void FillPolygon(const std::vector<engine::Vec2>& points, engine::Rgba32 color);
-    void FillRect(float x, float y, float width, float height, engine::Rgba32 color);
     void StrokePolygon(const std::vector<engine::Vec2>& points, float width, engine::Rgba32 color);
     void FillCircle(engine::Vec2 center, float radius, engine::Rgba32 color);
     /// A segment `width` pixels thick, with round ends.
@@ -50,7 +45,6 @@ public:
     /// Sets the font of the text calls; without one (or with one that cannot be opened) text is
     /// measured as empty and not drawn.
     void SetFont(std::shared_ptr<engine::Font> font);
-    bool HasFont() const;
     /// Width in pixels of one line of UTF-8 text at `pixelSize`.
     float TextWidth(std::string_view text, int pixelSize) const;
     /// One line of UTF-8 text with its baseline's left end at (x, baseline).
@@ -62,6 +56,7 @@ public:
     bool WritePng(const std::string& path, std::string* error) const;
 
 private:
+    bool HasFont() const;
     int m_Width;
     int m_Height;
     std::vector<engine::Rgba32> m_Pixels;

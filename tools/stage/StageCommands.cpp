@@ -195,7 +195,6 @@ int RunMap(const Options& options, const TimeTable::Table& table, const StageSol
     const TimeTable::Data* record = FindStage(table, *options.stage);
     StageMapInput input;
     input.record = record;
-    input.solver = &solver;
     input.solved = solver.Solve(*record);
     std::string error;
     if (!WriteStageMap(input, options.out, &error))

@@ -687,9 +687,9 @@ void Legend(Page& page, const LaidStage& laid, const StageSolver::Result& solved
 }  // namespace
 
 std::optional<StageMapPicture> DrawStageMap(const StageMapInput& input, std::string* error) {
-    if (input.record == nullptr || input.solver == nullptr) {
+    if (input.record == nullptr) {
         if (error != nullptr)
-            *error = "the stage map needs a stage record and a solver";
+            *error = "the stage map needs a stage record";
         return std::nullopt;
     }
     if (engine::World::Current() == nullptr) {

@@ -19,8 +19,7 @@ namespace forcerun::stagetool {
 
 struct StageMapInput {
     const TimeTable::Data* record = nullptr;  // the stage's time-table record
-    const StageSolver* solver = nullptr;      // from StageSolver::FromAssets in the running world
-    StageSolver::Result solved;               // solver->Solve(*record), already computed
+    StageSolver::Result solved;               // StageSolver::Solve(*record), already computed
 };
 
 /// A page: A4 portrait at 150 dpi.

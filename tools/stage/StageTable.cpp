@@ -57,4 +57,19 @@ const TimeTable::Data* FindStage(const TimeTable::Table& table, int stageId) {
     return nullptr;
 }
 
+const TimeTable::Data* LongestStage(const TimeTable::Table& table) {
+    const TimeTable::Data* longest = nullptr;
+    float most = -1.0f;
+    for (const TimeTable::Data& record : table.Elements) {
+        float seconds = 0.0f;
+        for (const TimeTable::Course& course : record.Courses)
+            seconds += course.Duration;
+        if (seconds > most) {
+            most = seconds;
+            longest = &record;
+        }
+    }
+    return longest;
+}
+
 }  // namespace forcerun::stagetool

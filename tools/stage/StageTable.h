@@ -15,4 +15,8 @@ std::optional<TimeTable::Table> LoadTimeTable(const std::string& file, std::stri
 /// The first record of `stageId`, as the game picks it; nullptr when there is none.
 const TimeTable::Data* FindStage(const TimeTable::Table& table, int stageId);
 
+/// The record with the most running time (the first of equals): the most course to lay and the
+/// most to choose along it. nullptr for an empty table.
+const TimeTable::Data* LongestStage(const TimeTable::Table& table);
+
 }  // namespace forcerun::stagetool

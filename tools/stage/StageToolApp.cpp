@@ -59,14 +59,14 @@ bool MakeOverlay(const fs::path& root, const fs::path& overlay, std::string* err
 std::unique_ptr<StageToolApp> StageToolApp::Start(const fs::path& assetsRoot, std::string* error,
                                                   engine::LogLevel logLevel) {
     std::unique_ptr<StageToolApp> tool(new StageToolApp());
-    tool->m_AssetsRoot = assetsRoot.empty() ? engine::Application::DefaultAssetsRoot() : assetsRoot;
+    const fs::path root = assetsRoot.empty() ? engine::Application::DefaultAssetsRoot() : assetsRoot;
     std::error_code ec;
-    if (!fs::is_directory(tool->m_AssetsRoot, ec)) {
-        *error = fmt::format("assets folder {} does not exist", tool->m_AssetsRoot.string());
+    if (!fs::is_directory(root, ec)) {
+        *error = fmt::format("assets folder {} does not exist", root.string());
         return nullptr;
     }
     tool->m_Overlay = fs::temp_directory_path(ec) / fmt::format("forcerun-stage-{}", ::getpid());
-    if (!MakeOverlay(tool->m_AssetsRoot, tool->m_Overlay, error))
+    if (!MakeOverlay(root, tool->m_Overlay, error))
         return nullptr;
 
     engine::Log::SetLevel(logLevel);
@@ -78,7 +78,7 @@ std::unique_ptr<StageToolApp> StageToolApp::Start(const fs::path& assetsRoot, st
     settings.seed = 1;
     tool->m_App = std::make_unique<engine::Application>(settings);
     if (!tool->m_App->Start()) {
-        *error = fmt::format("the engine did not start on {}", tool->m_AssetsRoot.string());
+        *error = fmt::format("the engine did not start on {}", root.string());
         return nullptr;
     }
     return tool;

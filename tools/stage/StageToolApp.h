@@ -22,14 +22,9 @@ public:
     StageToolApp(const StageToolApp&) = delete;
     StageToolApp& operator=(const StageToolApp&) = delete;
 
-    engine::Application& App() { return *m_App; }
-    /// The designer data the tool reads (the real root, not the start-up overlay).
-    const std::filesystem::path& AssetsRoot() const { return m_AssetsRoot; }
-
 private:
     StageToolApp() = default;
 
-    std::filesystem::path m_AssetsRoot;
     std::filesystem::path m_Overlay;  // removed when the tool ends
     std::unique_ptr<engine::Application> m_App;
 };

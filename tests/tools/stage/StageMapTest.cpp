@@ -55,7 +55,6 @@ protected:
             if (data.StageId == stageId)
                 input.record = &data;
         EXPECT_NE(input.record, nullptr) << "stage " << stageId;
-        input.solver = &*m_Solver;
         if (input.record != nullptr)
             input.solved = m_Solver->Solve(*input.record);
         return input;
