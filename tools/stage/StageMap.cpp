@@ -132,18 +132,12 @@ struct LaidStage {
         return total;
     }
 
-    /// The centre-line point `distance` into the course, found the way the runner's mover walks
-    /// the pieces (each taking the distance left; past the last, its end).
+    /// The centre-line point `distance` into the course, as the runner's mover finds it; past
+    /// the last piece, its end.
     Vec3 CenterAt(float distance) const {
-        float d = distance;
-        Vec3 last{0.0f};
-        for (const auto& piece : *pieces) {
-            if (d <= piece.Length())
-                return piece.GetPosition(d);
-            d -= piece.Length();
-            last = piece.GetPosition(piece.Length());
-        }
-        return last;
+        if (const auto center = CourseCreator::CenterAt(*pieces, distance))
+            return *center;
+        return pieces->empty() ? Vec3{0.0f} : pieces->back().GetPosition(pieces->back().Length());
     }
 
     /// The mover's offset lies across its direction of travel, taken between frames; here between

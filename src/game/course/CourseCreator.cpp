@@ -57,6 +57,15 @@ void CourseCreator::Init() {
     m_CourseDatas = std::make_shared<CourseDataList>();
 }
 
+std::optional<engine::Vec3> CourseCreator::CenterAt(const CourseDataList& courseDatas, float distance) {
+    for (const CourseData& data : courseDatas) {
+        if (distance <= data.Length())
+            return data.GetPosition(distance);
+        distance -= data.Length();
+    }
+    return std::nullopt;
+}
+
 float CourseCreator::CalcLength(float duration) const {
     if (!m_PlayerParam) {
         engine::Log::Error("CourseCreator '{}' has no m_PlayerParam", GetSceneObject().Path());

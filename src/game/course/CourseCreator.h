@@ -50,6 +50,10 @@ public:
         float m_Length;
     };
     using CourseDataList = std::vector<CourseData>;
+    /// The centre-line point `distance` into the course: the records are walked in order, each
+    /// taking the distance that is left (a negative distance lands on the first one's start).
+    /// nullopt past the last record.
+    static std::optional<engine::Vec3> CenterAt(const CourseDataList& courseDatas, float distance);
 
     /// A new, empty list of records; holders of the old list keep theirs.
     void Init();

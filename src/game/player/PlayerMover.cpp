@@ -39,17 +39,11 @@ void PlayerMover::Move() {
     Accelerator();
     m_TravelDistance += m_CurrSpeed * engine::Time::DeltaTime();
 
-    // Records are walked in order, each taking the distance that is left; past the last one the
-    // centre-line point stays where it was. A negative distance lands on the first record's start.
+    // Past the last record the centre-line point stays where it was.
     if (m_CourseDatas) {
-        float d = m_TravelDistance;
-        for (const CourseCreator::CourseData& data : *m_CourseDatas) {
-            if (d <= data.Length()) {
-                m_PrevPosition = m_CurrPosition;
-                m_CurrPosition = data.GetPosition(d);
-                break;
-            }
-            d -= data.Length();
+        if (const auto center = CourseCreator::CenterAt(*m_CourseDatas, m_TravelDistance)) {
+            m_PrevPosition = m_CurrPosition;
+            m_CurrPosition = *center;
         }
     }
 
