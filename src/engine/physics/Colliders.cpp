@@ -172,9 +172,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldSca
         }
     }
     const std::vector<Vec3>& positions = given ? m_HullPoints : mesh->Positions();
+    const char* source = given ? "point list" : "mesh";
     if (positions.size() < 4) {
         Log::Error(fmt::format("MeshCollider on '{}': a hull needs at least 4 points, the {} has {}",
-                               GetSceneObject().Path(), given ? "point list" : "mesh", positions.size()));
+                               GetSceneObject().Path(), source, positions.size()));
         return nullptr;
     }
     auto hull = std::make_unique<btConvexHullShape>();
@@ -184,7 +185,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldSca
         const Vec3 scaled = p * worldScale;
         if (!Finite(scaled)) {
             Log::Error(fmt::format("MeshCollider on '{}': the {} has a point that is not a number",
-                                   GetSceneObject().Path(), given ? "point list" : "mesh"));
+                                   GetSceneObject().Path(), source));
             return nullptr;
         }
         low = glm::min(low, scaled);
@@ -193,7 +194,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& worldSca
     }
     if (glm::length(high - low) < kMinExtent) {
         Log::Error(fmt::format("MeshCollider on '{}': the {}'s points all lie in one spot",
-                               GetSceneObject().Path(), given ? "point list" : "mesh"));
+                               GetSceneObject().Path(), source));
         return nullptr;
     }
     hull->recalcLocalAabb();
