@@ -1,9 +1,9 @@
 #include "engine/render/AnimatedPng.h"
 
 #include "engine/core/Files.h"
+#include "engine/render/RenderTarget.h"
 
 #include <fmt/format.h>
-#include <stb_image_write.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -191,27 +191,13 @@ bool ApngWriter::AddFrame(int width, int height, std::span<const Rgba32> pixels,
                                        m_Height),
                     0);
 
-    // Rows from the top, as files keep them; RGB, since a screen shows no alpha.
-    std::vector<unsigned char> rgb(pixels.size() * 3);
-    for (int y = 0; y < height; ++y) {
-        const Rgba32* row = pixels.data() + static_cast<std::ptrdiff_t>(height - 1 - y) * width;
-        unsigned char* out = rgb.data() + static_cast<std::ptrdiff_t>(y) * width * 3;
-        for (int x = 0; x < width; ++x) {
-            out[3 * x] = row[x].r;
-            out[3 * x + 1] = row[x].g;
-            out[3 * x + 2] = row[x].b;
-        }
-    }
-    // stb hands the encoded file to a callback in one piece; it is split into chunks here.
-    std::string encoded;
-    const auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-    };
-    if (stbi_write_png_to_func(append, &encoded, width, height, 3, rgb.data(), width * 3) == 0)
+    // RGB, since a screen shows no alpha; the encoded file is split into chunks here.
+    const std::optional<std::string> encoded = EncodeOpaquePng(width, height, pixels, 3);
+    if (!encoded)
         return Fail(error, "cannot encode a frame", 0);
     std::string header;
     std::string image;
-    if (!SplitPng(encoded, &header, &image))
+    if (!SplitPng(*encoded, &header, &image))
         return Fail(error, "the PNG encoder wrote no readable image", 0);
 
     std::string out;

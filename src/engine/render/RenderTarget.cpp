@@ -72,6 +72,30 @@ std::vector<Rgba32> ReadPixels(GLuint framebuffer, int width, int height) {
     return pixels;
 }
 
+std::optional<std::string> EncodeOpaquePng(int width, int height, std::span<const Rgba32> pixels, int channels) {
+    // Files start with the top row; pixels read from GL start with the bottom one.
+    const auto stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    std::vector<unsigned char> rows(stride * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const Rgba32* in = pixels.data() + static_cast<std::ptrdiff_t>(height - 1 - y) * width;
+        unsigned char* out = rows.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width; ++x, out += channels) {
+            out[0] = in[x].r;
+            out[1] = in[x].g;
+            out[2] = in[x].b;
+            if (channels == 4)
+                out[3] = 255;
+        }
+    }
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, channels, rows.data(), static_cast<int>(stride)) == 0)
+        return std::nullopt;
+    return png;
+}
+
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<Rgba32>& pixels,
               std::string* error) {
     if (width <= 0 || height <= 0 ||
@@ -80,25 +104,15 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
             *error = fmt::format("{}: no image to write", file.string());
         return false;
     }
-    // Files start with the top row; pixels read from GL start with the bottom one.
-    std::vector<Rgba32> rows(pixels.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
-                    rows.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * width);
-    // Screenshots are opaque: the window shows no alpha, so neither does the file.
-    for (Rgba32& p : rows)
-        p.a = 255;
     // Encoded in memory and written here, because stb's own file writer does not check its
     // writes: a full disk would pass for a written picture.
-    std::string png;
-    const auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-    };
-    if (stbi_write_png_to_func(append, &png, width, height, 4, rows.data(), width * 4) == 0) {
+    const std::optional<std::string> encoded = EncodeOpaquePng(width, height, pixels, 4);
+    if (!encoded) {
         if (error != nullptr)
             *error = fmt::format("{}: cannot encode the PNG file", file.string());
         return false;
     }
+    const std::string& png = *encoded;
     std::FILE* out = std::fopen(file.c_str(), "wb");
     bool written = out != nullptr && std::fwrite(png.data(), 1, png.size(), out) == png.size();
     int failure = written ? 0 : errno;

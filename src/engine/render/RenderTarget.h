@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ private:
 
 /// Pixels of a framebuffer (0: the window's), rows from the bottom.
 std::vector<Rgba32> ReadPixels(GLuint framebuffer, int width, int height);
+/// Pixels (rows from the bottom, as read) encoded in memory as an opaque PNG, rows from the top:
+/// RGBA with full alpha (`channels` 4) or RGB (3), since a screen shows no alpha. nullopt when
+/// the encoder fails.
+std::optional<std::string> EncodeOpaquePng(int width, int height, std::span<const Rgba32> pixels, int channels);
 /// Writes pixels (rows from the bottom, as read) as a PNG file; false with the reason in `error`.
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<Rgba32>& pixels,
               std::string* error);
