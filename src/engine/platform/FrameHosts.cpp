@@ -36,6 +36,18 @@ void ScreenshotRequest::Write(int width, int height, const std::vector<Rgba32>& 
     }
 }
 
+bool FrameOutputs::IsDue() const {
+    return screenshot.IsDue() || (capture != nullptr && capture->IsDue());
+}
+
+void FrameOutputs::Deliver(int width, int height, const std::vector<Rgba32>& pixels) {
+    const bool captureDue = capture != nullptr && capture->IsDue();
+    if (screenshot.IsDue())
+        screenshot.Write(width, height, pixels);
+    if (captureDue)
+        capture->Take(width, height, pixels);
+}
+
 // ---- window
 
 std::unique_ptr<WindowHost> WindowHost::Create(const AppSettings& settings, std::string* error) {
@@ -46,7 +58,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const AppSettings& settings, std:
 }
 
 WindowHost::WindowHost(std::unique_ptr<Window> window, const AppSettings& settings)
-    : m_Window(std::move(window)), m_Screenshot(settings.screenshotPath, settings.screenshotFrame) {
+    : m_Window(std::move(window)), m_Outputs{ScreenshotRequest(settings.screenshotPath, settings.screenshotFrame)} {
 }
 
 WindowHost::~WindowHost() = default;
@@ -128,16 +140,11 @@ bool WindowHost::BeginRender() {
 }
 
 void WindowHost::EndRender() {
-    const bool captureDue = m_Capture != nullptr && m_Capture->IsDue();
-    if (m_Screenshot.IsDue() || captureDue) {
+    if (m_Outputs.IsDue()) {
         // Read before presenting: after the swap the back buffer's contents are undefined.
         const int width = m_Window->DrawableWidth();
         const int height = m_Window->DrawableHeight();
-        const std::vector<Rgba32> pixels = ReadPixels(0, width, height);
-        if (m_Screenshot.IsDue())
-            m_Screenshot.Write(width, height, pixels);
-        if (captureDue)
-            m_Capture->Take(width, height, pixels);
+        m_Outputs.Deliver(width, height, ReadPixels(0, width, height));
     }
     m_Window->Present();
     gl::CheckErrors("presenting the frame");
@@ -189,7 +196,7 @@ std::unique_ptr<OffscreenHost> OffscreenHost::Create(int width, int height,
 }
 
 OffscreenHost::OffscreenHost(int width, int height, std::filesystem::path file, int frame)
-    : m_Width(width), m_Height(height), m_Screenshot(std::move(file), frame) {
+    : m_Width(width), m_Height(height), m_Outputs{ScreenshotRequest(std::move(file), frame)} {
 }
 
 OffscreenHost::~OffscreenHost() {
@@ -199,7 +206,7 @@ OffscreenHost::~OffscreenHost() {
 }
 
 bool OffscreenHost::BeginRender() {
-    if (!m_RenderEveryFrame && !m_Screenshot.IsDue() && (m_Capture == nullptr || !m_Capture->IsDue()))
+    if (!m_RenderEveryFrame && !m_Outputs.IsDue())
         return false;
     RenderSystem::Instance().RenderFrame(m_Target->Framebuffer(), m_Width, m_Height);
     return true;
@@ -208,10 +215,7 @@ bool OffscreenHost::BeginRender() {
 void OffscreenHost::EndRender() {
     glFinish();
     m_LastFrame = ReadPixels(m_Target->Framebuffer(), m_Width, m_Height);
-    if (m_Screenshot.IsDue())
-        m_Screenshot.Write(m_Width, m_Height, m_LastFrame);
-    if (m_Capture != nullptr && m_Capture->IsDue())
-        m_Capture->Take(m_Width, m_Height, m_LastFrame);
+    m_Outputs.Deliver(m_Width, m_Height, m_LastFrame);
     gl::CheckErrors("finishing an offscreen frame");
 }
 

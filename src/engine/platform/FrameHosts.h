@@ -38,6 +38,17 @@ private:
     State m_State;
 };
 
+/// Where a host's drawn frames go: the screenshot asked for, and the capture (not owned; nullptr:
+/// none). Both hosts read a frame back only when one of them wants it.
+struct FrameOutputs {
+    ScreenshotRequest screenshot;
+    FrameCapture* capture = nullptr;
+
+    bool IsDue() const;
+    /// Hands the pixels (rows from the bottom) to whichever is due, the screenshot first.
+    void Deliver(int width, int height, const std::vector<Rgba32>& pixels);
+};
+
 class WindowHost final : public IFrameHost {
 public:
     /// Opens the window; nullptr with the reason in `error` when there is no display.
@@ -52,9 +63,9 @@ public:
     bool UsesRealTime() const override { return true; }
 
     Window& GetWindow() { return *m_Window; }
-    const ScreenshotRequest& Screenshot() const { return m_Screenshot; }
+    const ScreenshotRequest& Screenshot() const { return m_Outputs.screenshot; }
     /// Frames the capture is due are read back from the window (not owned; nullptr: none).
-    void SetCapture(FrameCapture* capture) { m_Capture = capture; }
+    void SetCapture(FrameCapture* capture) { m_Outputs.capture = capture; }
 
 private:
     WindowHost(std::unique_ptr<Window> window, const AppSettings& settings);
@@ -62,8 +73,7 @@ private:
     void ApplyVSync();
 
     std::unique_ptr<Window> m_Window;
-    ScreenshotRequest m_Screenshot;
-    FrameCapture* m_Capture = nullptr;
+    FrameOutputs m_Outputs;
     bool m_Focused = true;  // until told otherwise: a window without a window manager never hears
     bool m_Minimised = false;
     int m_AppliedVSync = -1;
@@ -83,13 +93,13 @@ public:
     /// every frame.
     void SetRenderEveryFrame(bool every) { m_RenderEveryFrame = every; }
     /// The capture handed the frames it is due (not owned; nullptr: none).
-    void SetCapture(FrameCapture* capture) { m_Capture = capture; }
+    void SetCapture(FrameCapture* capture) { m_Outputs.capture = capture; }
     /// Pixels of the last frame drawn, rows from the bottom (empty before the first).
     const std::vector<Rgba32>& LastFrame() const { return m_LastFrame; }
     Rgba32 PixelAt(int x, int y) const;
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
-    const ScreenshotRequest& Screenshot() const { return m_Screenshot; }
+    const ScreenshotRequest& Screenshot() const { return m_Outputs.screenshot; }
 
     void BeginFrame() override {}
     bool BeginRender() override;
@@ -105,8 +115,7 @@ private:
     std::unique_ptr<RenderTarget> m_Target;
     int m_Width;
     int m_Height;
-    ScreenshotRequest m_Screenshot;
-    FrameCapture* m_Capture = nullptr;
+    FrameOutputs m_Outputs;
     bool m_RenderEveryFrame = false;
     std::vector<Rgba32> m_LastFrame;
 };
