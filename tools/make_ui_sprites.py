@@ -12,8 +12,8 @@ Run from anywhere: python3 tools/make_ui_sprites.py
 import json
 import math
 import pathlib
-import struct
-import zlib
+
+from make_gimmick_assets import write_png
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
@@ -140,19 +140,8 @@ class Picture:
         p[3] = out_a
 
     def write(self, path):
-        raw = bytearray()
-        for j in reversed(range(self.h)):  # PNG rows run from the top
-            raw.append(0)
-            for i in range(self.w):
-                p = self.px[j * self.w + i]
-                raw.extend(max(0, min(255, round(v * 255))) for v in p)
-        def chunk(tag, data):
-            body = tag + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-        header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                         chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+        # PNG rows run from the top; the canvas keeps them from the bottom.
+        write_png(path, self.w, self.h, lambda i, j: [v * 255 for v in self.px[(self.h - 1 - j) * self.w + i]])
 
 
 def cover(d, edge):
