@@ -314,12 +314,9 @@ Vec2 LabelHalf(const MapCanvas& canvas, const Label& label) {
 /// Where a label's centre goes, in the page's (right, up) units of `projection`: past the road's
 /// side at the label's point, pushed out until a box of half size `half` (pixels) clears it.
 Vec2 LabelCenter(const MapProjection& projection, const Label& label, Vec2 half) {
-    const auto page = [&](const Vec3& world) {
-        const Vec2 xz{world.x, world.z};
-        return Vec2(glm::dot(xz, projection.right), glm::dot(xz, projection.up));
-    };
-    const Vec2 edge = page(label.point.center + label.point.side * (label.side * kLabelOffset));
-    Vec2 away = page(label.point.center + label.point.side * (label.side * (kLabelOffset + 1.0f))) - edge;
+    const Vec2 edge = projection.ToPage(label.point.center + label.point.side * (label.side * kLabelOffset));
+    Vec2 away =
+        projection.ToPage(label.point.center + label.point.side * (label.side * (kLabelOffset + 1.0f))) - edge;
     away = glm::length(away) > 1e-4f ? glm::normalize(away) : Vec2(label.side, 0.0f);
     const float reach = std::abs(away.x) * half.x + std::abs(away.y) * half.y;
     return edge + away * ((reach + 4.0f) / projection.scale);
@@ -373,10 +370,8 @@ MapProjection Fit(const LaidStage& laid, const MapCanvas& canvas, const std::vec
                 lo = glm::min(lo, page);
                 hi = glm::max(hi, page);
             };
-            for (const Vec3& p : points) {
-                const Vec2 xz{p.x, p.z};
-                grow({glm::dot(xz, projection.right), glm::dot(xz, projection.up)});
-            }
+            for (const Vec3& p : points)
+                grow(projection.ToPage(p));
             if (round > 0)
                 for (const Label& label : labels) {
                     const Vec2 half = LabelHalf(canvas, label) / projection.scale;
@@ -491,7 +486,7 @@ public:
 
     void Draw(const Label& label) {
         const Vec2 half = LabelHalf(m_Canvas, label);
-        const Vec2 center = PagePixel(LabelCenter(m_Projection, label, half));
+        const Vec2 center = m_Projection.PageToPixel(LabelCenter(m_Projection, label, half));
         if (label.style == Label::Style::Plain) {
             TextIn(label.text, center, label.size, kInk);
             return;
@@ -501,12 +496,6 @@ public:
         const bool best = label.style == Label::Style::Best;
         Box(center, half, best);
         TextIn(label.text, center, label.size, best ? kWhite : kInk);
-    }
-
-    /// A point in the page's (right, up) units, in pixels.
-    Vec2 PagePixel(Vec2 page) const {
-        return {m_Projection.pixelMin.x + (page.x - m_Projection.pageMin.x) * m_Projection.scale,
-                m_Projection.pixelMin.y - (page.y - m_Projection.pageMin.y) * m_Projection.scale};
     }
 
     void Box(Vec2 center, Vec2 half, bool filled) {

@@ -35,11 +35,16 @@ struct MapProjection {
     engine::Vec2 up{0.0f, 1.0f};      // world (x, z) direction drawn up the page
     engine::Vec2 pageMin{0.0f};       // (right, up) coordinates of the drawing's left, bottom corner
     engine::Vec2 pixelMin{0.0f};      // the pixel it lands on
-    engine::Vec2 ToPixel(const engine::Vec3& world) const {
+    /// A world point in the page's (right, up) units, before scaling.
+    engine::Vec2 ToPage(const engine::Vec3& world) const {
         const engine::Vec2 xz{world.x, world.z};
-        return {pixelMin.x + (glm::dot(xz, right) - pageMin.x) * scale,
-                pixelMin.y - (glm::dot(xz, up) - pageMin.y) * scale};
+        return {glm::dot(xz, right), glm::dot(xz, up)};
     }
+    /// A point in the page's (right, up) units, in pixels.
+    engine::Vec2 PageToPixel(engine::Vec2 page) const {
+        return {pixelMin.x + (page.x - pageMin.x) * scale, pixelMin.y - (page.y - pageMin.y) * scale};
+    }
+    engine::Vec2 ToPixel(const engine::Vec3& world) const { return PageToPixel(ToPage(world)); }
 };
 
 struct StageMapPicture {
