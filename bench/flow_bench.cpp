@@ -5,8 +5,6 @@
 
 #include "FlowBenchSupport.h"
 
-#include "analytics/EventSender.h"
-#include "app/AppInitializer.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -20,11 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -33,37 +29,12 @@
 namespace forcerun {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using State = MainGameStateManager::State;
 
-/// A data folder of its own, so every run starts from a fresh save.
-struct DataDir {
-    fs::path path;
-    DataDir() {
-        std::string pattern = (fs::temp_directory_path() / "forcerun-flow-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~DataDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
-std::unique_ptr<engine::Application> StartGame(const fs::path& dataDir) {
-    // Each run is a process start as far as the game is concerned.
-    AppInitializer::ResetInstanceForTesting();
-    EventSender::ResetInstanceForTesting();
-    engine::AppSettings settings;
-    settings.headless = true;
-    settings.dataDir = dataDir;
-    settings.seed = 1;
-    settings.logLevel = engine::LogLevel::Warning;
-    auto app = std::make_unique<engine::Application>(settings);
-    app->Start();
-    return app;
-}
+using bench::DataDir;
+using bench::GameSettings;
+using bench::StartGame;
 
 using bench::FlowState;
 using bench::Ready;
@@ -101,8 +72,8 @@ void TapStart(engine::Application& app) {
 void BM_MainGameStageFrames(benchmark::State& state) {
     double meanMs = 0.0, worstMs = 0.0, secondMs = 0.0, frames = 0.0, worstFrame = 0.0;
     for (auto _ : state) {
-        DataDir dir;
-        auto app = StartGame(dir.path);
+        DataDir dir("forcerun-flow-bench-");
+        auto app = StartGame(GameSettings(dir.path));
         if (!StepUntilReadyInteractive(*app)) {
             state.SkipWithError("the ready screen never took a tap");
             return;
@@ -146,9 +117,9 @@ BENCHMARK(BM_MainGameStageFrames)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_StartupToReadyInteractive(benchmark::State& state) {
     double frames = 0.0;
     for (auto _ : state) {
-        DataDir dir;
+        DataDir dir("forcerun-flow-bench-");
         const auto begin = Clock::now();
-        auto app = StartGame(dir.path);
+        auto app = StartGame(GameSettings(dir.path));
         int count = 0;
         bool ready = false;
         for (; count < 120 && !ready; ++count) {

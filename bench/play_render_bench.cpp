@@ -7,8 +7,6 @@
 
 #include "FlowBenchSupport.h"
 
-#include "analytics/EventSender.h"
-#include "app/AppInitializer.h"
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/platform/FrameHosts.h"
@@ -18,18 +16,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace forcerun {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using State = MainGameStateManager::State;
 
@@ -49,24 +44,17 @@ void BM_PlayFramesRendered720x1280(benchmark::State& state) {
     host->SetRenderEveryFrame(true);
     double meanMs = 0.0, worstMs = 0.0, frames = 0.0, seconds = 0.0;
     for (auto _ : state) {
-        std::string pattern = (fs::temp_directory_path() / "forcerun-play-render-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+        const bench::DataDir dir("forcerun-play-render-");
+        if (dir.path.empty()) {
             state.SkipWithError("no data folder");
             return;
         }
-        AppInitializer::ResetInstanceForTesting();
-        EventSender::ResetInstanceForTesting();
-        engine::AppSettings settings;
-        settings.headless = true;
-        settings.dataDir = pattern;
-        settings.seed = 1;
+        engine::AppSettings settings = bench::GameSettings(dir.path);
         settings.width = kWidth;
         settings.height = kHeight;
-        settings.logLevel = engine::LogLevel::Warning;
         {
-            engine::Application app(settings);
-            app.SetFrameHost(host.get());
-            app.Start();
+            const auto game = bench::StartGame(settings, host.get());
+            engine::Application& app = *game;
             for (int frame = 0; frame < 240 && !(FlowState() == State::Ready && Ready() && Ready()->IsWaitingForTap());
                  ++frame)
                 app.Step();
@@ -95,8 +83,6 @@ void BM_PlayFramesRendered720x1280(benchmark::State& state) {
             frames += count;
             seconds += total;
         }
-        std::error_code ignored;
-        fs::remove_all(pattern, ignored);
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["fps"] = frames / seconds;
