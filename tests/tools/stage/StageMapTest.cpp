@@ -2,13 +2,12 @@
 // the runs sit where the game's geometry and the solver put them, and a file that cannot be
 // written is reported with its path.
 
-#include "ShippedAssets.h"
 #include "stage/StageMap.h"
+#include "stage/StageTable.h"
+#include "stage/StageToolApp.h"
 
 #include "data/TimeTable.h"
-#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Resources.h"
 #include "services/ColorList.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +29,13 @@ using engine::Vec3;
 class StageMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::AppSettings settings;
-        settings.headless = true;
-        settings.assetsRoot = test::ShippedAssetsWithEmptyScene();
-        settings.logLevel = engine::LogLevel::Warning;
-        m_App = std::make_unique<engine::Application>(settings);
-        m_App->Start();
+        // The map runs in the tool's own start-up, on the shipped table.
         std::string error;
-        const auto text = engine::Resources::LoadText("DataTable/TimeTable", &error);
-        ASSERT_TRUE(text && TimeTable::ParseTable(*text, "TimeTable", m_Table, &error)) << error;
+        m_Tool = StageToolApp::Start({}, &error);
+        ASSERT_TRUE(m_Tool) << error;
+        auto table = LoadTimeTable({}, &error);
+        ASSERT_TRUE(table) << error;
+        m_Table = std::move(*table);
         m_Solver = StageSolver::FromAssets(&error);
         ASSERT_TRUE(m_Solver) << error;
         m_Dir = fs::temp_directory_path() / ("forcerun-stage-map-" + std::to_string(::getpid()));
@@ -51,9 +48,7 @@ protected:
 
     StageMapInput Input(int stageId) const {
         StageMapInput input;
-        for (const TimeTable::Data& data : m_Table.Elements)
-            if (data.StageId == stageId)
-                input.record = &data;
+        input.record = FindStage(m_Table, stageId);
         EXPECT_NE(input.record, nullptr) << "stage " << stageId;
         if (input.record != nullptr)
             input.solved = m_Solver->Solve(*input.record);
@@ -71,7 +66,7 @@ protected:
         return picture.canvas.At(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
     }
 
-    std::unique_ptr<engine::Application> m_App;
+    std::unique_ptr<StageToolApp> m_Tool;
     TimeTable::Table m_Table;
     std::optional<StageSolver> m_Solver;
     fs::path m_Dir;
