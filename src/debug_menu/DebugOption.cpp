@@ -7,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "game/autoplay/AutoPlayer.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
 #include "services/EffectManager.h"

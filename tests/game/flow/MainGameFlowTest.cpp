@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"FreshLoss", nullptr, false, 1, nullptr, 0, nullptr},
         SaveCase{
             "Stage2FirstWinSendsTheEvent",
-            R"({"stage_id":2,"stage_clear_count":1,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":false})",
+            kStage1Won,
             true, 2,
             R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
             1, nullptr},

@@ -38,8 +38,6 @@ using engine::Vec2;
 using engine::Vec3;
 using SE = SEParam::SEType;
 
-/// Runs a function in every frame's updates: the main flow's call of a screen's ManagedUpdate.
-
 class ScreensTest : public test::ScreensWorld {
 protected:
     void SetUp() override {
