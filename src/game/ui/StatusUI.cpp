@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/text/Language.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
 #include "game/ui/GaugeUI.h"
@@ -80,7 +81,7 @@ void StatusUI::Init() {
 
 void StatusUI::ShowLevel(int level) {
     if (engine::Text* text = m_LevelText.Get())
-        text->SetText(fmt::format("Lv {}", level));
+        text->SetText(engine::Language::Format("status.level", level));
 }
 
 void StatusUI::OnDestroy() {

@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/core/Utf16.h"
+#include "engine/ui/text/Language.h"
 
 #include <algorithm>
 
@@ -16,12 +17,14 @@ Text::~Text() {
     // A component removed without its disable hook (a scene that kept making objects while it
     // was unloaded) must still leave no handler behind on the screen or the font.
     Screen::OnChanged().Remove(this, &Text::OnScreenChanged);
+    Language::OnChanged().Remove(this, &Text::OnLanguageChanged);
     BindFont(nullptr);
 }
 
 void Text::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
     v("m_Text", m_Text);
+    v("m_TextKey", m_TextKey);
     v("m_Font", m_Font);
     v("m_FontSize", m_FontSize);
     v("m_Alignment", m_Alignment);
@@ -44,6 +47,16 @@ void Text::SetText(std::string_view utf8) {
     m_Text = utf8;
     m_Utf16Stale = true;
     Changed();
+}
+
+void Text::SetTextKey(std::string_view key) {
+    m_TextKey = key;
+    OnLanguageChanged();
+}
+
+void Text::OnLanguageChanged() {
+    if (!m_TextKey.empty())
+        SetText(Language::Get(m_TextKey));
 }
 
 const std::u16string& Text::GetTextUtf16() const {
@@ -199,10 +212,13 @@ void Text::OnEnable() {
     Graphic::OnEnable();
     BindFont(GetFont());
     Screen::OnChanged().Add(this, &Text::OnScreenChanged);
+    Language::OnChanged().Add(this, &Text::OnLanguageChanged);
+    OnLanguageChanged();
 }
 
 void Text::OnDisable() {
     Screen::OnChanged().Remove(this, &Text::OnScreenChanged);
+    Language::OnChanged().Remove(this, &Text::OnLanguageChanged);
     BindFont(nullptr);
     Graphic::OnDisable();
 }

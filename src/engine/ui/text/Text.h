@@ -8,7 +8,9 @@
 //     "m_Alignment": "MiddleCenter", "m_HorizontalOverflow": "Wrap",
 //     "m_VerticalOverflow": "Truncate", "m_LineSpacing": 1, "m_RichText": true,
 //     "m_Color": [255, 255, 255, 255] }
-// Without m_Font the shipped IPA Gothic ("fonts/IPAGothic") is used.
+// Without m_Font the shipped IPA Gothic ("fonts/IPAGothic") is used. With m_TextKey the words
+// come from the language files (Language.h) and follow a change of language; m_Text is then only
+// what shows before the text is first enabled.
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
@@ -34,6 +36,11 @@ public:
 
     const std::string& GetText() const { return m_Text; }
     void SetText(std::string_view utf8);
+    /// The language key the text shows (empty: m_Text as set).
+    const std::string& TextKey() const { return m_TextKey; }
+    /// Shows the text of `key` in the current language, now and after every change of language.
+    void SetTextKey(std::string_view key);
+
     /// The text in UTF-16, the units every index of the generator counts in.
     const std::u16string& GetTextUtf16() const;
 
@@ -85,8 +92,10 @@ private:
     void BindFont(Font* font);
     void OnFontAtlasRebuilt();
     void OnScreenChanged();
+    void OnLanguageChanged();
 
     std::string m_Text;
+    std::string m_TextKey;
     std::shared_ptr<Font> m_Font;
     float m_FontSize = 36.0f;
     TextAnchor m_Alignment = TextAnchor::UpperLeft;
