@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the gates and grow items from their numbers: the doorway icons, captions and hint
-pictures (assets/textures, assets/sprites), the picture lists, the materials, the six gate and six
-item templates, and GimmickParam and ObjectParam.
+"""Writes the gates and grow items from their numbers: the doorway icons, caption plates, label
+plates and hint pictures (assets/textures, assets/sprites), the picture lists, the materials, the
+six gate and six item templates, and GimmickParam and ObjectParam.
+
+Words are never drawn into pictures here: a doorway's force name and its "Lv +1" label are
+MeshTexts in the game's font, set from the language files at run time, so they are sharp at every
+distance and follow the chosen language.
 
 Standard library only. Run from anywhere: python3 tools/make_gimmick_assets.py
 
@@ -39,6 +43,8 @@ GATES = [
     ("Fairy_Poison_GateRevers", ("Poison", "Fairy"), 1),
 ]
 GATE_LENGTH = 2.0  # course a gate takes up: its posts and doorway volumes are 0.6 deep
+# Course labels are read from afar and passed close by: a font sampled large enough for both.
+LABEL_FONT = "fonts/IPAGothicLabel"
 
 # Item types in ObjectParam order.
 ITEMS = [
@@ -174,55 +180,19 @@ def icon_pixel(shape, size):
 
 
 # A 5 x 7 pixel font for the captions.
-FONT = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
-    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
-}
-
-
-def caption_pixel(text, colour, width, height):
-    """The force's name in white block letters on a banner of its colour, framed in white."""
-    cell = 5 + 1
-    cols = len(text) * cell - 1
-    scale = min((width - 24) / cols, (height - 16) / 7)
-    text_w, text_h = cols * scale, 7 * scale
-    x0, y0 = (width - text_w) / 2, (height - text_h) / 2
-
-    def lit(px, py):
-        gx, gy = int((px - x0) // scale), int((py - y0) // scale)
-        if px < x0 or py < y0 or gy >= 7 or gx >= cols or gx % cell == 5:
-            return False
-        return FONT[text[gx // cell]][gy][gx % cell] == "1"
-
+def plate_pixel(colour, width, height, frame=(255, 255, 255), frame_width=4.0):
+    """A rounded plate of one colour (alpha included), framed; words go over it as text."""
     def pixel(i, j):
-        # Rounded banner.
         r = height * 0.3
         cx = min(max(i + 0.5, r), width - r)
         cy = min(max(j + 0.5, r), height - r)
         d = math.hypot(i + 0.5 - cx, j + 0.5 - cy) - r
         if d > 0.5:
             return (0, 0, 0, 0)
-        a = 255 * max(0.0, min(1.0, 0.5 - d))
-        if d > -3.0:
-            return (255, 255, 255, a)
-        if lit(i + 0.5, j + 0.5):
-            return (255, 255, 255, a)
-        if lit(i + 0.5 - scale * 0.25, j + 0.5 - scale * 0.25):
-            return (25, 20, 30, a)  # drop shadow
-        return (*colour, a)
+        a = max(0.0, min(1.0, 0.5 - d))
+        if d > -frame_width and frame is not None:
+            return (*frame, 255 * a)
+        return (*colour[:3], (colour[3] if len(colour) > 3 else 255) * a)
     return pixel
 
 
@@ -287,6 +257,13 @@ def sprite_node(name, position, sprite=None, order=0):
     return {"name": name, "position": position, "components": [comp]}
 
 
+def mesh_text(name, position, size, colour=(255, 255, 255, 255)):
+    # Drawn after the plates it stands on.
+    return {"name": name, "position": position,
+            "components": [{"type": "MeshText", "m_SortingOrder": 4, "m_Text": "", "m_FontAsset": LABEL_FONT, "m_FontSize": size,
+                            "m_Color": list(colour), "m_Alignment": "MiddleCenter", "m_RichText": False}]}
+
+
 def door(root, name, x, force):
     path = f"{root}/{name}"
     return {
@@ -296,11 +273,19 @@ def door(root, name, x, force):
             {"type": "GrowGate", "m_TextSpriteList": f"params/GateCaption{force}",
              "m_SpriteList": f"params/GateIcon{force}", "m_ForceType": force,
              "m_TextImage": f"{path}/Caption", "m_Image": f"{path}/Icon"},
+            # What this doorway would do to the runner as it is now; redrawn as the runner grows.
+            {"type": "DoorwayLabel", "m_Param": "params/GrowthLabelParam", "m_Gate": path,
+             "m_CaptionText": f"{path}/CaptionText", "m_LevelText": f"{path}/LevelText",
+             "m_ForceText": f"{path}/ForceText"},
         ],
         "children": [
             box("Sill", [0, 3.62, 0], [4.6, 0.18, 0.2], f"materials/GateTrim{force}"),
             sprite_node("Icon", [0, 1.85, -0.12], order=1),
             sprite_node("Caption", [0, 4.3, -0.05], order=2),
+            mesh_text("CaptionText", [0, 4.3, -0.09], 0.66),
+            sprite_node("LabelPlate", [0, 5.45, -0.05], "sprites/GateLabelPlate", order=2),
+            mesh_text("LevelText", [0, 5.6, -0.09], 0.72),
+            mesh_text("ForceText", [0, 5.1, -0.09], 0.36),
         ],
     }
 
@@ -357,7 +342,7 @@ def gate_template(name, sides, hint):
              "components": [{"type": "BoxCollider", "m_Size": [14, 1, 28]}]},
             {"name": "EffectLeft", "position": [-2.5, 1.8, 0]},
             {"name": "EffectRight", "position": [2.5, 1.8, 0]},
-            {"name": "Hint", "position": [0, 5.7, 0],
+            {"name": "Hint", "position": [0, 6.5, 0],
              "components": [{"type": "SpriteRenderer", "m_SortingOrder": 3, "m_FlipX": True},
                             {"type": "GimmickHint", "m_GimmickParam": "params/GimmickParam",
                              "m_GimmickType": name, "m_SpriteRenderer": f"{name}/Hint"}]},
@@ -397,8 +382,15 @@ def item_template(name, force):
             {"type": "SphereCollider", "m_IsTrigger": True, "m_Center": [0, 1, 0], "m_Radius": 0.9},
             {"type": "GrowItem", "m_ForceType": force, "m_EarnExp": ITEM_EXP,
              "m_ItemModels": [f"{name}/Spin/{m['name']}" for m in models]},
+            # Whether picking it up helps or hurts the runner as it is now, as the ring's look.
+            {"type": "ItemEffectMark", "m_Item": name, "m_Ring": f"{name}/Mark",
+             "m_HelpMaterial": "materials/ItemMarkHelp", "m_HurtMaterial": "materials/ItemMarkHurt",
+             "m_NoEffectMaterial": "materials/ItemMarkNone"},
         ],
         "children": [
+            {"name": "Mark", "position": [0, 0.015, 0], "scale": [1.7, 0.01, 1.7],
+             "components": [{"type": "MeshFilter", "m_Mesh": "meshes/Cylinder"},
+                            {"type": "MeshRenderer", "m_Material": "materials/ItemMarkNone"}]},
             {"name": "Shadow", "position": [0, 0.02, 0], "scale": [0.9, 0.01, 0.9],
              "components": [{"type": "MeshFilter", "m_Mesh": "meshes/Cylinder"},
                             {"type": "MeshRenderer", "m_Material": "materials/ItemShadow"}]},
@@ -413,24 +405,29 @@ def main():
     # Pictures and their sprite assets.
     for force, (colour, _) in FORCES.items():
         write_png(ROOT / "textures" / f"GateIcon{force}.png", 128, 128, icon_pixel(ICONS[force], 128))
-        write_png(ROOT / "textures" / f"GateCaption{force}.png", 320, 80,
-                  caption_pixel(force.upper(), colour, 320, 80))
+        write_png(ROOT / "textures" / f"GateCaption{force}.png", 512, 128, plate_pixel(colour, 512, 128, frame_width=6.0))
         write_json(f"sprites/GateIcon{force}.json",
                    {"m_Texture": f"textures/GateIcon{force}.png", "m_PixelsPerUnit": 46})
         write_json(f"sprites/GateCaption{force}.json",
-                   {"m_Texture": f"textures/GateCaption{force}.png", "m_PixelsPerUnit": 70})
+                   {"m_Texture": f"textures/GateCaption{force}.png", "m_PixelsPerUnit": 112})
         # One entry each: every gate of a stage shows the same caption and icon for its force.
         write_json(f"params/GateCaption{force}.json", {"m_Sprites": [f"sprites/GateCaption{force}"]})
         write_json(f"params/GateIcon{force}.json", {"m_Sprites": [f"sprites/GateIcon{force}"]})
+    write_png(ROOT / "textures" / "GateLabelPlate.png", 384, 128, plate_pixel((18, 20, 40, 200), 384, 128, frame=None))
+    write_json("sprites/GateLabelPlate.json", {"m_Texture": "textures/GateLabelPlate.png", "m_PixelsPerUnit": 112})
     for kind in (0, 1):
-        write_png(ROOT / "textures" / f"GateHint{kind}.png", 96, 96, hint_pixel(kind, 96))
+        # Drawn large and shown small, so it stays sharp as it comes close.
+        write_png(ROOT / "textures" / f"GateHint{kind}.png", 256, 256, hint_pixel(kind, 256))
         write_json(f"sprites/GateHint{kind}.json", {"m_Texture": f"textures/GateHint{kind}.png",
-                                                    "m_PixelsPerUnit": 80})
+                                                    "m_PixelsPerUnit": 213})
 
     # Materials.
     write_json("materials/GatePost.json", {"shader": "Lit", "colors": {"_Color": [245, 245, 250, 255]}})
     write_json("materials/ItemShadow.json",
                {"shader": "Unlit", "transparent": True, "colors": {"_Color": [0, 0, 0, 70]}})
+    # An item's mark: gain, loss, no change (the colours of params/GrowthLabelParam).
+    for look, colour in (("Help", (70, 225, 90, 170)), ("Hurt", (255, 70, 70, 170)), ("None", (200, 200, 210, 90))):
+        write_json(f"materials/ItemMark{look}.json", {"shader": "Unlit", "transparent": True, "colors": {"_Color": list(colour)}})
     for force, (colour, light) in FORCES.items():
         write_json(f"materials/GatePane{force}.json",
                    {"shader": "Lit", "transparent": True, "colors": {"_Color": [*colour, 195]}})

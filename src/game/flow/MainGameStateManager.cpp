@@ -191,6 +191,8 @@ int MainGameStateManager::PlayState() {
         boss->ManagedUpdate();
     if (status != nullptr)
         status->ManagedUpdate();
+    if (GamePlayUI* gamePlay = m_MainGameUI ? m_MainGameUI->GetGamePlayUI() : nullptr)
+        gamePlay->ManagedUpdate();
 
     if (player == nullptr) {
         // Nothing can end the stage; stay, and say so once.

@@ -2,7 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/player/Player.h"
+
+#include <algorithm>
 
 namespace forcerun {
 
@@ -41,6 +45,25 @@ void GimmickHint::Init() {
 
 void GimmickHint::ChangeDisp(bool isDispHint) {
     GetSceneObject().SetActive(isDispHint);
+}
+
+float GimmickHint::AlphaAt(float distance) const {
+    const float span = m_FadeStartDistance - m_FadeEndDistance;
+    if (span <= 0.0f)
+        return distance > m_FadeEndDistance ? 1.0f : 0.0f;
+    return std::clamp((distance - m_FadeEndDistance) / span, 0.0f, 1.0f);
+}
+
+void GimmickHint::OnLateUpdate() {
+    engine::SpriteRenderer* renderer = m_SpriteRenderer.Get();
+    const Player* player = Player::Instance();
+    if (renderer == nullptr || player == nullptr)
+        return;
+    const engine::Transform& t = GetTransform();
+    const float ahead = glm::dot(t.Position() - player->GetTransform().Position(), t.Forward());
+    engine::Rgba32 color = renderer->Color();
+    color.a = static_cast<std::uint8_t>(255.0f * AlphaAt(ahead) + 0.5f);
+    renderer->SetColor(color);
 }
 
 void GimmickHint::OnDestroy() {

@@ -1,6 +1,8 @@
 #pragma once
 // A gate's hint picture: chosen by the gate type's first passage step, shown while the shared
-// hint switch (GimmickParam::IsDispHint) is on.
+// hint switch (GimmickParam::IsDispHint) is on. It tells the choice from afar and fades out as
+// the runner closes in, so up close it never sits clipped at the screen's edge or over the
+// doorways' labels.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -25,15 +27,24 @@ public:
         v("m_GimmickParam", m_GimmickParam);
         v("m_GimmickType", m_GimmickType);
         v("m_SpriteRenderer", m_SpriteRenderer);
+        v("m_FadeStartDistance", m_FadeStartDistance);
+        v("m_FadeEndDistance", m_FadeEndDistance);
     }
+
+    /// The hint's opacity with the runner `distance` ahead of the gate (world units).
+    float AlphaAt(float distance) const;
 
 protected:
     void OnDestroy() override;
+    void OnLateUpdate() override;
 
 private:
     std::shared_ptr<GimmickParam> m_GimmickParam;
     GimmickParam::GimmickType m_GimmickType = GimmickParam::GimmickType::None;
     engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
+    /// World units between the runner and the gate where the fade begins, and where it is gone.
+    float m_FadeStartDistance = 22.0f;
+    float m_FadeEndDistance = 12.0f;
     // The asset the handler was added to, so the one that goes is the one that came.
     std::shared_ptr<GimmickParam> m_Subscribed;
 };

@@ -3,7 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Transform.h"
+#include "game/gimmicks/ChoiceGate.h"
 #include "game/gimmicks/GimmickCreator.h"
+
+#include <limits>
 
 namespace forcerun {
 
@@ -91,6 +95,23 @@ void GimmickManager::VisitFields(engine::FieldVisitor& v) {
     SingletonComponent<GimmickManager>::VisitFields(v);
     v("m_GimmickCreator", m_GimmickCreator);
     v("m_GimmickParam", m_GimmickParam);
+}
+
+float GimmickManager::DistanceToNextGate(const engine::Vec3& position) const {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const GimmickData& data : m_GimmickDatas) {
+        const engine::SceneObject* obj = data.Obj();
+        if (obj == nullptr || !obj->ActiveInHierarchy())
+            continue;
+        if (const auto* gate = obj->GetComponent<ChoiceGate>(); gate != nullptr && gate->IsUsed())
+            continue;
+        const engine::Transform& t = obj->GetTransform();
+        const float ahead = glm::dot(t.Position() - position, t.Forward());
+        // Half a gate's depth behind still counts: its doorways are being run through.
+        if (ahead > -1.0f && ahead < nearest)
+            nearest = std::max(ahead, 0.0f);
+    }
+    return nearest;
 }
 
 }  // namespace forcerun

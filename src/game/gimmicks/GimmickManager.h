@@ -52,6 +52,10 @@ public:
     void Dispose() override;
 
     const std::vector<GimmickData>& GimmickDatas() const { return m_GimmickDatas; }
+    /// How far ahead of `position` the nearest gate still to be passed stands, measured along
+    /// the gate's own forward (a gate being run through counts until it is used); infinity when
+    /// none is ahead.
+    float DistanceToNextGate(const engine::Vec3& position) const;
     const std::shared_ptr<GimmickParam>& GetGimmickParam() const { return m_GimmickParam; }
     void SetGimmickParam(std::shared_ptr<GimmickParam> param) { m_GimmickParam = std::move(param); }
     GimmickCreator* Creator() const;

@@ -40,6 +40,8 @@ public:
     /// the table is ascending).
     int CalcedPrevLevelRequiredExp() const { return m_CalcedPrevLevelRequiredExp; }
     std::span<const int> SortedRequiredExps() const { return *m_SortedRequiredExps; }
+    /// The shared list itself, for a copy that must share it too.
+    const std::vector<int>& SharedRequiredExps() const { return *m_SortedRequiredExps; }
 
     // The calculations over a requirement list `req` of length n.
     /// The highest level whose requirement `exp` meets; n (the top) when it meets none.

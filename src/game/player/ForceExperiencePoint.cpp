@@ -2,6 +2,7 @@
 
 #include "data/ExpTable.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
@@ -43,13 +44,50 @@ bool IsForceType(ForceType forceType, std::string_view operation) {
 ForceExperiencePoint::~ForceExperiencePoint() = default;
 
 void ForceExperiencePoint::Init() {
+    const GrowthState before = State();
     InitExp();
     m_ForceType = ForceType::Nomal;
+    OnGrownAction.Invoke(GrowthCause::Reset, before, State());
 }
 
 void ForceExperiencePoint::Init(const std::vector<int>& sortedRequireExps) {
+    const GrowthState before = State();
     InitExp(sortedRequireExps);
     m_ForceType = ForceType::Nomal;
+    OnGrownAction.Invoke(GrowthCause::Reset, before, State());
+}
+
+GrowthState ForceExperiencePoint::State() const {
+    return GrowthState{m_ForceType, Exp(), Level()};
+}
+
+void ForceExperiencePoint::CopyStateFrom(const ForceExperiencePoint& other) {
+    m_ForceType = other.m_ForceType;
+    if (!other.m_Exp) {
+        m_Exp.reset();
+        return;
+    }
+    const std::vector<int>& req = other.m_Exp->SharedRequiredExps();
+    m_Exp = std::make_unique<ExperiencePoint>(other.m_Exp->CurrValue(), req, kNeutralMin, req.back() - 1);
+    m_Exp->OnLevelUpAction.Add(this, &ForceExperiencePoint::OnLevelUp);
+}
+
+template <class Act>
+GrowthState ForceExperiencePoint::Preview(Act act) const {
+    // The rules themselves, run on a detached copy: a label can never disagree with the run.
+    engine::SceneObject scratch("GrowthPreview");
+    auto* copy = scratch.AddComponent<ForceExperiencePoint>();
+    copy->CopyStateFrom(*this);
+    act(*copy);
+    return copy->State();
+}
+
+GrowthState ForceExperiencePoint::PreviewGrow(GameDefine::ForceType forceType, int earnExp) const {
+    return Preview([&](ForceExperiencePoint& copy) { copy.ApplyGrow(forceType, earnExp); });
+}
+
+GrowthState ForceExperiencePoint::PreviewEvolution(GameDefine::ForceType forceType) const {
+    return Preview([&](ForceExperiencePoint& copy) { copy.ApplyEvolution(forceType); });
 }
 
 void ForceExperiencePoint::InitExp() {
@@ -103,6 +141,14 @@ void ForceExperiencePoint::SetExp(long long value) {
 void ForceExperiencePoint::Grow(GameDefine::ForceType forceType, int earnExp) {
     if (!m_Exp || !IsForceType(forceType, "Grow"))
         return;
+    const GrowthState before = State();
+    ApplyGrow(forceType, earnExp);
+    OnGrownAction.Invoke(GrowthCause::Item, before, State());
+}
+
+void ForceExperiencePoint::ApplyGrow(GameDefine::ForceType forceType, int earnExp) {
+    if (!m_Exp || engine::EnumToName(forceType).empty())
+        return;
     const long long x = m_Exp->CurrValue();
     const long long e = earnExp;
     const bool positive = IsPositive(forceType);
@@ -141,6 +187,14 @@ void ForceExperiencePoint::Grow(GameDefine::ForceType forceType, int earnExp) {
 
 void ForceExperiencePoint::Evolution(GameDefine::ForceType forceType) {
     if (!m_Exp || !IsForceType(forceType, "Evolution"))
+        return;
+    const GrowthState before = State();
+    ApplyEvolution(forceType);
+    OnGrownAction.Invoke(GrowthCause::Gate, before, State());
+}
+
+void ForceExperiencePoint::ApplyEvolution(GameDefine::ForceType forceType) {
+    if (!m_Exp || engine::EnumToName(forceType).empty())
         return;
     const int level = m_Exp->Level();
     if (level == 1 || (level == 2 && forceType != m_ForceType)) {

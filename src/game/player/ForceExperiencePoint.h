@@ -20,6 +20,17 @@
 
 namespace forcerun {
 
+/// What the character is at one moment: enough to tell what an item or a gate would make of it.
+struct GrowthState {
+    GameDefine::ForceType forceType = GameDefine::ForceType::Nomal;
+    int exp = 0;
+    int level = 1;
+    friend bool operator==(const GrowthState&, const GrowthState&) = default;
+};
+
+/// Why the character's growth was touched.
+enum class GrowthCause { Reset, Item, Gate };
+
 class ForceExperiencePoint : public engine::Component, public IGrowable {
 public:
     /// A fresh experience from the loaded experience table, and Nomal. Listeners stay subscribed.
@@ -44,6 +55,18 @@ public:
 
     /// (force type, level), multicast, in the order of subscription.
     engine::Event<GameDefine::ForceType, int> OnChangedLevelAction;
+    /// (cause, before, after) after every Init, Grow and Evolution, also when nothing changed
+    /// (an item that no longer changes the runner): the feedback that a player reads (doorway
+    /// labels, item marks, pop-up numbers, banners) follows this one event.
+    engine::Event<GrowthCause, const GrowthState&, const GrowthState&> OnGrownAction;
+
+    /// The character as it is now.
+    GrowthState State() const;
+    /// What Grow(forceType, earnExp) would make of the character, by the same rules, on a copy
+    /// that tells nobody. The character itself is untouched.
+    GrowthState PreviewGrow(GameDefine::ForceType forceType, int earnExp) const;
+    /// What Evolution(forceType) would make of it, likewise.
+    GrowthState PreviewEvolution(GameDefine::ForceType forceType) const;
 
     GameDefine::ForceType ForceType() const { return m_ForceType; }
     void SetForceType(GameDefine::ForceType forceType) { m_ForceType = forceType; }
@@ -62,6 +85,13 @@ public:
 private:
     /// Sets the experience (clamped, reported).
     void SetExp(long long value);
+    /// The same force and experience over the same table, with no listeners: a preview's copy.
+    void CopyStateFrom(const ForceExperiencePoint& other);
+    template <class Act>
+    GrowthState Preview(Act act) const;
+    /// Grow and Evolution without the report of OnGrownAction.
+    void ApplyGrow(GameDefine::ForceType forceType, int earnExp);
+    void ApplyEvolution(GameDefine::ForceType forceType);
 
     std::unique_ptr<ExperiencePoint> m_Exp;
     GameDefine::ForceType m_ForceType = GameDefine::ForceType::Nomal;

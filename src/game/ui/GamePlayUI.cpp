@@ -6,4 +6,20 @@ namespace forcerun {
 
 ENGINE_REGISTER_COMPONENT(GamePlayUI)
 
+void GamePlayUI::Init() {
+    if (forcerun::StatusUI* status = m_StatusUI.Get())
+        status->Init();
+    if (GrowthFeedback* feedback = m_Feedback.Get())
+        feedback->Init();
+    if (StageProgressUI* progress = m_Progress.Get())
+        progress->Init();
+}
+
+void GamePlayUI::ManagedUpdate() {
+    if (GrowthFeedback* feedback = m_Feedback.Get())
+        feedback->ManagedUpdate();
+    if (StageProgressUI* progress = m_Progress.Get())
+        progress->ManagedUpdate();
+}
+
 }  // namespace forcerun

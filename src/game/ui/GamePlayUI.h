@@ -1,10 +1,13 @@
 #pragma once
-// The in-play screen: its status display and the canvas group the main flow shows it with at
-// the start of play and hides at the goal.
+// The in-play screen: its status display, the growth feedback (pop-up numbers and banners), the
+// top bar, and the canvas group the main flow shows it with at the start of play and hides at
+// the goal.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/ui/GrowthFeedback.h"
+#include "game/ui/StageProgressUI.h"
 #include "game/ui/StatusUI.h"
 
 namespace forcerun {
@@ -12,12 +15,21 @@ namespace forcerun {
 class GamePlayUI : public engine::Component {
 public:
     forcerun::StatusUI* StatusUI() const { return m_StatusUI.Get(); }
+    GrowthFeedback* Feedback() const { return m_Feedback.Get(); }
+    StageProgressUI* Progress() const { return m_Progress.Get(); }
+
+    /// After the player's Init: the status display, the feedback and the top bar.
+    void Init();
+    /// After the status display's update in play: the feedback's motion and the top bar.
+    void ManagedUpdate();
     engine::CanvasGroup* CanvasGroup() const { return m_CanvasGroup.Get(); }
 
     void VisitFields(engine::FieldVisitor& v) override {
         engine::Component::VisitFields(v);
         v("m_StatusUI", m_StatusUI);
         v("m_CanvasGroup", m_CanvasGroup);
+        v("m_Feedback", m_Feedback);
+        v("m_Progress", m_Progress);
     }
 
 protected:
@@ -32,6 +44,8 @@ protected:
 private:
     engine::Ref<forcerun::StatusUI> m_StatusUI;
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
+    engine::Ref<GrowthFeedback> m_Feedback;
+    engine::Ref<StageProgressUI> m_Progress;
 };
 
 }  // namespace forcerun

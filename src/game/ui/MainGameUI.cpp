@@ -45,8 +45,8 @@ void MainGameUI::Init() {
     else
         engine::Log::Error("MainGameUI '{}' has no m_ReadyUI", path);
     forcerun::GamePlayUI* gamePlay = m_GamePlayUI.Get();
-    if (forcerun::StatusUI* status = gamePlay != nullptr ? gamePlay->StatusUI() : nullptr)
-        status->Init();
+    if (gamePlay != nullptr && gamePlay->StatusUI() != nullptr)
+        gamePlay->Init();
     else
         engine::Log::Error("MainGameUI '{}' has no m_GamePlayUI with a status display", path);
     if (forcerun::ResultUI* result = m_ResultUI.Get())

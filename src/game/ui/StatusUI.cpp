@@ -8,9 +8,12 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/text/Language.h"
+#include "game/gimmicks/GimmickManager.h"
 #include "game/player/ForceExperiencePoint.h"
+#include "game/player/PlayerMover.h"
 #include "game/player/Player.h"
 #include "game/ui/GaugeUI.h"
+#include "game/ui/ScreenAnchor.h"
 
 #include <algorithm>
 
@@ -28,6 +31,11 @@ void StatusUI::VisitFields(engine::FieldVisitor& v) {
     v("m_GaugeUI", m_GaugeUI);
     v("m_GaugeImage", m_GaugeImage);
     v("m_LevelText", m_LevelText);
+    v("m_CanvasGroup", m_CanvasGroup);
+    v("m_HeadHeight", m_HeadHeight);
+    v("m_FootHeight", m_FootHeight);
+    v("m_GateNearSeconds", m_GateNearSeconds);
+    v("m_SwapDuration", m_SwapDuration);
     v("m_ScaleCurve", m_ScaleCurve);
     v("m_ColorCurve", m_ColorCurve);
 }
@@ -65,6 +73,11 @@ void StatusUI::Init() {
                 m_CanvasRect.Reset(canvas->GetComponent<engine::RectTransform>());
     m_IsLevelUp = false;
     m_ElapsedTime = 0.0f;
+    m_IsBelowFeet = m_WantsBelowFeet = false;
+    m_SwapElapsed = -1.0f;
+    m_SwapAlpha = 1.0f;
+    if (engine::CanvasGroup* group = m_CanvasGroup.Get())
+        group->SetAlpha(1.0f);
 
     Unsubscribe();
     ForceExperiencePoint* exp = Exp();
@@ -114,22 +127,60 @@ void StatusUI::ManagedPrevUpdate() {
     ChaseTarget();
 }
 
+bool StatusUI::IsGateNear() const {
+    const Player* player = m_Player.Get();
+    const GimmickManager* gimmicks = GimmickManager::Instance();
+    if (player == nullptr || gimmicks == nullptr)
+        return false;
+    const PlayerMover* mover = player->Mover();
+    const float speed = mover != nullptr ? mover->MaxSpeed() : 0.0f;
+    const float reach = std::max(speed, 1.0f) * m_GateNearSeconds;
+    return gimmicks->DistanceToNextGate(player->GetTransform().Position()) <= reach;
+}
+
+void StatusUI::UpdateSide() {
+    const bool wants = IsGateNear();
+    if (wants != m_WantsBelowFeet) {
+        m_WantsBelowFeet = wants;
+        if (m_SwapElapsed < 0.0f)
+            m_SwapElapsed = 0.0f;
+    }
+    if (m_SwapElapsed >= 0.0f) {
+        const float half = std::max(m_SwapDuration * 0.5f, 1e-4f);
+        // A change of mind while fading in at the new side fades out again from where it is.
+        if (m_SwapElapsed >= half && m_IsBelowFeet != m_WantsBelowFeet)
+            m_SwapElapsed = half * (1.0f - m_SwapAlpha);
+        m_SwapElapsed += engine::Time::DeltaTime();
+        if (m_SwapElapsed < half) {
+            m_SwapAlpha = 1.0f - m_SwapElapsed / half;
+        } else {
+            // Out of sight: change sides, then come back in.
+            m_IsBelowFeet = m_WantsBelowFeet;
+            m_SwapAlpha = std::min((m_SwapElapsed - half) / half, 1.0f);
+            if (m_SwapAlpha >= 1.0f)
+                m_SwapElapsed = -1.0f;
+        }
+    }
+    if (engine::CanvasGroup* group = m_CanvasGroup.Get())
+        group->SetAlpha(m_SwapAlpha);
+}
+
 void StatusUI::ChaseTarget() {
     engine::Camera* camera = m_WorldCamera.Get();
     engine::RectTransform* canvasRect = m_CanvasRect.Get();
     Player* player = m_Player.Get();
-    if (camera == nullptr || canvasRect == nullptr || player == nullptr)
+    auto* own = GetComponent<engine::RectTransform>();
+    if (camera == nullptr || canvasRect == nullptr || player == nullptr || own == nullptr)
         return;
-    const engine::Vec3 head = player->GetTransform().Position() + engine::Vec3(0.0f, 1.0f, 0.0f) * HEAD_HEIGHT;
-    const engine::Vec3 screen = camera->WorldToScreenPoint(head);
-    // The local position is its parent's: under a safe-area fit (or any rect not at the canvas's
-    // origin) the canvas's own local point would put the display off by that rect's offset.
-    const engine::RectTransform* space = canvasRect;
-    if (const auto* own = GetComponent<engine::RectTransform>())
-        if (const engine::RectTransform* parent = own->ParentRect())
-            space = parent;
-    const engine::Vec2 local = space->WorldToLocal(engine::Vec2(screen.x, screen.y));
-    GetTransform().SetLocalPosition(engine::Vec3(local.x, local.y, 0.0f));
+    UpdateSide();
+    const float height = m_IsBelowFeet ? m_FootHeight : m_HeadHeight;
+    const engine::Vec3 anchor = player->GetTransform().Position() + engine::Vec3(0.0f, 1.0f, 0.0f) * height;
+    const std::optional<engine::Vec2> local = ProjectToParent(*camera, *own, *canvasRect, anchor);
+    if (!local)
+        return;
+    // The display stands on its anchor above the head and hangs from it below the feet.
+    const float drop = m_IsBelowFeet ? own->GetRect().height : 0.0f;
+    GetTransform().SetLocalPosition(engine::Vec3(local->x, local->y - drop, 0.0f));
 }
 
 void StatusUI::ManagedUpdate() {

@@ -4,12 +4,17 @@
 // picture, fades the gauge to the force's colour and plays a short scale-and-colour flash.
 // The main flow drives it: ManagedPrevUpdate before the stage and player move, ManagedUpdate
 // after them.
+//
+// Above the head is where the next gate's doorways appear on screen, so while a gate is near
+// the display hangs below the runner's feet instead (a quick fade out and in, never a slide
+// across the runner), and the doorways' labels stay readable until the runner chooses.
 
 #include "engine/anim/Curve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -32,7 +37,7 @@ public:
     static constexpr float LEVEL_UP_DURATION = 0.75f;
     /// Seconds of the gauge's fade to the new force's colour.
     static constexpr float GAUGE_COLOR_FADE_DURATION = 0.5f;
-    /// World units above the character's feet where the display floats.
+    /// World units above the character's feet where the display floats (class default).
     static constexpr float HEAD_HEIGHT = 3.5f;
 
     /// After the player's Init: finds the cameras and canvas, listens to the player's level
@@ -49,6 +54,11 @@ public:
 
     /// The gauge's target for the experience as it stands.
     float CalcGaugeValue() const;
+
+    /// Whether the display hangs below the feet now (a gate is near).
+    bool IsBelowFeet() const { return m_IsBelowFeet; }
+    /// The display's alpha while it swaps sides; 1 at rest.
+    float SwapAlpha() const { return m_SwapAlpha; }
 
     bool IsLevelUp() const { return m_IsLevelUp; }
     float ElapsedTime() const { return m_ElapsedTime; }
@@ -85,6 +95,14 @@ private:
     engine::Ref<GaugeUI> m_GaugeUI;
     engine::Ref<engine::Image> m_GaugeImage;
     engine::Ref<engine::Text> m_LevelText;
+    engine::Ref<engine::CanvasGroup> m_CanvasGroup;  // faded while the display swaps sides
+    float m_HeadHeight = HEAD_HEIGHT;
+    /// World units above the feet of the point the display hangs from while a gate is near.
+    float m_FootHeight = -0.2f;
+    /// Seconds ahead, at the runner's top speed, within which a gate counts as near.
+    float m_GateNearSeconds = 2.4f;
+    /// Seconds of a swap: half fading out, half fading in at the other side.
+    float m_SwapDuration = 0.2f;
     engine::Curve m_ScaleCurve = engine::Curve::Constant(1.0f);
     engine::Curve m_ColorCurve = engine::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
 
@@ -92,6 +110,14 @@ private:
     // Screen canvases are drawn without a camera here: the canvas rect's own transform maps
     // drawable pixels, so no UI camera is needed to place the display.
     engine::Ref<engine::RectTransform> m_CanvasRect;
+
+    bool IsGateNear() const;
+    void UpdateSide();
+
+    bool m_IsBelowFeet = false;
+    bool m_WantsBelowFeet = false;
+    float m_SwapAlpha = 1.0f;
+    float m_SwapElapsed = -1.0f;  // below 0: no swap running
 
     float m_ElapsedTime = 0.0f;
     bool m_IsLevelUp = false;

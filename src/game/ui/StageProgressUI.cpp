@@ -1,0 +1,62 @@
+#include "game/ui/StageProgressUI.h"
+
+#include "data/SaveDataManager.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/text/Language.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMover.h"
+#include "game/stage/StageManager.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace forcerun {
+
+ENGINE_REGISTER_COMPONENT(StageProgressUI)
+
+void StageProgressUI::VisitFields(engine::FieldVisitor& v) {
+    engine::Component::VisitFields(v);
+    v("m_StageText", m_StageText);
+    v("m_ProgressFill", m_ProgressFill);
+    v("m_Marker", m_Marker);
+}
+
+void StageProgressUI::Init() {
+    m_StageNumber = 1;
+    if (const SaveDataManager* save = SaveDataManager::Instance()) {
+        const int cleared = save->SaveData().stage_clear_count;
+        m_StageNumber = cleared < std::numeric_limits<int>::max() ? std::max(cleared, 0) + 1 : cleared;
+    }
+    if (engine::Text* text = m_StageText.Get())
+        text->SetText(engine::Language::Format("topbar.stage", m_StageNumber));
+    // The goal is entered where the goal piece starts: the run is the pieces before it.
+    m_GoalDistance = 0.0f;
+    if (const StageManager* stage = StageManager::Instance())
+        if (const auto courses = stage->GetCourseData())
+            for (const auto& piece : *courses) {
+                if (piece.PartsType() == CourseParam::PartsType::Goal)
+                    break;
+                m_GoalDistance += piece.Length();
+            }
+    m_Progress = 0.0f;
+    ManagedUpdate();
+}
+
+void StageProgressUI::ManagedUpdate() {
+    const Player* player = Player::Instance();
+    const PlayerMover* mover = player != nullptr ? player->Mover() : nullptr;
+    if (mover != nullptr && m_GoalDistance > 0.0f)
+        m_Progress = std::clamp(mover->TravelDistance() / m_GoalDistance, 0.0f, 1.0f);
+    if (player != nullptr && player->IsGoal())
+        m_Progress = 1.0f;
+    if (engine::Image* fill = m_ProgressFill.Get())
+        fill->SetFillAmount(m_Progress);
+    if (engine::RectTransform* marker = m_Marker.Get()) {
+        const engine::Vec2 anchor(m_Progress, 0.5f);
+        marker->SetAnchorMin(anchor);
+        marker->SetAnchorMax(anchor);
+    }
+}
+
+}  // namespace forcerun

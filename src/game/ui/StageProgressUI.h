@@ -1,0 +1,39 @@
+#pragma once
+// The in-play top bar: which stage this is and how far the goal is. The stage number counts the
+// stages played to a win (the save's clear count) plus one, so it keeps growing as the two
+// stage records alternate; the bar fills with the runner's distance along the course, from the
+// start to the goal piece.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/text/Text.h"
+
+namespace forcerun {
+
+class Player;
+
+class StageProgressUI : public engine::Component {
+public:
+    /// Reads the stage number from the save and the goal's distance from the laid course.
+    void Init();
+    void ManagedUpdate();
+
+    int StageNumber() const { return m_StageNumber; }
+    /// 0 at the start, 1 at the goal.
+    float Progress() const { return m_Progress; }
+    float GoalDistance() const { return m_GoalDistance; }
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    engine::Ref<engine::Text> m_StageText;
+    engine::Ref<engine::Image> m_ProgressFill;
+    engine::Ref<engine::RectTransform> m_Marker;  // rides the bar's fill edge; optional
+
+    int m_StageNumber = 1;
+    float m_Progress = 0.0f;
+    float m_GoalDistance = 0.0f;
+};
+
+}  // namespace forcerun
