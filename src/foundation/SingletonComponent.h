@@ -25,6 +25,15 @@ public:
         return nullptr;
     }
 
+    /// As Instance, without the warning: for neighbours a scene may lack (the course's labels
+    /// without a runner, a display without gates).
+    static T* FindInstance() {
+        if (T* live = s_Instance.Get())
+            return live;
+        s_Instance.Reset(engine::FindFirstObjectOfType<T>());
+        return s_Instance.Get();
+    }
+
     void VisitFields(engine::FieldVisitor& v) override {
         engine::Component::VisitFields(v);
         v("m_IsDontDestory", m_IsDontDestory);

@@ -68,10 +68,10 @@ TEST_F(DebugOptionTest, TheCornerButtonOpensAndClosesTheMenu) {
     EXPECT_TRUE(option.HideDebugMenuSpace()->GetSceneObject().ActiveSelf());
     EXPECT_FALSE(option.HideDebugMenuToggle()->GetSceneObject().ActiveSelf());
     EXPECT_EQ(Menu().BgCanvasGroup()->Alpha(), 0.0f);
-    // In the corner: the top-left of the screen.
+    // In the corner: the top-left of the screen, under the in-play top bar.
     const engine::Vec2 corner = MenuButtonCenter(option);
     EXPECT_LT(corner.x, m_Width * 0.3f);
-    EXPECT_GT(corner.y, m_Height * 0.9f);
+    EXPECT_GT(corner.y, m_Height * 0.85f);
 
     Tap(corner);
     EXPECT_TRUE(Menu().IsOpen());

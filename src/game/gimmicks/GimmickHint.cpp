@@ -56,7 +56,7 @@ float GimmickHint::AlphaAt(float distance) const {
 
 void GimmickHint::OnLateUpdate() {
     engine::SpriteRenderer* renderer = m_SpriteRenderer.Get();
-    const Player* player = Player::Instance();
+    const Player* player = Player::FindInstance();
     if (renderer == nullptr || player == nullptr)
         return;
     const engine::Transform& t = GetTransform();

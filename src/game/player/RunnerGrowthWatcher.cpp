@@ -20,7 +20,7 @@ void RunnerGrowthWatcher::Subscribe() {
     if (m_IsWatching)
         return;
     if (!m_Runner)
-        if (Player* player = Player::Instance())
+        if (Player* player = Player::FindInstance())
             m_Runner.Reset(player->Exp());
     ForceExperiencePoint* runner = m_Runner.Get();
     if (runner == nullptr)

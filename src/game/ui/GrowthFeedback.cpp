@@ -39,7 +39,7 @@ void GrowthFeedback::VisitFields(engine::FieldVisitor& v) {
 
 void GrowthFeedback::Init() {
     m_WorldCamera.Reset(engine::Camera::Main());
-    Player* player = Player::Instance();
+    Player* player = Player::FindInstance();
     Watch(player != nullptr ? player->Exp() : nullptr);
     m_Live.clear();
     for (const auto& text : m_Popups) {

@@ -24,7 +24,7 @@ void StageProgressUI::VisitFields(engine::FieldVisitor& v) {
 
 void StageProgressUI::Init() {
     m_StageNumber = 1;
-    if (const SaveDataManager* save = SaveDataManager::Instance()) {
+    if (const SaveDataManager* save = SaveDataManager::FindInstance()) {
         const int cleared = save->SaveData().stage_clear_count;
         m_StageNumber = cleared < std::numeric_limits<int>::max() ? std::max(cleared, 0) + 1 : cleared;
     }
@@ -32,7 +32,7 @@ void StageProgressUI::Init() {
         text->SetText(engine::Language::Format("topbar.stage", m_StageNumber));
     // The goal is entered where the goal piece starts: the run is the pieces before it.
     m_GoalDistance = 0.0f;
-    if (const StageManager* stage = StageManager::Instance())
+    if (const StageManager* stage = StageManager::FindInstance())
         if (const auto courses = stage->GetCourseData())
             for (const auto& piece : *courses) {
                 if (piece.PartsType() == CourseParam::PartsType::Goal)
@@ -44,7 +44,7 @@ void StageProgressUI::Init() {
 }
 
 void StageProgressUI::ManagedUpdate() {
-    const Player* player = Player::Instance();
+    const Player* player = Player::FindInstance();
     const PlayerMover* mover = player != nullptr ? player->Mover() : nullptr;
     if (mover != nullptr && m_GoalDistance > 0.0f)
         m_Progress = std::clamp(mover->TravelDistance() / m_GoalDistance, 0.0f, 1.0f);

@@ -129,7 +129,7 @@ void StatusUI::ManagedPrevUpdate() {
 
 bool StatusUI::IsGateNear() const {
     const Player* player = m_Player.Get();
-    const GimmickManager* gimmicks = GimmickManager::Instance();
+    const GimmickManager* gimmicks = GimmickManager::FindInstance();
     if (player == nullptr || gimmicks == nullptr)
         return false;
     const PlayerMover* mover = player->Mover();
