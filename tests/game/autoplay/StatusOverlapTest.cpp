@@ -1,0 +1,137 @@
+// The in-play display never covers what the player must read before a gate: over whole stages
+// played by the built-in player, on an upright phone, a notched tall one and a landscape window,
+// the display's screen rectangle (while it shows) never meets the rectangle of any doorway's
+// caption, icon or label in the two seconds before the runner reaches that gate.
+
+#include "../flow/FlowTestSupport.h"
+
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/gimmicks/ChoiceGate.h"
+#include "game/gimmicks/DoorwayLabel.h"
+#include "game/gimmicks/GimmickManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMover.h"
+#include "game/ui/GamePlayUI.h"
+#include "game/ui/MainGameUI.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace forcerun::test {
+namespace {
+
+struct ScreenBox {
+    float x0 = std::numeric_limits<float>::max(), y0 = x0;
+    float x1 = -x0, y1 = -x0;
+    void Add(float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    bool Meets(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+/// A renderer's world box on the screen; nothing when part of it is behind the camera.
+std::optional<ScreenBox> OnScreen(const engine::Camera& camera, engine::Renderer& renderer) {
+    const engine::Bounds bounds = renderer.WorldBounds();
+    ScreenBox box;
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
+                             corner & 4 ? bounds.Max().z : bounds.Min().z);
+        const engine::Vec3 s = camera.WorldToScreenPoint(p);
+        if (s.z <= 0.0f)
+            return std::nullopt;
+        box.Add(s.x, s.y);
+    }
+    return box;
+}
+
+struct Phone {
+    const char* name;
+    const char* id;
+    int width;
+    int height;
+    std::optional<engine::ScreenRect> safeArea;
+};
+
+class StatusOverlap : public FlowWorld, public ::testing::WithParamInterface<Phone> {
+protected:
+    void TearDown() override {
+        engine::Screen::SetSafeAreaOverride(std::nullopt);
+        FlowWorld::TearDown();
+    }
+};
+
+// Seconds before a gate in which its doorways must stay clear.
+constexpr float kClearSeconds = 2.0f;
+
+TEST_P(StatusOverlap, TheDisplayNeverCoversADoorwaysTextsInTheSecondsBeforeItsGate) {
+    const Phone& phone = GetParam();
+    Start();
+    engine::Screen::SetSize(phone.width, phone.height);
+    engine::Screen::SetSafeAreaOverride(phone.safeArea);
+    ASSERT_NE(AutoPlayer::Install(AutoPlayer::Policy::Best), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Play; }, 3000));
+
+    int framesChecked = 0;
+    int framesShown = 0;
+    const bool reachedGoal = StepUntil(
+        [&] {
+            const Player* player = Player::FindInstance();
+            const GimmickManager* gimmicks = GimmickManager::FindInstance();
+            const engine::Camera* camera = engine::Camera::Main();
+            const MainGameUI* ui = engine::FindFirstObjectOfType<MainGameUI>();
+            const StatusUI* status = ui && ui->GetGamePlayUI() ? ui->GetGamePlayUI()->StatusUI() : nullptr;
+            if (!player || !gimmicks || !camera || !status || !player->Mover())
+                return false;
+            if (player->IsGoal())
+                return true;
+            const float reach = player->Mover()->MaxSpeed() * kClearSeconds;
+            for (const auto& data : gimmicks->GimmickDatas()) {
+                engine::SceneObject* gate = data.Obj();
+                const auto* choice = gate != nullptr ? gate->GetComponent<ChoiceGate>() : nullptr;
+                if (choice == nullptr || choice->IsUsed())
+                    continue;
+                const engine::Transform& t = gate->GetTransform();
+                const float ahead = glm::dot(t.Position() - player->GetTransform().Position(), t.Forward());
+                if (ahead <= 0.0f || ahead > reach)
+                    continue;
+                ++framesChecked;
+                if (status->SwapAlpha() <= 0.01f)
+                    continue;  // faded out while it changes sides
+                ++framesShown;
+                ScreenBox shown;
+                for (const engine::Vec3& c : status->GetComponent<engine::RectTransform>()->GetWorldCorners())
+                    shown.Add(c.x, c.y);
+                for (const auto& door : choice->Gates()) {
+                    for (engine::Renderer* part : door->GetSceneObject().GetComponentsInChildren<engine::Renderer>()) {
+                        if (part->GetSceneObject().Name() == "Sill")
+                            continue;  // the doorway's frame, not something to read
+                        const auto box = OnScreen(*camera, *part);
+                        EXPECT_FALSE(box && box->Meets(shown))
+                            << phone.name << ": the display covers " << part->GetSceneObject().Path() << " "
+                            << ahead / player->Mover()->MaxSpeed() << " s before its gate";
+                    }
+                }
+            }
+            return false;
+        },
+        3000);
+    ASSERT_TRUE(reachedGoal);
+    EXPECT_GT(framesChecked, 60) << "the stage's gates were approached";
+    EXPECT_GT(framesShown, framesChecked / 2) << "the display stays on screen most of the time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, StatusOverlap,
+    ::testing::Values(Phone{"upright 720x1280", "Upright", 720, 1280, std::nullopt},
+                      Phone{"notched 1080x2400", "Notched", 1080, 2400, engine::ScreenRect{0, 90, 1080, 2190}},
+                      Phone{"landscape 1280x720", "Landscape", 1280, 720, std::nullopt}),
+    [](const ::testing::TestParamInfo<Phone>& phone) { return std::string(phone.param.id); });
+
+}  // namespace
+}  // namespace forcerun::test
