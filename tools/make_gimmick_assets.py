@@ -276,16 +276,16 @@ def door(root, name, x, force):
             # What this doorway would do to the runner as it is now; redrawn as the runner grows.
             {"type": "DoorwayLabel", "m_Param": "params/GrowthLabelParam", "m_Gate": path,
              "m_CaptionText": f"{path}/CaptionText", "m_LevelText": f"{path}/LevelText",
-             "m_ForceText": f"{path}/ForceText"},
+             "m_ForceText": f"{path}/ForceText", "m_Plate": f"{path}/LabelPlate"},
         ],
         "children": [
             box("Sill", [0, 3.62, 0], [4.6, 0.18, 0.2], f"materials/GateTrim{force}"),
             sprite_node("Icon", [0, 1.85, -0.12], order=1),
             sprite_node("Caption", [0, 4.3, -0.05], order=2),
             mesh_text("CaptionText", [0, 4.3, -0.09], 0.66),
-            sprite_node("LabelPlate", [0, 5.45, -0.05], "sprites/GateLabelPlate", order=2),
-            mesh_text("LevelText", [0, 5.6, -0.09], 0.72),
-            mesh_text("ForceText", [0, 5.1, -0.09], 0.36),
+            sprite_node("LabelPlate", [0, 5.5, -0.05], "sprites/GateLabelPlate", order=2),
+            mesh_text("LevelText", [0, 5.7, -0.09], 0.86),
+            mesh_text("ForceText", [0, 5.1, -0.09], 0.4),
         ],
     }
 
@@ -342,7 +342,7 @@ def gate_template(name, sides, hint):
              "components": [{"type": "BoxCollider", "m_Size": [14, 1, 28]}]},
             {"name": "EffectLeft", "position": [-2.5, 1.8, 0]},
             {"name": "EffectRight", "position": [2.5, 1.8, 0]},
-            {"name": "Hint", "position": [0, 6.5, 0],
+            {"name": "Hint", "position": [0, 6.7, 0],
              "components": [{"type": "SpriteRenderer", "m_SortingOrder": 3, "m_FlipX": True},
                             {"type": "GimmickHint", "m_GimmickParam": "params/GimmickParam",
                              "m_GimmickType": name, "m_SpriteRenderer": f"{name}/Hint"}]},
@@ -414,7 +414,7 @@ def main():
         write_json(f"params/GateCaption{force}.json", {"m_Sprites": [f"sprites/GateCaption{force}"]})
         write_json(f"params/GateIcon{force}.json", {"m_Sprites": [f"sprites/GateIcon{force}"]})
     write_png(ROOT / "textures" / "GateLabelPlate.png", 384, 128, plate_pixel((18, 20, 40, 200), 384, 128, frame=None))
-    write_json("sprites/GateLabelPlate.json", {"m_Texture": "textures/GateLabelPlate.png", "m_PixelsPerUnit": 112})
+    write_json("sprites/GateLabelPlate.json", {"m_Texture": "textures/GateLabelPlate.png", "m_PixelsPerUnit": 100})
     for kind in (0, 1):
         # Drawn large and shown small, so it stays sharp as it comes close.
         write_png(ROOT / "textures" / f"GateHint{kind}.png", 256, 256, hint_pixel(kind, 256))

@@ -19,6 +19,21 @@ void DoorwayLabel::VisitFields(engine::FieldVisitor& v) {
     v("m_CaptionText", m_CaptionText);
     v("m_LevelText", m_LevelText);
     v("m_ForceText", m_ForceText);
+    v("m_Plate", m_Plate);
+}
+
+std::vector<engine::Renderer*> DoorwayLabel::ReadableParts() const {
+    std::vector<engine::Renderer*> parts;
+    const GrowGate* gate = m_Gate.Get();
+    for (engine::Renderer* part : {static_cast<engine::Renderer*>(gate != nullptr ? gate->TextImage() : nullptr),
+                                   static_cast<engine::Renderer*>(gate != nullptr ? gate->Image() : nullptr),
+                                   static_cast<engine::Renderer*>(m_Plate.Get()),
+                                   static_cast<engine::Renderer*>(m_CaptionText.Get()),
+                                   static_cast<engine::Renderer*>(m_LevelText.Get()),
+                                   static_cast<engine::Renderer*>(m_ForceText.Get())})
+        if (part != nullptr && part->GetSceneObject().ActiveInHierarchy())
+            parts.push_back(part);
+    return parts;
 }
 
 GrowthState DoorwayLabel::ResultFor(const ForceExperiencePoint& runner) const {

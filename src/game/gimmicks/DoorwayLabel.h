@@ -11,6 +11,7 @@
 #include "game/player/RunnerGrowthWatcher.h"
 
 #include <memory>
+#include <vector>
 
 namespace forcerun {
 
@@ -19,6 +20,9 @@ public:
     /// The doorway's effect on `runner`, as it would be read.
     GrowthEffect EffectOn(const ForceExperiencePoint& runner) const;
     GrowthState ResultFor(const ForceExperiencePoint& runner) const;
+
+    /// What a player reads on the doorway: caption plate and text, icon, label plate and texts.
+    std::vector<engine::Renderer*> ReadableParts() const;
 
     engine::MeshText* CaptionText() const { return m_CaptionText.Get(); }
     engine::MeshText* LevelText() const { return m_LevelText.Get(); }
@@ -35,6 +39,7 @@ private:
     engine::Ref<engine::MeshText> m_CaptionText;
     engine::Ref<engine::MeshText> m_LevelText;
     engine::Ref<engine::MeshText> m_ForceText;
+    engine::Ref<engine::SpriteRenderer> m_Plate;  // behind the level and force texts
 };
 
 /// The language's name of a force ("force.Fire").

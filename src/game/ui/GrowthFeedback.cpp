@@ -23,15 +23,19 @@ void GrowthFeedback::VisitFields(engine::FieldVisitor& v) {
     v("m_Param", m_Param);
     v("m_ColorList", m_ColorList);
     v("m_Popups", m_Popups);
+    v("m_BannerGroup", m_BannerGroup);
     v("m_Banner", m_Banner);
     v("m_SubBanner", m_SubBanner);
     v("m_PopupHeight", m_PopupHeight);
+    v("m_PopupSide", m_PopupSide);
     v("m_PopupRise", m_PopupRise);
     v("m_PopupDuration", m_PopupDuration);
     v("m_BannerDuration", m_BannerDuration);
     v("m_LevelUpSize", m_LevelUpSize);
     v("m_LevelDownSize", m_LevelDownSize);
     v("m_ForceChangeSize", m_ForceChangeSize);
+    v("m_BannerHeight", m_BannerHeight);
+    v("m_BannerHeightWithSub", m_BannerHeightWithSub);
     v("m_LevelUpColor", m_LevelUpColor);
     v("m_LevelDownColor", m_LevelDownColor);
     v("m_BannerScaleCurve", m_BannerScaleCurve);
@@ -49,9 +53,8 @@ void GrowthFeedback::Init() {
         }
     }
     m_BannerType = BannerType::None;
-    for (const auto* banner : {&m_Banner, &m_SubBanner})
-        if (engine::Text* t = banner->Get())
-            t->GetSceneObject().SetActive(false);
+    if (engine::CanvasGroup* group = m_BannerGroup.Get())
+        group->GetSceneObject().SetActive(false);
 }
 
 std::vector<const engine::Text*> GrowthFeedback::LivePopups() const {
@@ -93,7 +96,6 @@ void GrowthFeedback::ShowPopup(const GrowthEffect& effect) {
     if (text == nullptr || runner == nullptr)
         return;
     slot->elapsed = 0.0f;
-    slot->world = runner->GetTransform().Position() + engine::Vec3(0.0f, m_PopupHeight, 0.0f);
     text->SetText(SignedNumber(effect.expChange));
     if (m_Param)
         text->SetColor(m_Param->ColorOf(effect.verdict));
@@ -134,13 +136,19 @@ void GrowthFeedback::ShowBanner(BannerType type, const GrowthState& after, bool 
             break;
     }
     banner->SetColor(m_BannerColor);
-    banner->GetSceneObject().SetActive(true);
+    if (engine::CanvasGroup* group = m_BannerGroup.Get()) {
+        group->GetSceneObject().SetActive(true);
+        group->SetAlpha(1.0f);
+    }
     if (engine::Text* subBanner = m_SubBanner.Get()) {
         subBanner->SetText(sub);
         if (forceColor != nullptr)
             subBanner->SetColor(*forceColor);
         subBanner->GetSceneObject().SetActive(!sub.empty());
     }
+    if (engine::CanvasGroup* group = m_BannerGroup.Get())
+        if (auto* plate = group->GetComponent<engine::RectTransform>())
+            plate->SetSizeDelta({plate->SizeDelta().x, sub.empty() ? m_BannerHeight : m_BannerHeightWithSub});
     if (type == BannerType::LevelUp)
         if (EffectManager* effects = EffectManager::Instance())
             if (const ForceExperiencePoint* runner = Runner())
@@ -152,20 +160,22 @@ void GrowthFeedback::ShowBanner(BannerType type, const GrowthState& after, bool 
 void GrowthFeedback::PlacePopup(Popup& popup) {
     engine::Text* text = popup.text.Get();
     engine::Camera* camera = m_WorldCamera.Get();
-    if (text == nullptr || camera == nullptr)
+    const ForceExperiencePoint* runner = Runner();
+    if (text == nullptr || camera == nullptr || runner == nullptr)
         return;
+    const engine::Vec3 world = runner->GetTransform().Position() + engine::Vec3(0.0f, m_PopupHeight, 0.0f);
     auto* rect = text->GetComponent<engine::RectTransform>();
     engine::Canvas* canvas = rect != nullptr ? rect->GetCanvas() : nullptr;
     auto* canvasRect = canvas != nullptr ? canvas->GetComponent<engine::RectTransform>() : nullptr;
     if (canvasRect == nullptr)
         return;
-    const std::optional<engine::Vec2> local = ProjectToParent(*camera, *rect, *canvasRect, popup.world);
+    const std::optional<engine::Vec2> local = ProjectToParent(*camera, *rect, *canvasRect, world);
     if (!local)
         return;
     const float t = std::clamp(popup.elapsed / std::max(m_PopupDuration, 1e-3f), 0.0f, 1.0f);
     // Rises fast, then eases: the number is read in its first half and gone by its end.
     const float rise = m_PopupRise * (1.0f - (1.0f - t) * (1.0f - t));
-    text->GetTransform().SetLocalPosition(engine::Vec3(local->x, local->y + rise, 0.0f));
+    text->GetTransform().SetLocalPosition(engine::Vec3(local->x + m_PopupSide, local->y + rise, 0.0f));
     engine::Rgba32 color = text->Color();
     color.a = static_cast<std::uint8_t>(255.0f * std::clamp((1.0f - t) * 2.5f, 0.0f, 1.0f));
     text->SetColor(color);
@@ -189,22 +199,14 @@ void GrowthFeedback::ManagedUpdate() {
         return;
     m_BannerElapsed += dt;
     const float t = std::clamp(m_BannerElapsed / std::max(m_BannerDuration, 1e-3f), 0.0f, 1.0f);
-    const float alpha = std::clamp((1.0f - t) * 4.0f, 0.0f, 1.0f);  // holds, then fades in its last quarter
-    for (const auto* ref : {&m_Banner, &m_SubBanner}) {
-        engine::Text* text = ref->Get();
-        if (text == nullptr)
-            continue;
-        text->GetTransform().SetLocalScale(engine::Vec3(m_BannerScaleCurve.Evaluate(t)));
-        engine::Rgba32 color = text->Color();
-        color.a = static_cast<std::uint8_t>(255.0f * alpha);
-        text->SetColor(color);
+    if (engine::CanvasGroup* group = m_BannerGroup.Get()) {
+        group->GetTransform().SetLocalScale(engine::Vec3(m_BannerScaleCurve.Evaluate(t)));
+        group->SetAlpha(std::clamp((1.0f - t) * 4.0f, 0.0f, 1.0f));  // holds, then fades in its last quarter
+        if (t >= 1.0f)
+            group->GetSceneObject().SetActive(false);
     }
-    if (t >= 1.0f) {
+    if (t >= 1.0f)
         m_BannerType = BannerType::None;
-        for (const auto* ref : {&m_Banner, &m_SubBanner})
-            if (engine::Text* text = ref->Get())
-                text->GetSceneObject().SetActive(false);
-    }
 }
 
 }  // namespace forcerun

@@ -8,6 +8,7 @@
 #include "engine/anim/Curve.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "game/gimmicks/GrowthLabelParam.h"
@@ -42,7 +43,6 @@ private:
     struct Popup {
         engine::Ref<engine::Text> text;
         float elapsed = -1.0f;  // below 0: free
-        engine::Vec3 world{0.0f};
     };
 
     void ShowPopup(const GrowthEffect& effect);
@@ -52,17 +52,25 @@ private:
     std::shared_ptr<GrowthLabelParam> m_Param;
     std::shared_ptr<ColorList> m_ColorList;  // the forces' colours, for a change of force
     std::vector<engine::Ref<engine::Text>> m_Popups;
+    // The banner's plate: shown, scaled and faded as one; its texts sit on it.
+    engine::Ref<engine::CanvasGroup> m_BannerGroup;
     engine::Ref<engine::Text> m_Banner;
     engine::Ref<engine::Text> m_SubBanner;
-    /// World units above the runner's feet where a pop-up starts.
-    float m_PopupHeight = 2.6f;
+    /// World units above the runner's feet where a pop-up starts; it rides along with the runner.
+    float m_PopupHeight = 1.2f;
+    /// Reference units beside the runner's centre, to its right: clear of the display over its head
+    /// or under its feet.
+    float m_PopupSide = 130.0f;
     /// Reference units a pop-up rises over its life.
-    float m_PopupRise = 150.0f;
+    float m_PopupRise = 90.0f;
     float m_PopupDuration = 0.9f;
     float m_BannerDuration = 1.4f;
-    float m_LevelUpSize = 96.0f;
+    float m_LevelUpSize = 84.0f;
     float m_LevelDownSize = 60.0f;
     float m_ForceChangeSize = 64.0f;
+    /// The plate's height in reference units, alone and with the line under the title.
+    float m_BannerHeight = 124.0f;
+    float m_BannerHeightWithSub = 176.0f;
     engine::Rgba32 m_LevelUpColor{255, 214, 64, 255};
     engine::Rgba32 m_LevelDownColor{255, 110, 110, 255};
     /// Scale of the banner over its life, t in [0, 1].

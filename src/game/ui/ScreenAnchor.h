@@ -1,12 +1,16 @@
 #pragma once
-// World points placed on a screen canvas: the in-play display, the pop-up numbers and anything
-// else that floats over the 3D scene put themselves where a world point falls, in the space of
-// their parent rect (a safe-area fit or any rect off the canvas's origin included).
+// World points placed on a screen canvas, and screen boxes of what is drawn: the in-play display,
+// the pop-up numbers and the top bar put themselves where a world point falls (in the space of
+// their parent rect, a safe-area fit or any rect off the canvas's origin included), and step
+// aside from what the player must read by comparing boxes in screen pixels.
 
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace forcerun {
@@ -22,6 +26,46 @@ inline std::optional<engine::Vec2> ProjectToParent(const engine::Camera& camera,
     if (space == nullptr)
         space = &canvasRect;
     return space->WorldToLocal(engine::Vec2(screen.x, screen.y));
+}
+
+/// An axis-aligned box of screen pixels.
+struct ScreenBox {
+    float x0 = std::numeric_limits<float>::max();
+    float y0 = std::numeric_limits<float>::max();
+    float x1 = std::numeric_limits<float>::lowest();
+    float y1 = std::numeric_limits<float>::lowest();
+
+    void Add(float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    ScreenBox Grown(float by) const { return ScreenBox{x0 - by, y0 - by, x1 + by, y1 + by}; }
+    bool Meets(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+/// Where a renderer's world box lands on the screen; nothing when part of it is behind the camera.
+inline std::optional<ScreenBox> OnScreen(const engine::Camera& camera, engine::Renderer& renderer) {
+    const engine::Bounds bounds = renderer.WorldBounds();
+    ScreenBox box;
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
+                             corner & 4 ? bounds.Max().z : bounds.Min().z);
+        const engine::Vec3 s = camera.WorldToScreenPoint(p);
+        if (s.z <= 0.0f)
+            return std::nullopt;
+        box.Add(s.x, s.y);
+    }
+    return box;
+}
+
+/// A screen canvas element's box: its world corners are drawable pixels.
+inline ScreenBox OnScreen(const engine::RectTransform& rect) {
+    ScreenBox box;
+    for (const engine::Vec3& c : rect.GetWorldCorners())
+        box.Add(c.x, c.y);
+    return box;
 }
 
 }  // namespace forcerun

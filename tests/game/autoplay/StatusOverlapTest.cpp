@@ -1,7 +1,8 @@
-// The in-play display never covers what the player must read before a gate: over whole stages
+// The in-play screen never covers what the player must read before a gate: over whole stages
 // played by the built-in player, on an upright phone, a notched tall one and a landscape window,
-// the display's screen rectangle (while it shows) never meets the rectangle of any doorway's
-// caption, icon or label in the two seconds before the runner reaches that gate.
+// the status display's screen rectangle (while it shows) never meets the rectangle of any
+// doorway's caption, icon or label in the two seconds before the runner reaches that gate, and
+// the top bar, while it shows, never lies over them at all.
 
 #include "../flow/FlowTestSupport.h"
 
@@ -16,39 +17,13 @@
 #include "game/player/PlayerMover.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/MainGameUI.h"
+#include "game/ui/ScreenAnchor.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace forcerun::test {
 namespace {
-
-struct ScreenBox {
-    float x0 = std::numeric_limits<float>::max(), y0 = x0;
-    float x1 = -x0, y1 = -x0;
-    void Add(float x, float y) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-    bool Meets(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
-/// A renderer's world box on the screen; nothing when part of it is behind the camera.
-std::optional<ScreenBox> OnScreen(const engine::Camera& camera, engine::Renderer& renderer) {
-    const engine::Bounds bounds = renderer.WorldBounds();
-    ScreenBox box;
-    for (int corner = 0; corner < 8; ++corner) {
-        const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
-                             corner & 4 ? bounds.Max().z : bounds.Min().z);
-        const engine::Vec3 s = camera.WorldToScreenPoint(p);
-        if (s.z <= 0.0f)
-            return std::nullopt;
-        box.Add(s.x, s.y);
-    }
-    return box;
-}
 
 struct Phone {
     const char* name;
@@ -69,7 +44,7 @@ protected:
 // Seconds before a gate in which its doorways must stay clear.
 constexpr float kClearSeconds = 2.0f;
 
-TEST_P(StatusOverlap, TheDisplayNeverCoversADoorwaysTextsInTheSecondsBeforeItsGate) {
+TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
     const Phone& phone = GetParam();
     Start();
     engine::Screen::SetSize(phone.width, phone.height);
@@ -101,22 +76,33 @@ TEST_P(StatusOverlap, TheDisplayNeverCoversADoorwaysTextsInTheSecondsBeforeItsGa
                 if (ahead <= 0.0f || ahead > reach)
                     continue;
                 ++framesChecked;
-                if (status->SwapAlpha() <= 0.01f)
-                    continue;  // faded out while it changes sides
-                ++framesShown;
-                ScreenBox shown;
-                for (const engine::Vec3& c : status->GetComponent<engine::RectTransform>()->GetWorldCorners())
-                    shown.Add(c.x, c.y);
+                const bool statusShows = status->SwapAlpha() > 0.01f;  // else fading while it changes sides
+                framesShown += statusShows ? 1 : 0;
+                const ScreenBox shown = OnScreen(*status->GetComponent<engine::RectTransform>());
                 for (const auto& door : choice->Gates()) {
-                    for (engine::Renderer* part : door->GetSceneObject().GetComponentsInChildren<engine::Renderer>()) {
-                        if (part->GetSceneObject().Name() == "Sill")
-                            continue;  // the doorway's frame, not something to read
+                    for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
                         const auto box = OnScreen(*camera, *part);
-                        EXPECT_FALSE(box && box->Meets(shown))
+                        EXPECT_FALSE(statusShows && box && box->Meets(shown))
                             << phone.name << ": the display covers " << part->GetSceneObject().Path() << " "
                             << ahead / player->Mover()->MaxSpeed() << " s before its gate";
                     }
                 }
+            }
+            // The top bar, for every gate still ahead, however far.
+            const StageProgressUI* bar = ui->GetGamePlayUI()->Progress();
+            if (bar == nullptr || bar->Alpha() <= 0.5f)
+                return false;
+            const ScreenBox barBox = OnScreen(*bar->GetComponent<engine::RectTransform>());
+            for (const auto& data : gimmicks->GimmickDatas()) {
+                const auto* choice = data.Obj() != nullptr ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
+                if (choice == nullptr || choice->IsUsed())
+                    continue;
+                for (const auto& door : choice->Gates())
+                    for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
+                        const auto box = OnScreen(*camera, *part);
+                        EXPECT_FALSE(box && box->Meets(barBox))
+                            << phone.name << ": the top bar lies over " << part->GetSceneObject().Path();
+                    }
             }
             return false;
         },
