@@ -345,7 +345,8 @@ def gate_template(name, sides, hint):
             {"name": "Hint", "position": [0, 6.7, 0],
              "components": [{"type": "SpriteRenderer", "m_SortingOrder": 3, "m_FlipX": True},
                             {"type": "GimmickHint", "m_GimmickParam": "params/GimmickParam",
-                             "m_GimmickType": name, "m_SpriteRenderer": f"{name}/Hint"}]},
+                             "m_GimmickType": name, "m_SpriteRenderer": f"{name}/Hint",
+                             "m_FadeStartDistance": 22, "m_FadeEndDistance": 12, "m_EdgeFade": 0.03}]},
         ],
     }
 

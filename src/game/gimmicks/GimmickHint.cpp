@@ -2,11 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/player/Player.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace forcerun {
 
@@ -54,6 +57,27 @@ float GimmickHint::AlphaAt(float distance) const {
     return std::clamp((distance - m_FadeEndDistance) / span, 0.0f, 1.0f);
 }
 
+float GimmickHint::EdgeAlpha() const {
+    engine::SpriteRenderer* renderer = m_SpriteRenderer.Get();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (renderer == nullptr || camera == nullptr || m_EdgeFade <= 0.0f)
+        return 1.0f;
+    const engine::Bounds bounds = renderer->WorldBounds();
+    const auto width = static_cast<float>(engine::Screen::Width());
+    const auto height = static_cast<float>(engine::Screen::Height());
+    float margin = std::numeric_limits<float>::max();
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
+                             corner & 4 ? bounds.Max().z : bounds.Min().z);
+        const engine::Vec3 s = camera->WorldToScreenPoint(p);
+        if (s.z <= 0.0f)
+            return 0.0f;
+        margin = std::min({margin, s.x, s.y, width - s.x, height - s.y});
+    }
+    const float span = m_EdgeFade * height;
+    return std::clamp((margin - span / 3.0f) / span, 0.0f, 1.0f);
+}
+
 void GimmickHint::OnLateUpdate() {
     engine::SpriteRenderer* renderer = m_SpriteRenderer.Get();
     const Player* player = Player::FindInstance();
@@ -62,7 +86,7 @@ void GimmickHint::OnLateUpdate() {
     const engine::Transform& t = GetTransform();
     const float ahead = glm::dot(t.Position() - player->GetTransform().Position(), t.Forward());
     engine::Rgba32 color = renderer->Color();
-    color.a = static_cast<std::uint8_t>(255.0f * AlphaAt(ahead) + 0.5f);
+    color.a = static_cast<std::uint8_t>(255.0f * std::min(AlphaAt(ahead), EdgeAlpha()) + 0.5f);
     renderer->SetColor(color);
 }
 

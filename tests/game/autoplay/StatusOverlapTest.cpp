@@ -2,7 +2,8 @@
 // played by the built-in player, on an upright phone, a notched tall one and a landscape window,
 // the status display's screen rectangle (while it shows) never meets the rectangle of any
 // doorway's caption, icon or label in the two seconds before the runner reaches that gate, and
-// the top bar, while it shows, never lies over them at all.
+// the top bar, while it shows, never lies over them at all; a gate's hint has faded out before
+// the screen's edge could cut it.
 
 #include "../flow/FlowTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/gimmicks/ChoiceGate.h"
 #include "game/gimmicks/DoorwayLabel.h"
+#include "game/gimmicks/GimmickHint.h"
 #include "game/gimmicks/GimmickManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMover.h"
@@ -87,6 +89,20 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
                             << ahead / player->Mover()->MaxSpeed() << " s before its gate";
                     }
                 }
+            }
+            // A gate's hint shows only whole: it has faded before it reaches the screen's edge.
+            for (const auto& data : gimmicks->GimmickDatas()) {
+                auto* hint = data.Obj() != nullptr ? data.Obj()->GetComponentInChildren<GimmickHint>() : nullptr;
+                auto* sprite = hint != nullptr ? hint->GetComponent<engine::SpriteRenderer>() : nullptr;
+                if (sprite == nullptr || sprite->Color().a < 13)
+                    continue;
+                const auto box = OnScreen(*camera, *sprite);
+                const ScreenBox screen{0.0f, 0.0f, static_cast<float>(phone.width), static_cast<float>(phone.height)};
+                if (!box || !box->Meets(screen))
+                    continue;  // out of sight (behind a curve, or passed)
+                EXPECT_TRUE(box->x0 >= 0.0f && box->y0 >= 0.0f && box->x1 <= screen.x1 && box->y1 <= screen.y1)
+                    << phone.name << ": " << hint->GetSceneObject().Path() << " shows cut by the screen's edge at "
+                    << box->x0 << "," << box->y0 << ".." << box->x1 << "," << box->y1;
             }
             // The top bar, for every gate still ahead, however far.
             const StageProgressUI* bar = ui->GetGamePlayUI()->Progress();
