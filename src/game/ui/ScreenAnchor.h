@@ -43,6 +43,12 @@ struct ScreenBox {
     }
     ScreenBox Grown(float by) const { return ScreenBox{x0 - by, y0 - by, x1 + by, y1 + by}; }
     bool Meets(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    /// Pixels between the two boxes along the axis that parts them most; 0 when they meet.
+    float GapTo(const ScreenBox& o) const {
+        const float dx = std::max({0.0f, o.x0 - x1, x0 - o.x1});
+        const float dy = std::max({0.0f, o.y0 - y1, y0 - o.y1});
+        return std::max(dx, dy);
+    }
 };
 
 /// Where a renderer's world box lands on the screen; nothing when part of it is behind the camera.

@@ -2,17 +2,13 @@
 
 #include "data/SaveDataManager.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
-#include "game/gimmicks/ChoiceGate.h"
-#include "game/gimmicks/DoorwayLabel.h"
-#include "game/gimmicks/GimmickManager.h"
 #include "engine/ui/text/Language.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMover.h"
 #include "game/stage/StageManager.h"
-#include "game/ui/ScreenAnchor.h"
+#include "game/ui/GateTexts.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,30 +24,17 @@ void StageProgressUI::VisitFields(engine::FieldVisitor& v) {
     v("m_Marker", m_Marker);
     v("m_CanvasGroup", m_CanvasGroup);
     v("m_CoveredAlpha", m_CoveredAlpha);
-    v("m_FadeSpeed", m_FadeSpeed);
-    v("m_ClearMargin", m_ClearMargin);
+    v("m_FadedWithin", m_FadedWithin);
+    v("m_ShownBeyond", m_ShownBeyond);
 }
 
-bool StageProgressUI::CoversAGate() const {
+float StageProgressUI::ClearanceToGates() const {
     const engine::Camera* camera = engine::Camera::Main();
-    const GimmickManager* gimmicks = GimmickManager::FindInstance();
     const auto* rect = GetComponent<engine::RectTransform>();
     const engine::Canvas* canvas = rect != nullptr ? rect->GetCanvas() : nullptr;
-    if (camera == nullptr || gimmicks == nullptr || canvas == nullptr)
-        return false;
-    const ScreenBox bar = OnScreen(*rect).Grown(m_ClearMargin * canvas->ScaleFactor());
-    for (const auto& data : gimmicks->GimmickDatas()) {
-        const engine::SceneObject* gate = data.Obj();
-        const auto* choice = gate != nullptr && gate->ActiveInHierarchy() ? gate->GetComponent<ChoiceGate>() : nullptr;
-        if (choice == nullptr || choice->IsUsed())
-            continue;
-        for (const auto& door : choice->Gates())
-            if (const auto* label = door ? door->GetComponent<DoorwayLabel>() : nullptr)
-                for (engine::Renderer* part : label->ReadableParts())
-                    if (const auto box = OnScreen(*camera, *part); box && box->Meets(bar))
-                        return true;
-    }
-    return false;
+    if (camera == nullptr || canvas == nullptr || canvas->ScaleFactor() <= 0.0f)
+        return std::numeric_limits<float>::infinity();
+    return ClearanceToGateTexts(*camera, OnScreen(*rect)) / canvas->ScaleFactor();
 }
 
 void StageProgressUI::Init() {
@@ -73,7 +56,6 @@ void StageProgressUI::Init() {
             }
     m_Progress = 0.0f;
     m_Alpha = 1.0f;
-    m_IsFirstUpdate = true;
     ManagedUpdate();
 }
 
@@ -86,11 +68,9 @@ void StageProgressUI::ManagedUpdate() {
         m_Progress = 1.0f;
     if (engine::Image* fill = m_ProgressFill.Get())
         fill->SetFillAmount(m_Progress);
-    const float target = CoversAGate() ? m_CoveredAlpha : 1.0f;
-    // The stage's first frame shows the bar as it must be, without a fade from the last stage.
-    const float step = m_IsFirstUpdate ? 1.0f : m_FadeSpeed * engine::Time::DeltaTime();
-    m_IsFirstUpdate = false;
-    m_Alpha = m_Alpha < target ? std::min(m_Alpha + step, target) : std::max(m_Alpha - step, target);
+    const float span = std::max(m_ShownBeyond - m_FadedWithin, 1e-3f);
+    const float shown = std::clamp((ClearanceToGates() - m_FadedWithin) / span, 0.0f, 1.0f);
+    m_Alpha = m_CoveredAlpha + (1.0f - m_CoveredAlpha) * shown;
     if (engine::CanvasGroup* group = m_CanvasGroup.Get())
         group->SetAlpha(m_Alpha);
     if (engine::RectTransform* marker = m_Marker.Get()) {

@@ -4,8 +4,9 @@
 // stage records alternate; the bar fills with the runner's distance along the course, from the
 // start to the goal piece.
 //
-// As a gate comes close its doorways' labels rise up the screen and pass under the bar: while
-// they would (with a margin, so the fade is done before they touch), the bar fades almost out.
+// As a gate comes close its doorways' labels rise up the screen and pass under the bar: the bar
+// fades with how near they are, and is almost gone before they touch it. Its alpha follows the
+// picture itself, not a timer, so a label swept in fast by a curve meets an already faded bar.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -33,16 +34,15 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
-    /// Whether any readable part of a gate still ahead lies under the bar (grown by the margin).
-    bool CoversAGate() const;
+    /// Reference units between the bar and the nearest readable part of a gate still ahead.
+    float ClearanceToGates() const;
 
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
     /// Alpha while a gate's labels pass under the bar.
     float m_CoveredAlpha = 0.12f;
-    /// Alpha change per second.
-    float m_FadeSpeed = 8.0f;
-    /// Reference units around the bar that count as under it.
-    float m_ClearMargin = 56.0f;
+    /// Reference units of clearance at which the bar is fully faded, and fully shown again.
+    float m_FadedWithin = 12.0f;
+    float m_ShownBeyond = 72.0f;
     engine::Ref<engine::Text> m_StageText;
     engine::Ref<engine::Image> m_ProgressFill;
     engine::Ref<engine::RectTransform> m_Marker;  // rides the bar's fill edge; optional
@@ -51,7 +51,6 @@ private:
     float m_Progress = 0.0f;
     float m_GoalDistance = 0.0f;
     float m_Alpha = 1.0f;
-    bool m_IsFirstUpdate = true;
 };
 
 }  // namespace forcerun

@@ -8,11 +8,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/text/Language.h"
-#include "game/gimmicks/GimmickManager.h"
 #include "game/player/ForceExperiencePoint.h"
-#include "game/player/PlayerMover.h"
 #include "game/player/Player.h"
 #include "game/ui/GaugeUI.h"
+#include "game/ui/GateTexts.h"
 #include "game/ui/ScreenAnchor.h"
 
 #include <algorithm>
@@ -34,7 +33,8 @@ void StatusUI::VisitFields(engine::FieldVisitor& v) {
     v("m_CanvasGroup", m_CanvasGroup);
     v("m_HeadHeight", m_HeadHeight);
     v("m_FootHeight", m_FootHeight);
-    v("m_GateNearSeconds", m_GateNearSeconds);
+    v("m_LeaveClearance", m_LeaveClearance);
+    v("m_ReturnClearance", m_ReturnClearance);
     v("m_SwapDuration", m_SwapDuration);
     v("m_ScaleCurve", m_ScaleCurve);
     v("m_ColorCurve", m_ColorCurve);
@@ -74,6 +74,7 @@ void StatusUI::Init() {
     m_IsLevelUp = false;
     m_ElapsedTime = 0.0f;
     m_IsBelowFeet = m_WantsBelowFeet = false;
+    m_IsPlaced = false;
     m_SwapElapsed = -1.0f;
     m_SwapAlpha = 1.0f;
     if (engine::CanvasGroup* group = m_CanvasGroup.Get())
@@ -127,19 +128,31 @@ void StatusUI::ManagedPrevUpdate() {
     ChaseTarget();
 }
 
-bool StatusUI::IsGateNear() const {
+bool StatusUI::WantsBelowFeet(const engine::Camera& camera, const engine::RectTransform& own) const {
     const Player* player = m_Player.Get();
-    const GimmickManager* gimmicks = GimmickManager::FindInstance();
-    if (player == nullptr || gimmicks == nullptr)
+    const engine::Canvas* canvas = own.GetCanvas();
+    if (player == nullptr || canvas == nullptr || canvas->ScaleFactor() <= 0.0f)
         return false;
-    const PlayerMover* mover = player->Mover();
-    const float speed = mover != nullptr ? mover->MaxSpeed() : 0.0f;
-    const float reach = std::max(speed, 1.0f) * m_GateNearSeconds;
-    return gimmicks->DistanceToNextGate(player->GetTransform().Position()) <= reach;
+    const engine::Vec3 head = player->GetTransform().Position() + engine::Vec3(0.0f, m_HeadHeight, 0.0f);
+    const engine::Vec3 point = camera.WorldToScreenPoint(head);
+    if (point.z <= 0.0f)
+        return false;
+    // The display's box above the head in screen pixels: it stands on its anchor (pivot at the
+    // bottom centre), its size scaled as the canvas draws it.
+    const float scale = canvas->ScaleFactor();
+    const engine::Rect rect = own.GetRect();
+    ScreenBox box;
+    box.Add(point.x - rect.width * scale * 0.5f, point.y);
+    box.Add(point.x + rect.width * scale * 0.5f, point.y + rect.height * scale);
+    const float clearance = ClearanceToGateTexts(camera, box) / scale;
+    return clearance < (m_WantsBelowFeet ? m_ReturnClearance : m_LeaveClearance);
 }
 
-void StatusUI::UpdateSide() {
-    const bool wants = IsGateNear();
+void StatusUI::UpdateSide(bool wants) {
+    if (!m_IsPlaced) {
+        m_IsPlaced = true;
+        m_IsBelowFeet = m_WantsBelowFeet = wants;
+    }
     if (wants != m_WantsBelowFeet) {
         m_WantsBelowFeet = wants;
         if (m_SwapElapsed < 0.0f)
@@ -172,7 +185,7 @@ void StatusUI::ChaseTarget() {
     auto* own = GetComponent<engine::RectTransform>();
     if (camera == nullptr || canvasRect == nullptr || player == nullptr || own == nullptr)
         return;
-    UpdateSide();
+    UpdateSide(WantsBelowFeet(*camera, *own));
     const float height = m_IsBelowFeet ? m_FootHeight : m_HeadHeight;
     const engine::Vec3 anchor = player->GetTransform().Position() + engine::Vec3(0.0f, 1.0f, 0.0f) * height;
     const std::optional<engine::Vec2> local = ProjectToParent(*camera, *own, *canvasRect, anchor);

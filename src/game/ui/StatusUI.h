@@ -5,9 +5,10 @@
 // The main flow drives it: ManagedPrevUpdate before the stage and player move, ManagedUpdate
 // after them.
 //
-// Above the head is where the next gate's doorways appear on screen, so while a gate is near
-// the display hangs below the runner's feet instead (a quick fade out and in, never a slide
-// across the runner), and the doorways' labels stay readable until the runner chooses.
+// Above the head is where the next gate's doorways appear on screen, so whenever the display
+// there would come near a doorway's caption, icon or label it hangs below the runner's feet
+// instead (a quick fade out and in, never a slide across the runner), and goes back once they
+// have moved well clear: the doorways stay readable until the runner chooses.
 
 #include "engine/anim/Curve.h"
 #include "engine/core/Component.h"
@@ -99,10 +100,12 @@ private:
     float m_HeadHeight = HEAD_HEIGHT;
     /// World units above the feet of the point the display hangs from while a gate is near.
     float m_FootHeight = -0.2f;
-    /// Seconds ahead, at the runner's top speed, within which a gate counts as near.
-    float m_GateNearSeconds = 2.4f;
+    /// Reference units of clearance to a gate's texts under which the display leaves the head,
+    /// and over which it comes back (apart, so it never flickers between the two).
+    float m_LeaveClearance = 56.0f;
+    float m_ReturnClearance = 96.0f;
     /// Seconds of a swap: half fading out, half fading in at the other side.
-    float m_SwapDuration = 0.2f;
+    float m_SwapDuration = 0.16f;
     engine::Curve m_ScaleCurve = engine::Curve::Constant(1.0f);
     engine::Curve m_ColorCurve = engine::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
 
@@ -111,9 +114,11 @@ private:
     // drawable pixels, so no UI camera is needed to place the display.
     engine::Ref<engine::RectTransform> m_CanvasRect;
 
-    bool IsGateNear() const;
-    void UpdateSide();
+    /// Whether the display above the head, where it would be now, comes too near a gate's texts.
+    bool WantsBelowFeet(const engine::Camera& camera, const engine::RectTransform& own) const;
+    void UpdateSide(bool wantsBelowFeet);
 
+    bool m_IsPlaced = false;  // false until the first placement of a stage, which takes its side at once
     bool m_IsBelowFeet = false;
     bool m_WantsBelowFeet = false;
     float m_SwapAlpha = 1.0f;

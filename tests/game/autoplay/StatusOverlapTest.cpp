@@ -1,7 +1,8 @@
 // The in-play screen never covers what the player must read before a gate: over whole stages
 // played by the built-in player, on an upright phone, a notched tall one and a landscape window,
 // the status display's screen rectangle (while it shows) never meets the rectangle of any
-// doorway's caption, icon or label in the two seconds before the runner reaches that gate, and
+// doorway's caption, icon or label of a gate still ahead (however far, so the two seconds before
+// each gate with them), and
 // the top bar, while it shows, never lies over them at all; a gate's hint has faded out before
 // the screen's edge could cut it.
 
@@ -43,97 +44,120 @@ protected:
     }
 };
 
-// Seconds before a gate in which its doorways must stay clear.
-constexpr float kClearSeconds = 2.0f;
+// Seconds before a gate counted as its approach: most frames of play, so the display was put
+// to the test.
+constexpr float kApproachSeconds = 2.0f;
 
 TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
     const Phone& phone = GetParam();
     Start();
     engine::Screen::SetSize(phone.width, phone.height);
     engine::Screen::SetSafeAreaOverride(phone.safeArea);
-    ASSERT_NE(AutoPlayer::Install(AutoPlayer::Policy::Best), nullptr);
-    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Play; }, 3000));
+    AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Best);
+    ASSERT_NE(bot, nullptr);
 
     int framesChecked = 0;
     int framesShown = 0;
-    const bool reachedGoal = StepUntil(
-        [&] {
-            const Player* player = Player::FindInstance();
-            const GimmickManager* gimmicks = GimmickManager::FindInstance();
-            const engine::Camera* camera = engine::Camera::Main();
-            const MainGameUI* ui = engine::FindFirstObjectOfType<MainGameUI>();
-            const StatusUI* status = ui && ui->GetGamePlayUI() ? ui->GetGamePlayUI()->StatusUI() : nullptr;
-            if (!player || !gimmicks || !camera || !status || !player->Mover())
-                return false;
-            if (player->IsGoal())
-                return true;
-            const float reach = player->Mover()->MaxSpeed() * kClearSeconds;
-            for (const auto& data : gimmicks->GimmickDatas()) {
-                engine::SceneObject* gate = data.Obj();
-                const auto* choice = gate != nullptr ? gate->GetComponent<ChoiceGate>() : nullptr;
-                if (choice == nullptr || choice->IsUsed())
-                    continue;
-                const engine::Transform& t = gate->GetTransform();
-                const float ahead = glm::dot(t.Position() - player->GetTransform().Position(), t.Forward());
-                if (ahead <= 0.0f || ahead > reach)
-                    continue;
-                ++framesChecked;
-                const bool statusShows = status->SwapAlpha() > 0.01f;  // else fading while it changes sides
-                framesShown += statusShows ? 1 : 0;
-                const ScreenBox shown = OnScreen(*status->GetComponent<engine::RectTransform>());
-                for (const auto& door : choice->Gates()) {
-                    for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
-                        const auto box = OnScreen(*camera, *part);
-                        EXPECT_FALSE(statusShows && box && box->Meets(shown))
-                            << phone.name << ": the display covers " << part->GetSceneObject().Path() << " "
-                            << ahead / player->Mover()->MaxSpeed() << " s before its gate";
+    // Stage 1 played to win, then stage 2 (its cliff and four gates) played to lose.
+    for (const int stageId : {1, 2}) {
+        bot->SetPolicy(stageId == 1 ? AutoPlayer::Policy::Best : AutoPlayer::Policy::Worst);
+        ASSERT_TRUE(
+            StepUntil([&] { return State() == FlowState::Play && Flow()->StageId() == stageId; }, 6000));
+        const bool reachedGoal = StepUntil(
+            [&] {
+                const Player* player = Player::FindInstance();
+                const GimmickManager* gimmicks = GimmickManager::FindInstance();
+                const engine::Camera* camera = engine::Camera::Main();
+                const MainGameUI* ui = engine::FindFirstObjectOfType<MainGameUI>();
+                const StatusUI* status =
+                    ui && ui->GetGamePlayUI() ? ui->GetGamePlayUI()->StatusUI() : nullptr;
+                if (!player || !gimmicks || !camera || !status || !player->Mover())
+                    return false;
+                if (player->IsGoal())
+                    return true;
+                const float approach = player->Mover()->MaxSpeed() * kApproachSeconds;
+                for (const auto& data : gimmicks->GimmickDatas()) {
+                    engine::SceneObject* gate = data.Obj();
+                    const auto* choice = gate != nullptr ? gate->GetComponent<ChoiceGate>() : nullptr;
+                    if (choice == nullptr || choice->IsUsed())
+                        continue;
+                    const engine::Transform& t = gate->GetTransform();
+                    const float ahead =
+                        glm::dot(t.Position() - player->GetTransform().Position(), t.Forward());
+                    if (ahead <= 0.0f)
+                        continue;
+                    framesChecked += ahead <= approach ? 1 : 0;
+                    const bool statusShows =
+                        status->SwapAlpha() > 0.01f;  // else fading while it changes sides
+                    framesShown += statusShows && ahead <= approach ? 1 : 0;
+                    const ScreenBox shown = OnScreen(*status->GetComponent<engine::RectTransform>());
+                    for (const auto& door : choice->Gates()) {
+                        for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
+                            const auto box = OnScreen(*camera, *part);
+                            EXPECT_FALSE(statusShows && box && box->Meets(shown))
+                                << phone.name << ": the display covers " << part->GetSceneObject().Path()
+                                << " " << ahead / player->Mover()->MaxSpeed() << " s before its gate (alpha "
+                                << status->SwapAlpha() << (status->IsBelowFeet() ? ", below" : ", above") << ") at "
+                                << box->x0 << "," << box->y0 << ".." << box->x1 << "," << box->y1 << " vs " << shown.x0
+                                << "," << shown.y0 << ".." << shown.x1 << "," << shown.y1;
+                        }
                     }
                 }
-            }
-            // A gate's hint shows only whole: it has faded before it reaches the screen's edge.
-            for (const auto& data : gimmicks->GimmickDatas()) {
-                auto* hint = data.Obj() != nullptr ? data.Obj()->GetComponentInChildren<GimmickHint>() : nullptr;
-                auto* sprite = hint != nullptr ? hint->GetComponent<engine::SpriteRenderer>() : nullptr;
-                if (sprite == nullptr || sprite->Color().a < 13)
-                    continue;
-                const auto box = OnScreen(*camera, *sprite);
-                const ScreenBox screen{0.0f, 0.0f, static_cast<float>(phone.width), static_cast<float>(phone.height)};
-                if (!box || !box->Meets(screen))
-                    continue;  // out of sight (behind a curve, or passed)
-                EXPECT_TRUE(box->x0 >= 0.0f && box->y0 >= 0.0f && box->x1 <= screen.x1 && box->y1 <= screen.y1)
-                    << phone.name << ": " << hint->GetSceneObject().Path() << " shows cut by the screen's edge at "
-                    << box->x0 << "," << box->y0 << ".." << box->x1 << "," << box->y1;
-            }
-            // The top bar, for every gate still ahead, however far.
-            const StageProgressUI* bar = ui->GetGamePlayUI()->Progress();
-            if (bar == nullptr || bar->Alpha() <= 0.5f)
+                // A gate's hint shows only whole: it has faded before it reaches the screen's edge.
+                for (const auto& data : gimmicks->GimmickDatas()) {
+                    auto* hint =
+                        data.Obj() != nullptr ? data.Obj()->GetComponentInChildren<GimmickHint>() : nullptr;
+                    auto* sprite = hint != nullptr ? hint->GetComponent<engine::SpriteRenderer>() : nullptr;
+                    if (sprite == nullptr || sprite->Color().a < 13)
+                        continue;
+                    const auto box = OnScreen(*camera, *sprite);
+                    const ScreenBox screen{0.0f, 0.0f, static_cast<float>(phone.width),
+                                           static_cast<float>(phone.height)};
+                    if (!box || !box->Meets(screen))
+                        continue;  // out of sight (behind a curve, or passed)
+                    EXPECT_TRUE(box->x0 >= 0.0f && box->y0 >= 0.0f && box->x1 <= screen.x1 &&
+                                box->y1 <= screen.y1)
+                        << phone.name << ": " << hint->GetSceneObject().Path()
+                        << " shows cut by the screen's edge at " << box->x0 << "," << box->y0 << ".."
+                        << box->x1 << "," << box->y1;
+                }
+                // The top bar, for every gate still ahead, however far.
+                const StageProgressUI* bar = ui->GetGamePlayUI()->Progress();
+                if (bar == nullptr || bar->Alpha() <= 0.5f)
+                    return false;
+                const ScreenBox barBox = OnScreen(*bar->GetComponent<engine::RectTransform>());
+                for (const auto& data : gimmicks->GimmickDatas()) {
+                    const auto* choice =
+                        data.Obj() != nullptr ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
+                    if (choice == nullptr || choice->IsUsed())
+                        continue;
+                    for (const auto& door : choice->Gates())
+                        for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
+                            const auto box = OnScreen(*camera, *part);
+                            EXPECT_FALSE(box && box->Meets(barBox))
+                                << phone.name << ": the top bar (alpha " << bar->Alpha() << ") lies over "
+                                << part->GetSceneObject().Path() << " at " << box->x0 << "," << box->y0
+                                << ".." << box->x1 << "," << box->y1 << ", the bar at " << barBox.y0 << ".."
+                                << barBox.y1;
+                        }
+                }
                 return false;
-            const ScreenBox barBox = OnScreen(*bar->GetComponent<engine::RectTransform>());
-            for (const auto& data : gimmicks->GimmickDatas()) {
-                const auto* choice = data.Obj() != nullptr ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
-                if (choice == nullptr || choice->IsUsed())
-                    continue;
-                for (const auto& door : choice->Gates())
-                    for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
-                        const auto box = OnScreen(*camera, *part);
-                        EXPECT_FALSE(box && box->Meets(barBox))
-                            << phone.name << ": the top bar lies over " << part->GetSceneObject().Path();
-                    }
-            }
-            return false;
-        },
-        3000);
-    ASSERT_TRUE(reachedGoal);
-    EXPECT_GT(framesChecked, 60) << "the stage's gates were approached";
+            },
+            3000);
+        ASSERT_TRUE(reachedGoal);
+    }
+    EXPECT_GT(framesChecked, 120) << "the stages' gates were approached";
     EXPECT_GT(framesShown, framesChecked / 2) << "the display stays on screen most of the time";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phones, StatusOverlap,
-    ::testing::Values(Phone{"upright 720x1280", "Upright", 720, 1280, std::nullopt},
-                      Phone{"notched 1080x2400", "Notched", 1080, 2400, engine::ScreenRect{0, 90, 1080, 2190}},
-                      Phone{"landscape 1280x720", "Landscape", 1280, 720, std::nullopt}),
-    [](const ::testing::TestParamInfo<Phone>& phone) { return std::string(phone.param.id); });
+INSTANTIATE_TEST_SUITE_P(Phones, StatusOverlap,
+                         ::testing::Values(Phone{"upright 720x1280", "Upright", 720, 1280, std::nullopt},
+                                           Phone{"notched 1080x2400", "Notched", 1080, 2400,
+                                                 engine::ScreenRect{0, 90, 1080, 2190}},
+                                           Phone{"landscape 1280x720", "Landscape", 1280, 720, std::nullopt}),
+                         [](const ::testing::TestParamInfo<Phone>& phone) {
+                             return std::string(phone.param.id);
+                         });
 
 }  // namespace
 }  // namespace forcerun::test
