@@ -41,8 +41,8 @@ private:
     /// Alpha while a gate's labels pass under the bar.
     float m_CoveredAlpha = 0.12f;
     /// Reference units of clearance at which the bar is fully faded, and fully shown again.
-    float m_FadedWithin = 12.0f;
-    float m_ShownBeyond = 72.0f;
+    float m_FadedWithin = 6.0f;
+    float m_ShownBeyond = 40.0f;
     engine::Ref<engine::Text> m_StageText;
     engine::Ref<engine::Image> m_ProgressFill;
     engine::Ref<engine::RectTransform> m_Marker;  // rides the bar's fill edge; optional
