@@ -87,18 +87,29 @@ Mat4 Camera::ProjectionMatrix() const {
     return ProjectionMatrix(Aspect());
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-    const Vec4 view = ViewMatrix() * Vec4(world, 1.0f);
-    const Vec4 clip = ProjectionMatrix() * view;
+Camera::Projection Camera::CurrentProjection() const {
+    return Projection{ViewMatrix(), ProjectionMatrix(), PixelRect()};
+}
+
+Vec3 Camera::Projection::WorldToViewportPoint(const Vec3& world) const {
+    const Vec4 viewPoint = view * Vec4(world, 1.0f);
+    const Vec4 clip = projection * viewPoint;
     // A point behind the camera mirrors through w < 0; its depth tells callers it is not seen.
     const float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
-    return Vec3((clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, view.z);
+    return Vec3((clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, viewPoint.z);
+}
+
+Vec3 Camera::Projection::WorldToScreenPoint(const Vec3& world) const {
+    const Vec3 v = WorldToViewportPoint(world);
+    return Vec3(pixels.x + v.x * pixels.width, pixels.y + v.y * pixels.height, v.z);
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+    return CurrentProjection().WorldToViewportPoint(world);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-    const Rect r = PixelRect();
-    const Vec3 v = WorldToViewportPoint(world);
-    return Vec3(r.x + v.x * r.width, r.y + v.y * r.height, v.z);
+    return CurrentProjection().WorldToScreenPoint(world);
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {

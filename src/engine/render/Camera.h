@@ -81,6 +81,17 @@ public:
     /// World point to viewport point (0..1 across the viewport; z as above).
     Vec3 WorldToViewportPoint(const Vec3& world) const;
 
+    /// The camera's view as it is now, for converting many points: the matrices and the pixel
+    /// rect are taken once instead of once a point.
+    struct Projection {
+        Mat4 view{1.0f};
+        Mat4 projection{1.0f};
+        Rect pixels;
+        Vec3 WorldToViewportPoint(const Vec3& world) const;
+        Vec3 WorldToScreenPoint(const Vec3& world) const;
+    };
+    Projection CurrentProjection() const;
+
     /// The same conversions for a screen of a given size (render targets other than the screen).
     Rect PixelRect(int screenWidth, int screenHeight) const;
     Mat4 ProjectionMatrix(float aspect) const;

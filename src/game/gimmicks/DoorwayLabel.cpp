@@ -24,16 +24,19 @@ void DoorwayLabel::VisitFields(engine::FieldVisitor& v) {
 
 std::vector<engine::Renderer*> DoorwayLabel::ReadableParts() const {
     std::vector<engine::Renderer*> parts;
-    const GrowGate* gate = m_Gate.Get();
-    for (engine::Renderer* part : {static_cast<engine::Renderer*>(gate != nullptr ? gate->TextImage() : nullptr),
-                                   static_cast<engine::Renderer*>(gate != nullptr ? gate->Image() : nullptr),
-                                   static_cast<engine::Renderer*>(m_Plate.Get()),
-                                   static_cast<engine::Renderer*>(m_CaptionText.Get()),
-                                   static_cast<engine::Renderer*>(m_LevelText.Get()),
-                                   static_cast<engine::Renderer*>(m_ForceText.Get())})
-        if (part != nullptr && part->GetSceneObject().ActiveInHierarchy())
-            parts.push_back(part);
+    ForEachReadablePart([&](engine::Renderer& part) { parts.push_back(&part); });
     return parts;
+}
+
+const std::vector<engine::Bounds>& DoorwayLabel::ReadableBounds() {
+    const engine::Vec3 position = GetTransform().Position();
+    if (m_BoundsStale || position != m_BoundsPosition) {
+        m_Bounds.clear();
+        ForEachReadablePart([&](engine::Renderer& part) { m_Bounds.push_back(part.WorldBounds()); });
+        m_BoundsPosition = position;
+        m_BoundsStale = false;
+    }
+    return m_Bounds;
 }
 
 GrowthState DoorwayLabel::ResultFor(const ForceExperiencePoint& runner) const {
@@ -45,10 +48,25 @@ GrowthEffect DoorwayLabel::EffectOn(const ForceExperiencePoint& runner) const {
     return DescribeGrowth(runner.State(), ResultFor(runner));
 }
 
+void DoorwayLabel::PrepareFont() {
+    m_FontReadyFor = engine::Language::Current();
+    std::string glyphs = engine::Language::Format("door.level_change", "+\u2212\u00b10123456789");
+    for (int force = 0; force <= static_cast<int>(GameDefine::ForceType::Monster); ++force) {
+        const std::string name = ForceName(static_cast<GameDefine::ForceType>(force));
+        glyphs += name + engine::Language::Format("door.keeps_force", name);
+    }
+    for (const engine::MeshText* text : {m_CaptionText.Get(), m_LevelText.Get(), m_ForceText.Get()})
+        if (text != nullptr && text->GetFontAsset())
+            text->GetFontAsset()->TryAddCharacters(glyphs);
+}
+
 void DoorwayLabel::Redraw(const ForceExperiencePoint& runner) {
     const GrowGate* gate = m_Gate.Get();
     if (gate == nullptr)
         return;
+    if (m_FontReadyFor != engine::Language::Current())
+        PrepareFont();
+    m_BoundsStale = true;
     if (engine::MeshText* caption = m_CaptionText.Get())
         caption->SetText(ForceName(gate->ForceType()));
     const GrowthState after = ResultFor(runner);

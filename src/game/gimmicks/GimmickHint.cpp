@@ -65,11 +65,12 @@ float GimmickHint::EdgeAlpha() const {
     const engine::Bounds bounds = renderer->WorldBounds();
     const auto width = static_cast<float>(engine::Screen::Width());
     const auto height = static_cast<float>(engine::Screen::Height());
+    const engine::Camera::Projection view = camera->CurrentProjection();
     float margin = std::numeric_limits<float>::max();
     for (int corner = 0; corner < 8; ++corner) {
         const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
                              corner & 4 ? bounds.Max().z : bounds.Min().z);
-        const engine::Vec3 s = camera->WorldToScreenPoint(p);
+        const engine::Vec3 s = view.WorldToScreenPoint(p);
         if (s.z <= 0.0f)
             return 0.0f;
         margin = std::min({margin, s.x, s.y, width - s.x, height - s.y});
@@ -86,7 +87,9 @@ void GimmickHint::OnLateUpdate() {
     const engine::Transform& t = GetTransform();
     const float ahead = glm::dot(t.Position() - player->GetTransform().Position(), t.Forward());
     engine::Rgba32 color = renderer->Color();
-    color.a = static_cast<std::uint8_t>(255.0f * std::min(AlphaAt(ahead), EdgeAlpha()) + 0.5f);
+    const float near = AlphaAt(ahead);
+    // The edge is looked at only while the distance leaves anything to show.
+    color.a = static_cast<std::uint8_t>(255.0f * (near > 0.0f ? std::min(near, EdgeAlpha()) : 0.0f) + 0.5f);
     renderer->SetColor(color);
 }
 

@@ -75,8 +75,11 @@ void ForceExperiencePoint::CopyStateFrom(const ForceExperiencePoint& other) {
 template <class Act>
 GrowthState ForceExperiencePoint::Preview(Act act) const {
     // The rules themselves, run on a detached copy: a label can never disagree with the run.
-    engine::SceneObject scratch("GrowthPreview");
-    auto* copy = scratch.AddComponent<ForceExperiencePoint>();
+    if (!m_PreviewRunner) {
+        m_PreviewRunner = std::make_unique<engine::SceneObject>("GrowthPreview");
+        m_PreviewRunner->AddComponent<ForceExperiencePoint>();
+    }
+    auto* copy = m_PreviewRunner->GetComponent<ForceExperiencePoint>();
     copy->CopyStateFrom(*this);
     act(*copy);
     return copy->State();

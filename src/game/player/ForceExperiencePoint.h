@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/SceneObject.h"
 #include "game/GameDefine.h"
 #include "game/GameInterfaces.h"
 #include "game/player/ExperiencePoint.h"
@@ -95,6 +96,9 @@ private:
 
     std::unique_ptr<ExperiencePoint> m_Exp;
     GameDefine::ForceType m_ForceType = GameDefine::ForceType::Nomal;
+    // The detached copy previews run on, made on the first preview and kept: a growth event
+    // redraws every label and mark of the stage, each asking for one.
+    mutable std::unique_ptr<engine::SceneObject> m_PreviewRunner;
 };
 
 }  // namespace forcerun

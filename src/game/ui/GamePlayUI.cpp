@@ -7,12 +7,16 @@ namespace forcerun {
 ENGINE_REGISTER_COMPONENT(GamePlayUI)
 
 void GamePlayUI::Init() {
-    if (forcerun::StatusUI* status = m_StatusUI.Get())
+    if (forcerun::StatusUI* status = m_StatusUI.Get()) {
+        status->ShareGateTexts(&m_GateTexts);
         status->Init();
+    }
     if (GrowthFeedback* feedback = m_Feedback.Get())
         feedback->Init();
-    if (StageProgressUI* progress = m_Progress.Get())
+    if (StageProgressUI* progress = m_Progress.Get()) {
+        progress->ShareGateTexts(&m_GateTexts);
         progress->Init();
+    }
 }
 
 void GamePlayUI::ManagedUpdate() {

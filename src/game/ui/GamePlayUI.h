@@ -46,6 +46,7 @@ private:
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
     engine::Ref<GrowthFeedback> m_Feedback;
     engine::Ref<StageProgressUI> m_Progress;
+    GateTextsOnScreen m_GateTexts;  // one measure a frame for the display and the top bar
 };
 
 }  // namespace forcerun

@@ -1,6 +1,7 @@
 #include "game/ui/GateTexts.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "game/gimmicks/ChoiceGate.h"
 #include "game/gimmicks/DoorwayLabel.h"
 #include "game/gimmicks/GimmickManager.h"
@@ -9,22 +10,38 @@
 
 namespace forcerun {
 
-float ClearanceToGateTexts(const engine::Camera& camera, const ScreenBox& box) {
-    float nearest = std::numeric_limits<float>::infinity();
+void GateTextsOnScreen::Measure(const engine::Camera& camera) {
+    m_MeasuredFrame = engine::Time::FrameCount();
+    m_Camera = &camera;
+    m_View = camera.CurrentProjection();
+    m_Boxes.clear();
     const GimmickManager* gimmicks = GimmickManager::FindInstance();
     if (gimmicks == nullptr)
-        return nearest;
+        return;
     for (const auto& data : gimmicks->GimmickDatas()) {
         const engine::SceneObject* gate = data.Obj();
         const auto* choice = gate != nullptr && gate->ActiveInHierarchy() ? gate->GetComponent<ChoiceGate>() : nullptr;
         if (choice == nullptr || choice->IsUsed())
             continue;
         for (const auto& door : choice->Gates())
-            if (const auto* label = door ? door->GetComponent<DoorwayLabel>() : nullptr)
-                for (engine::Renderer* part : label->ReadableParts())
-                    if (const auto partBox = OnScreen(camera, *part))
-                        nearest = std::min(nearest, partBox->GapTo(box));
+            if (auto* label = door ? door->GetComponent<DoorwayLabel>() : nullptr)
+                for (const engine::Bounds& part : label->ReadableBounds())
+                    if (const auto box = OnScreen(m_View, part))
+                        m_Boxes.push_back(*box);
     }
+}
+
+const engine::Camera::Projection& GateTextsOnScreen::ViewOf(const engine::Camera& camera) {
+    if (m_MeasuredFrame != engine::Time::FrameCount() || m_Camera != &camera)
+        Measure(camera);
+    return m_View;
+}
+
+float GateTextsOnScreen::ClearanceTo(const engine::Camera& camera, const ScreenBox& box) {
+    ViewOf(camera);
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const ScreenBox& part : m_Boxes)
+        nearest = std::min(nearest, part.GapTo(box));
     return nearest;
 }
 

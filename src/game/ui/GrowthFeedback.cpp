@@ -53,6 +53,17 @@ void GrowthFeedback::Init() {
         }
     }
     m_BannerType = BannerType::None;
+    // The banners' words are laid out once now, so their glyphs are in the atlas before the
+    // first level up instead of being drawn into it in the middle of play.
+    if (engine::Text* banner = m_Banner.Get()) {
+        const std::pair<const char*, float> words[] = {{"banner.level_up", m_LevelUpSize},
+                                                       {"banner.level_down", m_LevelDownSize}};
+        for (const auto& [key, size] : words) {
+            banner->SetText(engine::Language::Get(key));
+            banner->SetFontSize(size);
+            banner->GetTextGenerator();
+        }
+    }
     if (engine::CanvasGroup* group = m_BannerGroup.Get())
         group->GetSceneObject().SetActive(false);
 }

@@ -51,19 +51,23 @@ struct ScreenBox {
     }
 };
 
-/// Where a renderer's world box lands on the screen; nothing when part of it is behind the camera.
-inline std::optional<ScreenBox> OnScreen(const engine::Camera& camera, engine::Renderer& renderer) {
-    const engine::Bounds bounds = renderer.WorldBounds();
+/// Where a world box lands on the screen; nothing when part of it is behind the camera.
+inline std::optional<ScreenBox> OnScreen(const engine::Camera::Projection& view, const engine::Bounds& bounds) {
     ScreenBox box;
     for (int corner = 0; corner < 8; ++corner) {
         const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
                              corner & 4 ? bounds.Max().z : bounds.Min().z);
-        const engine::Vec3 s = camera.WorldToScreenPoint(p);
+        const engine::Vec3 s = view.WorldToScreenPoint(p);
         if (s.z <= 0.0f)
             return std::nullopt;
         box.Add(s.x, s.y);
     }
     return box;
+}
+
+/// Where a renderer's world box lands on the screen, likewise.
+inline std::optional<ScreenBox> OnScreen(const engine::Camera::Projection& view, engine::Renderer& renderer) {
+    return OnScreen(view, renderer.WorldBounds());
 }
 
 /// A screen canvas element's box: its world corners are drawable pixels.

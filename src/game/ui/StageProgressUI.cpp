@@ -11,6 +11,7 @@
 #include "game/ui/GateTexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace forcerun {
@@ -28,13 +29,13 @@ void StageProgressUI::VisitFields(engine::FieldVisitor& v) {
     v("m_ShownBeyond", m_ShownBeyond);
 }
 
-float StageProgressUI::ClearanceToGates() const {
+float StageProgressUI::ClearanceToGates() {
     const engine::Camera* camera = engine::Camera::Main();
     const auto* rect = GetComponent<engine::RectTransform>();
     const engine::Canvas* canvas = rect != nullptr ? rect->GetCanvas() : nullptr;
     if (camera == nullptr || canvas == nullptr || canvas->ScaleFactor() <= 0.0f)
         return std::numeric_limits<float>::infinity();
-    return ClearanceToGateTexts(*camera, OnScreen(*rect)) / canvas->ScaleFactor();
+    return GateTexts().ClearanceTo(*camera, OnScreen(*rect)) / canvas->ScaleFactor();
 }
 
 void StageProgressUI::Init() {
@@ -55,6 +56,7 @@ void StageProgressUI::Init() {
                 m_GoalDistance += piece.Length();
             }
     m_Progress = 0.0f;
+    m_ShownProgress = -1.0f;
     m_Alpha = 1.0f;
     ManagedUpdate();
 }
@@ -66,13 +68,20 @@ void StageProgressUI::ManagedUpdate() {
         m_Progress = std::clamp(mover->TravelDistance() / m_GoalDistance, 0.0f, 1.0f);
     if (player != nullptr && player->IsGoal())
         m_Progress = 1.0f;
-    if (engine::Image* fill = m_ProgressFill.Get())
-        fill->SetFillAmount(m_Progress);
+
     const float span = std::max(m_ShownBeyond - m_FadedWithin, 1e-3f);
     const float shown = std::clamp((ClearanceToGates() - m_FadedWithin) / span, 0.0f, 1.0f);
     m_Alpha = m_CoveredAlpha + (1.0f - m_CoveredAlpha) * shown;
     if (engine::CanvasGroup* group = m_CanvasGroup.Get())
         group->SetAlpha(m_Alpha);
+
+    // Redrawn when it moved by a visible amount (a fifth of a pixel of the bar), not every frame:
+    // a change of layout rebuilds the canvas.
+    if (m_ShownProgress >= 0.0f && std::abs(m_Progress - m_ShownProgress) < 0.001f && m_Progress < 1.0f)
+        return;
+    m_ShownProgress = m_Progress;
+    if (engine::Image* fill = m_ProgressFill.Get())
+        fill->SetFillAmount(m_Progress);
     if (engine::RectTransform* marker = m_Marker.Get()) {
         const engine::Vec2 anchor(m_Progress, 0.5f);
         marker->SetAnchorMin(anchor);

@@ -9,6 +9,7 @@
 // picture itself, not a timer, so a label swept in fast by a curve meets an already faded bar.
 
 #include "engine/core/Component.h"
+#include "game/ui/GateTexts.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -31,11 +32,18 @@ public:
     /// The bar's alpha now: 1, or low while a gate's labels pass under it.
     float Alpha() const { return m_Alpha; }
 
+    /// Measures gate texts through `shared` (the in-play screen's one measure a frame) instead of
+    /// its own.
+    void ShareGateTexts(GateTextsOnScreen* shared) { m_SharedGateTexts = shared; }
+
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    GateTextsOnScreen& GateTexts() { return m_SharedGateTexts != nullptr ? *m_SharedGateTexts : m_OwnGateTexts; }
+    GateTextsOnScreen m_OwnGateTexts;
+    GateTextsOnScreen* m_SharedGateTexts = nullptr;
     /// Reference units between the bar and the nearest readable part of a gate still ahead.
-    float ClearanceToGates() const;
+    float ClearanceToGates();
 
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
     /// Alpha while a gate's labels pass under the bar.
@@ -51,6 +59,7 @@ private:
     float m_Progress = 0.0f;
     float m_GoalDistance = 0.0f;
     float m_Alpha = 1.0f;
+    float m_ShownProgress = -1.0f;  // what the bar draws; below 0 before the first draw
 };
 
 }  // namespace forcerun

@@ -128,13 +128,13 @@ void StatusUI::ManagedPrevUpdate() {
     ChaseTarget();
 }
 
-bool StatusUI::WantsBelowFeet(const engine::Camera& camera, const engine::RectTransform& own) const {
+bool StatusUI::WantsBelowFeet(const engine::Camera& camera, const engine::RectTransform& own) {
     const Player* player = m_Player.Get();
     const engine::Canvas* canvas = own.GetCanvas();
     if (player == nullptr || canvas == nullptr || canvas->ScaleFactor() <= 0.0f)
         return false;
     const engine::Vec3 head = player->GetTransform().Position() + engine::Vec3(0.0f, m_HeadHeight, 0.0f);
-    const engine::Vec3 point = camera.WorldToScreenPoint(head);
+    const engine::Vec3 point = GateTexts().ViewOf(camera).WorldToScreenPoint(head);
     if (point.z <= 0.0f)
         return false;
     // The display's box above the head in screen pixels: it stands on its anchor (pivot at the
@@ -144,7 +144,7 @@ bool StatusUI::WantsBelowFeet(const engine::Camera& camera, const engine::RectTr
     ScreenBox box;
     box.Add(point.x - rect.width * scale * 0.5f, point.y);
     box.Add(point.x + rect.width * scale * 0.5f, point.y + rect.height * scale);
-    const float clearance = ClearanceToGateTexts(camera, box) / scale;
+    const float clearance = GateTexts().ClearanceTo(camera, box) / scale;
     return clearance < (m_WantsBelowFeet ? m_ReturnClearance : m_LeaveClearance);
 }
 

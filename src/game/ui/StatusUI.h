@@ -12,6 +12,7 @@
 
 #include "engine/anim/Curve.h"
 #include "engine/core/Component.h"
+#include "game/ui/GateTexts.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
@@ -78,12 +79,19 @@ public:
         m_ColorCurve = std::move(color);
     }
 
+    /// Measures gate texts through `shared` (the in-play screen's one measure a frame) instead of
+    /// its own.
+    void ShareGateTexts(GateTextsOnScreen* shared) { m_SharedGateTexts = shared; }
+
     void VisitFields(engine::FieldVisitor& v) override;
 
 protected:
     void OnDestroy() override;
 
 private:
+    GateTextsOnScreen& GateTexts() { return m_SharedGateTexts != nullptr ? *m_SharedGateTexts : m_OwnGateTexts; }
+    GateTextsOnScreen m_OwnGateTexts;
+    GateTextsOnScreen* m_SharedGateTexts = nullptr;
     ForceExperiencePoint* Exp() const;
     void Unsubscribe();
     void ShowLevel(int level);
@@ -115,7 +123,7 @@ private:
     engine::Ref<engine::RectTransform> m_CanvasRect;
 
     /// Whether the display above the head, where it would be now, comes too near a gate's texts.
-    bool WantsBelowFeet(const engine::Camera& camera, const engine::RectTransform& own) const;
+    bool WantsBelowFeet(const engine::Camera& camera, const engine::RectTransform& own);
     void UpdateSide(bool wantsBelowFeet);
 
     bool m_IsPlaced = false;  // false until the first placement of a stage, which takes its side at once

@@ -93,7 +93,7 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
                     const ScreenBox shown = OnScreen(*status->GetComponent<engine::RectTransform>());
                     for (const auto& door : choice->Gates()) {
                         for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
-                            const auto box = OnScreen(*camera, *part);
+                            const auto box = OnScreen(camera->CurrentProjection(), *part);
                             EXPECT_FALSE(statusShows && box && box->Meets(shown))
                                 << phone.name << ": the display covers " << part->GetSceneObject().Path()
                                 << " " << ahead / player->Mover()->MaxSpeed() << " s before its gate (alpha "
@@ -110,7 +110,7 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
                     auto* sprite = hint != nullptr ? hint->GetComponent<engine::SpriteRenderer>() : nullptr;
                     if (sprite == nullptr || sprite->Color().a < 13)
                         continue;
-                    const auto box = OnScreen(*camera, *sprite);
+                    const auto box = OnScreen(camera->CurrentProjection(), *sprite);
                     const ScreenBox screen{0.0f, 0.0f, static_cast<float>(phone.width),
                                            static_cast<float>(phone.height)};
                     if (!box || !box->Meets(screen))
@@ -133,7 +133,7 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
                         continue;
                     for (const auto& door : choice->Gates())
                         for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
-                            const auto box = OnScreen(*camera, *part);
+                            const auto box = OnScreen(camera->CurrentProjection(), *part);
                             EXPECT_FALSE(box && box->Meets(barBox))
                                 << phone.name << ": the top bar (alpha " << bar->Alpha() << ") lies over "
                                 << part->GetSceneObject().Path() << " at " << box->x0 << "," << box->y0
