@@ -20,11 +20,15 @@
 
 #if FORCERUN_DEBUG_MENU
 #include "debug_menu/DebugMenuStartup.h"
+#include "debug_menu/LiveReloadSetup.h"
 
 namespace {
-// Development builds carry the debug menu in every scene (the FORCERUN_DEBUG_MENU option).
+// Development builds carry the debug menu in every scene (the FORCERUN_DEBUG_MENU option), and
+// watch the assets folder when the run asks for it.
 void StartDebugMenu() {
     forcerun::InstallDebugMenu();
+    if (engine::Application* app = engine::Application::Current())
+        forcerun::InstallLiveReload(*app);
 }
 }  // namespace
 ENGINE_STARTUP_HOOK(StartDebugMenu)
