@@ -1,6 +1,7 @@
 // The designer loop on a copy of the shipped assets, headless with the folder watched: a file
 // saved on disk while the main game runs reaches the game, and a bad save costs nothing.
 
+#include "app/AppInitializer.h"
 #include "data/SaveDataManager.h"
 #include "debug_menu/DebugMenuStartup.h"
 #include "debug_menu/DebugReloadBanner.h"
@@ -41,12 +42,14 @@ protected:
         fs::copy(engine::Application::DefaultAssetsRoot(), m_Assets, fs::copy_options::recursive);
         m_Base = base;
 
+        // Each case boots a process's worth of game: the save and the tables load again.
+        AppInitializer::ResetInstanceForTesting();
         engine::AppSettings settings;
         settings.headless = true;
         settings.seed = 1;
         settings.assetsRoot = m_Assets;
         settings.dataDir = m_Data;
-        settings.initialScene = "MainGame";
+        // From the boot scene, as the game starts: it loads the save and the tables.
         m_App = std::make_unique<engine::Application>(settings);
         ASSERT_TRUE(m_App->Start());
         m_Menu = InstallDebugMenu();
@@ -131,8 +134,9 @@ TEST_P(LiveReloadTest, AParameterSavedOnDiskIsUsedByTheRunnerWithin30Frames) {
 
 TEST_P(LiveReloadTest, ATimeTableSavedOnDiskReLaysTheStageAndLeavesTheSaveAlone) {
     const auto save = engine::Files::ReadAllText(m_Data / "savedata.json");
-    const StageManager* before = engine::FindFirstObjectOfType<StageManager>();
-    ASSERT_NE(before, nullptr);
+    // Held weakly: the rebuilt stage's manager may well sit at the old one's address.
+    const engine::Ref<StageManager> before(engine::FindFirstObjectOfType<StageManager>());
+    ASSERT_NE(before.Get(), nullptr);
     const float firstLength = before->CourseCreateDatas().front().Length();
     engine::LogCapture log;
 
@@ -149,7 +153,7 @@ TEST_P(LiveReloadTest, ATimeTableSavedOnDiskReLaysTheStageAndLeavesTheSaveAlone)
     ASSERT_TRUE(RunUntil(
         [&] {
             const StageManager* now = engine::FindFirstObjectOfType<StageManager>();
-            return now != nullptr && now != before && Flow() == MainGameStateManager::State::Ready;
+            return now != nullptr && before.Get() == nullptr && Flow() == MainGameStateManager::State::Ready;
         },
         120));
     const StageManager* after = engine::FindFirstObjectOfType<StageManager>();
@@ -207,8 +211,8 @@ TEST_P(LiveReloadTest, ARemovedFileKeepsTheValuesInUse) {
 INSTANTIATE_TEST_SUITE_P(Watch, LiveReloadTest,
                          ::testing::Values(engine::AssetWatcher::Backend::Notify,
                                            engine::AssetWatcher::Backend::ModificationTime),
-                         [](const auto& info) {
-                             return info.param == engine::AssetWatcher::Backend::Notify ? "Notify"
+                         [](const auto& backend) {
+                             return backend.param == engine::AssetWatcher::Backend::Notify ? "Notify"
                                                                                         : "ModificationTime";
                          });
 
