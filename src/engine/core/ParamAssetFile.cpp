@@ -187,6 +187,22 @@ std::string Indented(const JsonOut& value, std::string_view indent) {
     return text;
 }
 
+/// Lines for the parts that hold records or lists, one line for each flat part: how the hand-kept
+/// files write lists of colours and vectors.
+std::string Pretty(const JsonOut& value, const std::string& indent) {
+    if (!value.is_structured() || value.empty())
+        return OneLine(value);
+    const std::string inner = indent + "  ";
+    std::string text = value.is_array() ? "[\n" : "{\n";
+    bool first = true;
+    for (const auto& [key, item] : value.items()) {
+        text += (first ? "" : ",\n") + inner + (value.is_object() ? JsonOut(key).dump() + ": " : "") +
+                (IsFlat(item) ? OneLine(item) : Pretty(item, inner));
+        first = false;
+    }
+    return text + "\n" + indent + (value.is_array() ? "]" : "}");
+}
+
 std::string IndentOf(std::string_view text, std::size_t at) {
     const std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
     const std::size_t begin = lineStart == std::string_view::npos ? 0 : lineStart + 1;
@@ -211,6 +227,13 @@ std::optional<std::string> Merge(std::string_view original, const ParamAsset& cu
     const std::vector<FieldInfo> before = FieldsOf(asRead);
     const std::string indent = layout->members.empty() ? std::string("  ")
                                                        : IndentOf(original, layout->members.front().keyBegin);
+    // Files written by a tool put every number on its own line; hand-kept ones keep flat parts
+    // on one line. Each value keeps the way its file writes values.
+    const auto parsed = JsonOut::parse(original, nullptr, false);
+    const bool toolWritten = !parsed.is_discarded() && parsed.dump(2, ' ', false) + "\n" == original;
+    const auto layoutLike = [&](const JsonOut& value, const std::string& at) {
+        return toolWritten ? Indented(value, at) : (IsFlat(value) ? OneLine(value) : Pretty(value, at));
+    };
 
     struct Splice {
         std::size_t begin, end;
@@ -233,11 +256,10 @@ std::optional<std::string> Merge(std::string_view original, const ParamAsset& cu
         if (member != layout->members.end()) {
             const std::string_view old = original.substr(member->valueBegin, member->valueEnd - member->valueBegin);
             const bool oneLine = old.find('\n') == std::string_view::npos;
-            splices.push_back({member->valueBegin, member->valueEnd,
-                               oneLine ? OneLine(value) : Indented(value, IndentOf(original, member->keyBegin))});
+            const std::string at = IndentOf(original, member->keyBegin);
+            splices.push_back({member->valueBegin, member->valueEnd, oneLine ? OneLine(value) : layoutLike(value, at)});
         } else {
-            appended += fmt::format(",\n{}{}: {}", indent, JsonOut(key).dump(),
-                                    IsFlat(value) ? OneLine(value) : Indented(value, indent));
+            appended += fmt::format(",\n{}{}: {}", indent, JsonOut(key).dump(), layoutLike(value, indent));
         }
     }
 
