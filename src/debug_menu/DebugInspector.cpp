@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/FileDownload.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -64,8 +66,10 @@ void DebugInspector::SetOpen(bool open) {
     if (page == nullptr)
         return;
     page->SetActive(open);
-    if (open)
+    if (open) {
         Rebuild();
+        m_ScrollInFrames = 2;
+    }
 }
 
 void DebugInspector::Select(engine::SceneObject* object) {
@@ -78,6 +82,7 @@ void DebugInspector::Select(engine::SceneObject* object) {
     if (object != nullptr && !IsExpanded(*object))
         m_Expanded.emplace_back(object);
     Rebuild();
+    m_ScrollInFrames = 2;
 }
 
 void DebugInspector::SelectAsset(std::shared_ptr<engine::ParamAsset> asset) {
@@ -85,6 +90,7 @@ void DebugInspector::SelectAsset(std::shared_ptr<engine::ParamAsset> asset) {
     m_Selected = nullptr;
     m_SaveStatus.clear();
     Rebuild();
+    m_ScrollInFrames = 2;
 }
 
 void DebugInspector::ToggleExpanded(engine::SceneObject& object) {
@@ -127,6 +133,30 @@ void DebugInspector::Rebuild() {
         menu->EndLayoutGroup();
     }
     menu->SetCurrParent(before);
+}
+
+void DebugInspector::OnUpdate() {
+    if (m_ScrollInFrames > 0 && --m_ScrollInFrames == 0)
+        ScrollPageIntoView();
+}
+
+void DebugInspector::ScrollPageIntoView() {
+    engine::SceneObject* page = m_Page.Get();
+    if (page == nullptr || !page->ActiveInHierarchy())
+        return;
+    engine::ScrollRect* scroll = nullptr;
+    for (engine::SceneObject* up = page->Parent(); up != nullptr && scroll == nullptr; up = up->Parent())
+        scroll = up->GetComponent<engine::ScrollRect>();
+    const auto* pageRect = page->GetComponent<engine::RectTransform>();
+    if (scroll == nullptr || pageRect == nullptr || scroll->Content() == nullptr || scroll->Viewport() == nullptr)
+        return;
+    const auto content = scroll->Content()->GetWorldCorners();  // bottom-left, top-left, ...
+    const auto view = scroll->Viewport()->GetWorldCorners();
+    const float travel = (content[1].y - content[0].y) - (view[1].y - view[0].y);
+    if (travel <= 0.0f)
+        return;
+    const float below = content[1].y - pageRect->GetWorldCorners()[1].y;
+    scroll->SetVerticalNormalizedPosition(std::clamp(1.0f - below / travel, 0.0f, 1.0f));
 }
 
 // ---- the tree
@@ -332,7 +362,7 @@ void DebugInspector::AddField(DebugMenu& menu, const std::string& title, const e
         }
     } else {
         // References, assets, lists and records are shown by what the files would say.
-        const std::string shown = value.is_string() ? value.get<std::string>() : value.dump();
+        const std::string shown = value.is_string() ? value.get<std::string>() : value.is_null() ? "" : value.dump();
         std::function<void()> open;
         if (name == "asset" && value.is_string()) {
             if (engine::World* world = engine::World::Current()) {

@@ -49,7 +49,14 @@ public:
     /// Runs "Save to file" for the selected asset.
     void SaveSelectedAsset();
 
+protected:
+    void OnUpdate() override;
+
 private:
+    /// Scrolls the menu so the page's top row is at the top of the view: after a pick the
+    /// details are where the finger is, not a long tree away.
+    void ScrollPageIntoView();
+
     /// Where a field lives now: nullptr once its owner is gone.
     using Locate = std::function<void*()>;
 
@@ -68,6 +75,9 @@ private:
     std::vector<engine::Ref<engine::SceneObject>> m_Expanded;
     std::vector<std::string> m_TreeRows;
     std::string m_SaveStatus;
+    // Layout resolves after a frame's updates, so new rows have their places one frame after
+    // they were made: the scroll waits that long.
+    int m_ScrollInFrames = 0;
 };
 
 }  // namespace forcerun
