@@ -59,17 +59,8 @@ std::string WithFieldPosition(const std::string& message, std::string_view text)
     const std::size_t keyAt = text.find(key);
     if (keyAt == std::string_view::npos)
         return message;
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < keyAt; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return fmt::format("{}:{}:{}{}", message.substr(0, colon), line, column, message.substr(colon));
+    const TextPosition at = PositionAt(text, keyAt);
+    return fmt::format("{}:{}:{}{}", message.substr(0, colon), at.line, at.column, message.substr(colon));
 }
 
 LiveReload& LiveReload::Install(Application& app, std::vector<Rule> rules, AssetWatcher::Backend backend) {

@@ -21,21 +21,25 @@ bool ParamAsset::LoadFromJson(const nlohmann::json& json, const std::string& fil
     return ReadJson(&VisitParam, this, json, file, error, kSkip);
 }
 
+std::vector<std::size_t> ParamAsset::DifferingFields(const ParamAsset& other) const {
+    std::vector<std::size_t> differing;
+    if (typeid(other) != typeid(*this))
+        return differing;
+    // Listing only reads; VisitFields is not const because loading goes through it too.
+    const std::vector<FieldInfo> mine = ListFields(const_cast<ParamAsset&>(*this));
+    const std::vector<FieldInfo> theirs = ListFields(const_cast<ParamAsset&>(other));
+    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+        if (FieldToJson(mine[i].field, *mine[i].type) != FieldToJson(theirs[i].field, *theirs[i].type))
+            differing.push_back(i);
+    return differing;
+}
+
 std::vector<std::string> ParamAsset::TakeValuesFrom(ParamAsset& fresh) {
     std::vector<std::string> changed;
-    if (typeid(fresh) != typeid(*this))
-        return changed;
     const std::vector<FieldInfo> mine = ListFields(*this);
     const std::vector<FieldInfo> theirs = ListFields(fresh);
-    WriteContext write;
     CopyContext copy;
-    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
-        JsonOut before;
-        JsonOut after;
-        mine[i].type->write(mine[i].field, before, write);
-        theirs[i].type->write(theirs[i].field, after, write);
-        if (before == after)
-            continue;
+    for (const std::size_t i : DifferingFields(fresh)) {
         mine[i].type->copy(mine[i].field, theirs[i].field, copy);
         changed.emplace_back(mine[i].name);
     }

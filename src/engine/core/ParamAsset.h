@@ -25,6 +25,10 @@ public:
     /// the file) into this object, so everyone holding it sees them, then OnValuesReloaded runs.
     /// Returns the names of the fields whose values changed, in declaration order.
     std::vector<std::string> TakeValuesFrom(ParamAsset& fresh);
+    /// The fields of `other` (same class) whose values differ from this object's, in
+    /// declaration order, by their index in the class's field list.
+    std::vector<std::size_t> DifferingFields(const ParamAsset& other) const;
+
     /// Tools that set fields directly (the inspector) call it after a change, so that holders
     /// watching the asset hear of it as they do of a property setter.
     void NotifyValuesChanged() { OnValuesChanged(); }

@@ -224,7 +224,6 @@ std::optional<std::string> Merge(std::string_view original, const ParamAsset& cu
     if (!layout)
         return std::nullopt;
     const std::vector<FieldInfo> now = FieldsOf(current);
-    const std::vector<FieldInfo> before = FieldsOf(asRead);
     const std::string indent = layout->members.empty() ? std::string("  ")
                                                        : IndentOf(original, layout->members.front().keyBegin);
     // Files written by a tool put every number on its own line; hand-kept ones keep flat parts
@@ -241,14 +240,9 @@ std::optional<std::string> Merge(std::string_view original, const ParamAsset& cu
     };
     std::vector<Splice> splices;
     std::string appended;
-    WriteContext write;
-    for (std::size_t i = 0; i < now.size() && i < before.size(); ++i) {
-        JsonOut value;
-        JsonOut was;
-        now[i].type->write(now[i].field, value, write);
-        before[i].type->write(before[i].field, was, write);
-        if (value == was)
-            continue;  // the file's own text stays, to the byte
+    // Fields not listed keep the file's own text, to the byte.
+    for (const std::size_t i : current.DifferingFields(asRead)) {
+        JsonOut value = FieldToJson(now[i].field, *now[i].type);
         Tidy(value);
         const std::string key(now[i].name);
         const auto member = std::find_if(layout->members.begin(), layout->members.end(),
