@@ -3,10 +3,15 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/stat.h>
+#endif
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #define FORCERUN_HAS_INOTIFY 1
@@ -61,43 +66,35 @@ namespace {
 
 class ModificationTimeWatch final : public AssetWatcher::Impl {
 public:
-    explicit ModificationTimeWatch(fs::path root) : m_Root(std::move(root)) {
-        m_Known = Scan();
-        for (const auto& [path, stamp] : m_Known)
-            m_Order.push_back(path);
-    }
+    explicit ModificationTimeWatch(fs::path root) : m_Root(std::move(root)) { AddTree("", nullptr); }
 
     AssetWatcher::Backend Kind() const override { return AssetWatcher::Backend::ModificationTime; }
 
+    // A slice of the known files and folders each look, round and round: a file written shows in
+    // its stamp, a file made or removed in its folder's. No look lists the whole tree.
     std::vector<std::string> Poll(std::size_t filesPerPoll) override {
         ChangeList changes;
-        if (m_Cursor >= m_Order.size()) {
-            // A full round checked: look for files made or removed since the last listing.
-            auto now = Scan();
-            for (const auto& [path, stamp] : now)
-                if (!m_Known.contains(path))
-                    changes.Add(path);
-            for (const auto& [path, stamp] : m_Known)
-                if (!now.contains(path))
-                    changes.Add(path);
-            for (const auto& [path, stamp] : now)
-                if (auto it = m_Known.find(path); it != m_Known.end() && it->second != stamp)
-                    changes.Add(path);
-            m_Known = std::move(now);
-            m_Order.clear();
-            for (const auto& [path, stamp] : m_Known)
-                m_Order.push_back(path);
-            m_Cursor = 0;
-            return changes.Take();
-        }
-        const std::size_t end = std::min(m_Order.size(), m_Cursor + filesPerPoll);
-        for (; m_Cursor < end; ++m_Cursor) {
-            const std::string& path = m_Order[m_Cursor];
-            const Stamp stamp = StampOf(m_Root / path);
-            Stamp& known = m_Known[path];
-            if (stamp != known) {
-                known = stamp;
-                changes.Add(path);
+        for (std::size_t n = std::min(filesPerPoll, m_Entries.size()); n > 0; --n) {
+            if (m_Cursor >= m_Entries.size()) {
+                std::erase_if(m_Entries, [](const Entry& e) { return e.gone; });
+                m_Cursor = 0;
+                if (m_Entries.empty())
+                    break;
+            }
+            const std::size_t at = m_Cursor++;
+            if (m_Entries[at].gone)
+                continue;
+            const Stamp stamp = StampOf(m_Root / m_Entries[at].path);
+            if (stamp == m_Entries[at].stamp)
+                continue;
+            m_Entries[at].stamp = stamp;
+            if (m_Entries[at].isFolder) {
+                m_Entries[at].gone = !stamp.exists;
+                const std::string folder = m_Entries[at].path;  // the list grows under Relist
+                Relist(folder, changes);
+            } else {
+                changes.Add(m_Entries[at].path);
+                m_Entries[at].gone = !stamp.exists;
             }
         }
         return changes.Take();
@@ -105,36 +102,97 @@ public:
 
 private:
     struct Stamp {
-        fs::file_time_type time{};
+        std::int64_t time = 0;  // nanoseconds, as the file system keeps them
         std::uintmax_t size = 0;
         bool exists = false;
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
+    struct Entry {
+        std::string path;  // relative; "" is the root
+        bool isFolder = false;
+        Stamp stamp;
+        bool gone = false;
+    };
 
     static Stamp StampOf(const fs::path& path) {
-        std::error_code ec;
         Stamp stamp;
-        stamp.time = fs::last_write_time(path, ec);
+#if defined(__unix__) || defined(__APPLE__)
+        // One call where the portable route takes three: this runs for every file in turn.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            return {};
+#if defined(__APPLE__)
+        const timespec& modified = info.st_mtimespec;
+#else
+        const timespec& modified = info.st_mtim;
+#endif
+        stamp.time = static_cast<std::int64_t>(modified.tv_sec) * 1000000000 + modified.tv_nsec;
+        stamp.size = S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0;
+#else
+        std::error_code ec;
+        stamp.time = fs::last_write_time(path, ec).time_since_epoch().count();
         if (ec)
             return {};
-        stamp.size = fs::file_size(path, ec);
-        stamp.exists = !ec;
+        if (fs::is_regular_file(path, ec))
+            stamp.size = fs::file_size(path, ec);
+#endif
+        stamp.exists = true;
         return stamp;
     }
 
-    std::unordered_map<std::string, Stamp> Scan() const {
-        std::unordered_map<std::string, Stamp> files;
+    static std::string Join(const std::string& folder, const std::string& name) {
+        return folder.empty() ? name : folder + "/" + name;
+    }
+
+    /// A folder and everything below it becomes known; its files count as changed when asked.
+    void AddTree(const std::string& folder, ChangeList* found) {
+        m_Entries.push_back({folder, true, StampOf(m_Root / folder), false});
         std::error_code ec;
-        for (fs::recursive_directory_iterator it(m_Root, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_regular_file(ec))
-                files.emplace(Relative(it->path(), m_Root), StampOf(it->path()));
+        for (fs::directory_iterator it(m_Root / folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string path = Join(folder, it->path().filename().string());
+            if (it->is_directory(ec)) {
+                AddTree(path, found);
+            } else if (it->is_regular_file(ec)) {
+                m_Entries.push_back({path, false, StampOf(it->path()), false});
+                if (found != nullptr)
+                    found->Add(path);
+            }
         }
-        return files;
+    }
+
+    /// A folder's stamp moved: what it holds now against what was known of it.
+    void Relist(const std::string& folder, ChangeList& changes) {
+        const std::string prefix = folder.empty() ? std::string() : folder + "/";
+        std::unordered_set<std::string> known;
+        for (Entry& e : m_Entries) {
+            if (e.gone || e.path == folder || e.path.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            // Below it: still there? (A removed folder takes everything under it along.)
+            std::error_code ec;
+            if (!fs::exists(m_Root / e.path, ec)) {
+                e.gone = true;
+                if (!e.isFolder)
+                    changes.Add(e.path);
+            } else if (e.path.find('/', prefix.size()) == std::string::npos) {
+                known.insert(e.path);
+            }
+        }
+        std::error_code ec;
+        for (fs::directory_iterator it(m_Root / folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string path = Join(folder, it->path().filename().string());
+            if (known.contains(path))
+                continue;
+            if (it->is_directory(ec)) {
+                AddTree(path, &changes);
+            } else if (it->is_regular_file(ec)) {
+                m_Entries.push_back({path, false, StampOf(it->path()), false});
+                changes.Add(path);
+            }
+        }
     }
 
     fs::path m_Root;
-    std::unordered_map<std::string, Stamp> m_Known;
-    std::vector<std::string> m_Order;
+    std::vector<Entry> m_Entries;
     std::size_t m_Cursor = 0;
 };
 

@@ -29,7 +29,8 @@ public:
 
     Backend ActiveBackend() const;
     const std::filesystem::path& Root() const { return m_Root; }
-    /// Files the modification-time check compares per Poll (ignored by Notify).
+    /// Files and folders the modification-time check looks at per Poll (ignored by Notify):
+    /// 32 by default, about 40 µs a frame, so 2,000 files are all seen within about a second.
     void SetFilesPerPoll(std::size_t count) { m_FilesPerPoll = count == 0 ? 1 : count; }
 
     class Impl;

@@ -157,6 +157,7 @@ void LiveReload::ApplyInPlace(const std::string& file, const fs::path& path) {
     if (asset == nullptr) {
         // Nothing holds it yet: the next load reads the file as it is now.
         ClearError(file);
+        Log::Info("reloaded {}: not in use yet", file);
         return;
     }
     auto fresh = std::dynamic_pointer_cast<ParamAsset>(world->Assets().LoadFresh(resourcePath, &error));
