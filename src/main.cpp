@@ -20,11 +20,15 @@
 
 #if FORCERUN_DEBUG_MENU
 #include "debug_menu/DebugMenuStartup.h"
+#include "debug_menu/LiveReloadSetup.h"
 
 namespace {
-// Development builds carry the debug menu in every scene (the FORCERUN_DEBUG_MENU option).
+// Development builds carry the debug menu in every scene (the FORCERUN_DEBUG_MENU option), and
+// watch the assets folder when the run asks for it.
 void StartDebugMenu() {
     forcerun::InstallDebugMenu();
+    if (engine::Application* app = engine::Application::Current())
+        forcerun::InstallLiveReload(*app);
 }
 }  // namespace
 ENGINE_STARTUP_HOOK(StartDebugMenu)
@@ -80,6 +84,10 @@ int RunGame(int argc, char** argv) {
     engine::AppSettings settings = parsed.settings;
     // Set before anything is logged, so --log-level covers the lines below too.
     engine::Log::SetLevel(settings.logLevel);
+#if !FORCERUN_DEBUG_MENU
+    if (settings.watchAssets.value_or(false))
+        engine::Log::Warning("--watch: this build has no live reload (it comes with FORCERUN_DEBUG_MENU)");
+#endif
     const bool screenshot = !settings.screenshotPath.empty();
     if (screenshot && settings.frames >= 0 && settings.frames < settings.screenshotFrame) {
         fmt::print(stderr, "forcerun: --screenshot-frame: frame {} comes after the last frame ({})\n\n{}",

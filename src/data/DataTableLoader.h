@@ -47,6 +47,12 @@ public:
             m_StateManager->Update();
     }
 
+    /// Live reload: the table's elements replaced now from `jsonText`. False, with the reason in
+    /// `error` and the elements in use left alone, when the text does not read.
+    bool ReloadFromText(std::string_view jsonText, std::string* error) {
+        return StoreParsed(jsonText, error);
+    }
+
     bool IsLoaded() const { return m_IsLoaded; }
     void SetIsLoaded(bool isLoaded) { m_IsLoaded = isLoaded; }
 
@@ -114,17 +120,21 @@ private:
     }
 
     void OnCompletedLoad(std::string_view jsonText) {
+        std::string error;
+        if (!StoreParsed(jsonText, &error))
+            ReportFailure(error);
+    }
+
+    bool StoreParsed(std::string_view jsonText, std::string* error) {
         // Read into a new table so that a bad file leaves the old elements alone.
         typename TOwner::Table parsed;
-        std::string error;
-        if (!ParseTable(jsonText, DataTableImport::ResourcePath(m_TableKind), parsed, &error)) {
-            ReportFailure(error);
-            return;
-        }
+        if (!ParseTable(jsonText, DataTableImport::ResourcePath(m_TableKind), parsed, error))
+            return false;
         // The table object stays; only its element list is replaced.
         static_cast<TOwner&>(*this).m_Table.Elements = std::move(parsed.Elements);
         OnLoadedTable();
         m_IsLoaded = true;
+        return true;
     }
 
     void ReportFailure(const std::string& reason) const {

@@ -98,6 +98,18 @@ DebugFloatSlider* DebugMenu::AddFloatSlider(const std::string& title, DebugFloat
     return slider;
 }
 
+DebugTextField* DebugMenu::AddTextField(const std::string& title, DebugTextField::Getter getter,
+                                        DebugTextField::Setter setter) {
+    DebugTextField* field = CreateUI<DebugTextField>(DebugParam::UIType::TextField);
+    if (field != nullptr)
+        field->Init(title, std::move(getter), std::move(setter));
+    return field;
+}
+
+void DebugMenu::SetCurrParent(engine::SceneObject* parent) {
+    m_CurrParent = parent != nullptr ? parent : m_TopTransform.Get();
+}
+
 namespace {
 
 template <class Group>

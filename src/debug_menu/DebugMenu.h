@@ -9,6 +9,7 @@
 #include "debug_menu/DebugFloatSlider.h"
 #include "debug_menu/DebugIntSlider.h"
 #include "debug_menu/DebugParam.h"
+#include "debug_menu/DebugTextField.h"
 #include "debug_menu/DebugToggle.h"
 #include "debug_menu/IDebugValueUpdatable.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,13 @@ public:
                                  DebugIntSlider::Setter setter, int min, int max);
     DebugFloatSlider* AddFloatSlider(const std::string& title, DebugFloatSlider::Getter getter,
                                      DebugFloatSlider::Setter setter, float min, float max);
+
+    DebugTextField* AddTextField(const std::string& title, DebugTextField::Getter getter,
+                                 DebugTextField::Setter setter);
+
+    /// Where the next element goes; pages that rebuild part of the menu point it at their own
+    /// group and back (nullptr: the top).
+    void SetCurrParent(engine::SceneObject* parent);
 
     /// Each creates its group under the current parent and makes it the current parent.
     engine::HorizontalLayoutGroup* BeginHorizontalLayoutGroup();
@@ -98,6 +106,8 @@ T* DebugMenu::CreateUI(DebugParam::UIType type) {
                            engine::EnumToString(type), typeid(T).name());
         return nullptr;
     }
+    // Pages that rebuild leave emptied references behind.
+    std::erase_if(m_Updatables, [](const auto& ref) { return ref.Get() == nullptr; });
     for (IDebugValueUpdatable* updatable : root->GetComponents<IDebugValueUpdatable>())
         m_Updatables.emplace_back(updatable);
     return component;

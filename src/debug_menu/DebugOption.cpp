@@ -1,5 +1,7 @@
 #include "debug_menu/DebugOption.h"
 
+#include "debug_menu/DebugInspector.h"
+
 #include "data/SaveDataManager.h"
 #include "data/TimeTable.h"
 #include "engine/core/Log.h"
@@ -218,6 +220,12 @@ void DebugOption::BuildEntries(DebugMenu& menu) {
                 bot->SetPolicy(m_AutoPlayPolicy);
         },
         0, 2);
+
+    // Last, as it grows long: every object and parameter asset, their fields edited live.
+    DebugInspector* inspector = GetComponent<DebugInspector>();
+    if (inspector == nullptr)
+        inspector = GetSceneObject().AddComponent<DebugInspector>();
+    inspector->Build(menu);
 }
 
 void DebugOption::OnClickDebugMenuButton() {

@@ -26,6 +26,7 @@ public:
         HorizontalLayoutGroup = 6,
         VerticalLayoutGroup = 7,
         GridLayoutGroup = 8,
+        TextField = 9,
     };
 
     struct UIData {
@@ -52,7 +53,7 @@ private:
 template <>
 struct engine::EnumNames<forcerun::DebugParam::UIType> {
     using E = forcerun::DebugParam::UIType;
-    static constexpr std::array<EnumEntry<E>, 9> Entries{{
+    static constexpr std::array<EnumEntry<E>, 10> Entries{{
         {E::None, "None"},
         {E::Space, "Space"},
         {E::Button, "Button"},
@@ -62,5 +63,6 @@ struct engine::EnumNames<forcerun::DebugParam::UIType> {
         {E::HorizontalLayoutGroup, "HorizontalLayoutGroup"},
         {E::VerticalLayoutGroup, "VerticalLayoutGroup"},
         {E::GridLayoutGroup, "GridLayoutGroup"},
+        {E::TextField, "TextField"},
     }};
 };

@@ -4,6 +4,13 @@
 
 #include "DebugMenuTestSupport.h"
 
+#include "debug_menu/DebugInspector.h"
+#include "debug_menu/DebugReloadBanner.h"
+#include "debug_menu/LiveReloadSetup.h"
+#include "engine/core/Files.h"
+#include "engine/core/World.h"
+#include "game/player/Player.h"
+
 #include "engine/platform/FrameHosts.h"
 #include "engine/render/RenderTarget.h"
 
@@ -83,6 +90,43 @@ TEST_F(DebugMenuPictureTest, TheOpenMenuDimsThePlayAndShowsItsEntries) {
                                      m_Offscreen->LastFrame(), &error))
             << error;
     }
+}
+
+TEST_F(DebugMenuPictureTest, TheInspectorShowsThePickedObjectsFieldsAtTheTopAndABannerNamesABadSave) {
+    DebugOption& option = GameMenu();
+    engine::LiveReload& reload = InstallLiveReloadNow(*m_App);
+    Frame(20);
+    option.OnClickDebugMenuButton();
+    auto* inspector = m_MenuRoot->GetComponent<DebugInspector>();
+    ASSERT_NE(inspector, nullptr);
+    inspector->SetOpen(true);
+    ASSERT_NE(Player::Instance(), nullptr);
+    inspector->Select(&Player::Instance()->GetSceneObject());
+
+    // A slip in a parameter file, mended again once the picture is taken (the copy of the assets
+    // is the whole program's).
+    const auto file = m_App->GetWorld().Resources().Resolve("params/TouchParam");
+    ASSERT_TRUE(file);
+    const std::string original = *engine::Files::ReadAllText(*file);
+    ASSERT_TRUE(engine::Files::WriteAllTextAtomic(*file, "{\n  \"m_FlickMaxTime\": 0.3,,\n}\n"));
+    Frame(10);
+    ASSERT_TRUE(engine::Files::WriteAllTextAtomic(*file, original));
+    EXPECT_EQ(reload.Errors().size(), 1u);
+    EXPECT_TRUE(m_MenuRoot->GetComponentInChildren<DebugReloadBanner>()->IsShown());
+
+    // The picked object's path sits in the top half of the screen: the page scrolled to it.
+    DebugButton* header = FindByLabel<DebugButton>(*inspector->Page(), Player::Instance()->GetSceneObject().Path());
+    ASSERT_NE(header, nullptr);
+    EXPECT_GT(CenterOnScreen(header->GetSceneObject()).y, m_Height * 0.5f);
+
+    if (const char* pictures = std::getenv("FORCERUN_DEBUG_MENU_PICTURES")) {
+        std::string error;
+        EXPECT_TRUE(engine::WritePng(std::filesystem::path(pictures) / "inspector.png", m_Width, m_Height,
+                                     m_Offscreen->LastFrame(), &error))
+            << error;
+    }
+    Frame(10);  // the mended file reads again
+    EXPECT_FALSE(m_MenuRoot->GetComponentInChildren<DebugReloadBanner>()->IsShown());
 }
 
 }  // namespace

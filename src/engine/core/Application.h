@@ -64,6 +64,9 @@ struct AppSettings {
     /// The built-in player's way of choosing (--autoplay), as the game names it; empty: none.
     /// The engine only carries it.
     std::string autoplay;
+    /// Development builds: watch the assets folder and reload what is saved (--watch,
+    /// --no-watch); nullopt: on in a window, off headless.
+    std::optional<bool> watchAssets;
 };
 
 /// What runs around the game's phases when there is something to draw to: the window, or the

@@ -27,7 +27,30 @@ std::shared_ptr<Asset> AssetCache::Load(std::string_view resourcePath, const std
         return nullptr;
     }
     asset->m_ResourcePath = key;
-    m_Assets.emplace(key, Entry{asset, std::type_index(type)});
+    m_Assets.emplace(key, Entry{asset, std::type_index(type), loader});
+    return asset;
+}
+
+std::shared_ptr<Asset> AssetCache::Find(std::string_view resourcePath) const {
+    const auto it = m_Assets.find(std::string(resourcePath));
+    return it != m_Assets.end() ? it->second.asset : nullptr;
+}
+
+std::shared_ptr<Asset> AssetCache::LoadFresh(std::string_view resourcePath, std::string* error) const {
+    const auto it = m_Assets.find(std::string(resourcePath));
+    if (it == m_Assets.end()) {
+        if (error != nullptr)
+            *error = fmt::format("asset '{}' is not loaded", resourcePath);
+        return nullptr;
+    }
+    std::string reason;
+    std::shared_ptr<Asset> asset = it->second.loader(resourcePath, &reason);
+    if (!asset) {
+        if (error != nullptr)
+            *error = reason;
+        return nullptr;
+    }
+    asset->m_ResourcePath = it->first;
     return asset;
 }
 

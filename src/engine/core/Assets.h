@@ -47,6 +47,25 @@ public:
     std::size_t Count() const { return m_Assets.size(); }
     void Clear() { m_Assets.clear(); }
 
+    // ---- live reload: the cache stays the one owner; these only look and refresh.
+    /// The cached asset at `resourcePath`, or nullptr when it is not loaded.
+    std::shared_ptr<Asset> Find(std::string_view resourcePath) const;
+    /// A new asset read from the cached path's file by its kind's loader, not cached: the old
+    /// one stays in use until the caller takes the new values over. nullptr with the reason in
+    /// `error` when the path is not cached or the file does not load.
+    std::shared_ptr<Asset> LoadFresh(std::string_view resourcePath, std::string* error) const;
+    /// Drops the entries `drop` picks, so their next Load reads the file again; returns how many.
+    template <class Pred>
+    std::size_t ForgetIf(Pred drop) {
+        return std::erase_if(m_Assets, [&](const auto& entry) { return drop(*entry.second.asset); });
+    }
+    /// Every cached asset, in no particular order.
+    template <class Fn>
+    void ForEach(Fn fn) const {
+        for (const auto& [path, entry] : m_Assets)
+            fn(*entry.asset);
+    }
+
 private:
     template <class T>
     static std::shared_ptr<Asset> LoadThunk(std::string_view path, std::string* error) {
@@ -56,6 +75,7 @@ private:
     struct Entry {
         std::shared_ptr<Asset> asset;
         std::type_index type;
+        Loader loader;
     };
     std::unordered_map<std::string, Entry> m_Assets;
 };

@@ -4,6 +4,19 @@
 
 namespace engine {
 
+TextPosition PositionAt(std::string_view text, std::size_t offset) {
+    TextPosition at;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++at.line;
+            at.column = 1;
+        } else {
+            ++at.column;
+        }
+    }
+    return at;
+}
+
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view file, std::string* error) {
     try {
         return nlohmann::json::parse(text);
@@ -11,24 +24,14 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
         if (error != nullptr) {
             // The parser reports a byte offset (1-based, just past the fault); turn it into a line and
             // column.
-            std::size_t line = 1;
-            std::size_t column = 1;
-            const std::size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
-            for (std::size_t i = 0; i < end; ++i) {
-                if (text[i] == '\n') {
-                    ++line;
-                    column = 1;
-                } else {
-                    ++column;
-                }
-            }
+            const TextPosition at = PositionAt(text, e.byte > 0 ? e.byte - 1 : 0);
             std::string what = e.what();
             // Keep the parser's own explanation, without its generic prefix.
             if (auto pos = what.find("parse error"); pos != std::string::npos) {
                 if (auto colon = what.find(": ", pos); colon != std::string::npos)
                     what = what.substr(colon + 2);
             }
-            *error = fmt::format("{}:{}:{}: invalid JSON: {}", file, line, column, what);
+            *error = fmt::format("{}:{}:{}: invalid JSON: {}", file, at.line, at.column, what);
         }
         return std::nullopt;
     } catch (const nlohmann::json::exception& e) {

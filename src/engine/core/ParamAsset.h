@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +21,18 @@ public:
     /// Reads values over the current ones. `file` names the source in errors.
     bool LoadFromJson(const nlohmann::json& json, const std::string& file, std::string* error);
 
+    /// Live reload: takes the designer values of `fresh` (a copy of the same class read anew from
+    /// the file) into this object, so everyone holding it sees them, then OnValuesReloaded runs.
+    /// Returns the names of the fields whose values changed, in declaration order.
+    std::vector<std::string> TakeValuesFrom(ParamAsset& fresh);
+    /// The fields of `other` (same class) whose values differ from this object's, in
+    /// declaration order, by their index in the class's field list.
+    std::vector<std::size_t> DifferingFields(const ParamAsset& other) const;
+
+    /// Tools that set fields directly (the inspector) call it after a change, so that holders
+    /// watching the asset hear of it as they do of a property setter.
+    void NotifyValuesChanged() { OnValuesChanged(); }
+
     template <class Self>
     static std::shared_ptr<Asset> LoadAs(std::string_view resourcePath, std::string* error) {
         auto asset = std::make_shared<Self>();
@@ -27,6 +40,11 @@ public:
             return nullptr;
         return asset;
     }
+
+protected:
+    /// After a live reload or a tool changed values behind the property setters; assets that
+    /// others watch raise their change event here.
+    virtual void OnValuesChanged() {}
 
 private:
     bool LoadFromResource(std::string_view resourcePath, std::string* error);

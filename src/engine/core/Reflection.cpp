@@ -425,4 +425,33 @@ void CopyFields(void (*visit)(void*, FieldVisitor&), void* dst, const void* src,
     buffer.resize(begin);
 }
 
+JsonOut FieldToJson(const void* field, const FieldType& type) {
+    JsonOut out;
+    WriteContext ctx;
+    type.write(field, out, ctx);
+    return out;
+}
+
+bool FieldFromJson(void* field, const FieldType& type, const nlohmann::json& value, std::string* error) {
+    if (type.name == "reference") {
+        if (error != nullptr)
+            *error = "references are set by the data files";
+        return false;
+    }
+    // Read into a scratch state first would need a value of the field's type; JSON of the old
+    // value puts it back instead when the new one fails half-way (a list element, say).
+    const JsonOut before = FieldToJson(field, type);
+    ReadContext ctx("(edited)");
+    try {
+        type.read(field, value, ctx);
+        return true;
+    } catch (const LoadError& e) {
+        if (error != nullptr)
+            *error = e.what();
+        ReadContext undo("(undo)");
+        type.read(field, nlohmann::json::parse(before.dump()), undo);
+        return false;
+    }
+}
+
 }  // namespace engine

@@ -50,6 +50,9 @@ struct FieldType {
     void (*read)(void* field, const nlohmann::json& value, ReadContext& ctx);
     void (*write)(const void* field, JsonOut& out, WriteContext& ctx);
     void (*copy)(void* dst, const void* src, CopyContext& ctx);
+    /// Enumerations with names: every name in declaration order, for tools that offer a choice;
+    /// nullptr for other kinds.
+    std::vector<std::string_view> (*enumNames)() = nullptr;
 };
 
 class FieldVisitor {
@@ -183,8 +186,12 @@ struct FieldTraits;  // specialised below for every supported kind
 
 template <class T>
 const FieldType& FieldTypeOf() {
-    static const FieldType type{FieldTraits<T>::Name(), &FieldTraits<T>::Read, &FieldTraits<T>::Write,
-                                &FieldTraits<T>::Copy};
+    static const FieldType type = [] {
+        FieldType t{FieldTraits<T>::Name(), &FieldTraits<T>::Read, &FieldTraits<T>::Write, &FieldTraits<T>::Copy};
+        if constexpr (requires { FieldTraits<T>::Names(); })
+            t.enumNames = &FieldTraits<T>::Names;
+        return t;
+    }();
     return type;
 }
 
@@ -350,6 +357,14 @@ struct FieldTraits<Rgba32> {
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr std::string_view Name() { return "enum"; }
+    static std::vector<std::string_view> Names() {
+        std::vector<std::string_view> names;
+        if constexpr (NamedEnum<E>) {
+            for (const auto& e : EnumNames<E>::Entries)
+                names.push_back(e.name);
+        }
+        return names;
+    }
     static void Read(void* f, const nlohmann::json& j, ReadContext& c) {
         long long number = 0;
         std::string name;
@@ -527,6 +542,13 @@ std::vector<FieldInfo> ListFields(T& object) {
     object.VisitFields(collector);
     return std::move(collector.fields);
 }
+
+/// A field's value as a data file writes it (references as paths), for tools that show it.
+JsonOut FieldToJson(const void* field, const FieldType& type);
+/// Sets a field from `value` as a data file would; false, with the reason in `error` and the
+/// field as it was, when the value does not read as the field's type. References to objects
+/// need a whole tree to resolve in and are not set this way.
+bool FieldFromJson(void* field, const FieldType& type, const nlohmann::json& value, std::string* error);
 
 /// Reads `json` (an object) into a record's fields: keys it leaves out keep their values, unknown
 /// keys are errors unless the context ignores them. `skipKeys` are keys that belong to the caller

@@ -163,6 +163,16 @@ Problem ApplyAutoplay(std::string_view value, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
+Problem ApplyWatch(std::string_view, ParsedCommandLine& out) {
+    out.settings.watchAssets = true;
+    return std::nullopt;
+}
+
+Problem ApplyNoWatch(std::string_view, ParsedCommandLine& out) {
+    out.settings.watchAssets = false;
+    return std::nullopt;
+}
+
 Problem ApplyRecord(std::string_view value, ParsedCommandLine& out) {
     if (value.empty())
         return "needs a file, not an empty value";
@@ -338,6 +348,10 @@ std::span<const Option> Options() {
         {"--capture-width", "", "W",
          "scale the captured frames down to W pixels wide, keeping their aspect (default: as drawn)",
          &ApplyCaptureWidth},
+        {"--watch", "", "",
+         "development builds: reload assets saved while the game runs (default: on in a window, off headless)",
+         &ApplyWatch},
+        {"--no-watch", "", "", "development builds: do not watch the assets folder", &ApplyNoWatch},
     });
     return kOptions;
 }

@@ -42,6 +42,10 @@ public:
         v("m_FollowSpeed", m_FollowSpeed);
     }
 
+protected:
+    /// A reload or a tool changed the values: the camera takes the view again.
+    void OnValuesChanged() override { OnValueChanged.Invoke(); }
+
 private:
     template <class T>
     void Change(T& field, const T& value) {

@@ -82,6 +82,10 @@ public:
         v("m_HintSprites", m_HintSprites);
     }
 
+protected:
+    /// A reload or a tool may have flipped the hint: every live hint hears the value as it is.
+    void OnValuesChanged() override { OnChangedDispHint.Invoke(m_IsDispHint); }
+
 private:
     std::vector<GimmickData> m_GimmickList;
     bool m_IsDispHint = false;

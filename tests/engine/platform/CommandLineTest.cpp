@@ -70,6 +70,13 @@ TEST(CommandLineTest, GoodCommandLinesGiveTheirSettings) {
              p.settings.autoplay = "best";
              p.settings.headless = true;
          }},
+        // Watching: unset leaves it to the run (on in a window, off headless); the last one holds.
+        {{"--watch"}, [](ParsedCommandLine& p) { p.settings.watchAssets = true; }},
+        {{"--headless", "--watch", "--no-watch"},
+         [](ParsedCommandLine& p) {
+             p.settings.headless = true;
+             p.settings.watchAssets = false;
+         }},
         {{"--headless", "--frames=12", "--fixed-dt=0.02", "--seed=42", "--log-level=info", "--scene=Menu",
           "--data-dir=out"},
          [](ParsedCommandLine& p) {
@@ -102,6 +109,7 @@ TEST(CommandLineTest, GoodCommandLinesGiveTheirSettings) {
         EXPECT_EQ(got.settings.dataDir, expected.settings.dataDir);
         EXPECT_EQ(got.settings.assetsRoot, expected.settings.assetsRoot);
         EXPECT_EQ(got.settings.autoplay, expected.settings.autoplay);
+        EXPECT_EQ(got.settings.watchAssets, expected.settings.watchAssets);
     }
 }
 
@@ -121,6 +129,7 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndTheProblem) {
         {{"-"}, "'-'", "unexpected argument"},
         {{"--"}, "'--'", "unexpected argument"},
         {{"--headless=yes"}, "--headless", "takes no value"},
+        {{"--watch=yes"}, "--watch", "takes no value"},
         {{"--help=1"}, "--help", "takes no value"},
         {{"--autoplay="}, "--autoplay", "missing value after ="},
         {{"--autoplay", "worst"}, "'worst'", "unexpected argument"},
