@@ -42,7 +42,8 @@ std::vector<engine::LiveReload::Rule> GameReloadRules() {
     rules.push_back({"params/", {".json"}, Action::InPlace, {}});
     rules.push_back({"DataTable/", {".json", ".txt"}, Action::Scene, &ReloadDataTable});
     for (const char* folder :
-         {"templates/", "scenes/", "materials/", "meshes/", "animations/", "sprites/", "textures/", "sounds/"})
+         {"templates/", "scenes/", "materials/", "meshes/", "animations/", "sprites/", "textures/", "sounds/",
+          "lang/"})
         rules.push_back({folder, {".json", ".png", ".wav"}, Action::Scene, {}});
     return rules;
 }
