@@ -124,27 +124,18 @@ void GrowthFeedback::ShowBanner(BannerType type, const GrowthState& after, bool 
         m_ColorList ? (*m_ColorList)[static_cast<std::size_t>(after.forceType)] : nullptr;
     const std::string forceLine = engine::Language::Format("banner.force_change", ForceName(after.forceType));
     std::string sub;
-    switch (type) {
-        case BannerType::LevelUp:
-            banner->SetText(engine::Language::Get("banner.level_up"));
-            banner->SetFontSize(m_LevelUpSize);
-            m_BannerColor = m_LevelUpColor;
-            if (forceChanged)
-                sub = forceLine;
-            break;
-        case BannerType::LevelDown:
-            banner->SetText(engine::Language::Get("banner.level_down"));
-            banner->SetFontSize(m_LevelDownSize);
-            m_BannerColor = m_LevelDownColor;
-            if (forceChanged)
-                sub = forceLine;
-            break;
-        case BannerType::ForceChange:
-        case BannerType::None:
-            banner->SetText(forceLine);
-            banner->SetFontSize(m_ForceChangeSize);
-            m_BannerColor = forceColor != nullptr ? *forceColor : m_LevelUpColor;
-            break;
+    if (type == BannerType::LevelUp || type == BannerType::LevelDown) {
+        // A change of level is the title; a change of force that came with it, the line below.
+        const bool up = type == BannerType::LevelUp;
+        banner->SetText(engine::Language::Get(up ? "banner.level_up" : "banner.level_down"));
+        banner->SetFontSize(up ? m_LevelUpSize : m_LevelDownSize);
+        m_BannerColor = up ? m_LevelUpColor : m_LevelDownColor;
+        if (forceChanged)
+            sub = forceLine;
+    } else {
+        banner->SetText(forceLine);
+        banner->SetFontSize(m_ForceChangeSize);
+        m_BannerColor = forceColor != nullptr ? *forceColor : m_LevelUpColor;
     }
     banner->SetColor(m_BannerColor);
     if (engine::CanvasGroup* group = m_BannerGroup.Get()) {
