@@ -140,8 +140,8 @@ TEST_F(SoundTest, AFreedSlotServesAnyTypeAndAPausedGameStillFreesItsSlots) {
 
 TEST_F(SoundTest, BadRequestsPlayNothingAndOnlyATypeOutsideTheListOrABrokenClipIsLogged) {
     engine::LogCapture log;
-    m_Manager->PlaySE(static_cast<SE>(7));
-    EXPECT_THAT(log.Texts(LogLevel::Error), testing::ElementsAre("無効な番号です。SEType[7]"));
+    m_Manager->PlaySE(static_cast<SE>(99));
+    EXPECT_THAT(log.Texts(LogLevel::Error), testing::ElementsAre("無効な番号です。SEType[99]"));
     log.Clear();
 
     m_Manager->PlaySE(SE::None);  // entry 0 has no clip

@@ -24,6 +24,14 @@ constexpr int kEvolutionExp = 6;
 // A gate of the own or the rival force lands this far past the requirement it moves to.
 constexpr int kEvolutionBonus = 3;
 
+/// How far into its force the character is: the experience in a force, the distance from the
+/// band's middle while Nomal.
+long long Depth(ForceType forceType, long long value) {
+    if (forceType == ForceType::Nomal)
+        return value < 0 ? -value : value;
+    return value;
+}
+
 bool IsPositive(ForceType forceType) {
     return forceType == ForceType::Fire || forceType == ForceType::Fairy || forceType == ForceType::Robot;
 }
@@ -104,9 +112,10 @@ void ForceExperiencePoint::Grow(GameDefine::ForceType forceType, int earnExp) {
     if (!m_Exp || !IsForceType(forceType, "Grow"))
         return;
     const long long x = m_Exp->CurrValue();
+    const GameDefine::ForceType before = m_ForceType;
     const long long e = earnExp;
     const bool positive = IsPositive(forceType);
-    long long a = 0;
+    long long a = x;
     // The force type is written before the value, so level listeners see the new one.
     switch (m_ForceType) {
         case ForceType::Nomal:
@@ -133,10 +142,17 @@ void ForceExperiencePoint::Grow(GameDefine::ForceType forceType, int earnExp) {
             }
             break;
         default:
-            // Robot and Monster grow only through gates.
+            // Robot and Monster grow only through gates: the pickup leaves it as it was.
+            OnGrowAction.Invoke(forceType, true);
             return;
     }
     SetExp(a);
+    // Out of its force is a loss; from Nomal into a force, or deeper into the same one, a gain.
+    const bool leftForce = before != GameDefine::ForceType::Nomal && m_ForceType != before;
+    const bool enteredForce = before == GameDefine::ForceType::Nomal && m_ForceType != before;
+    const bool isGain =
+        !leftForce && (enteredForce || Depth(m_ForceType, m_Exp->CurrValue()) >= Depth(before, x));
+    OnGrowAction.Invoke(forceType, isGain);
 }
 
 void ForceExperiencePoint::Evolution(GameDefine::ForceType forceType) {

@@ -44,6 +44,11 @@ public:
 
     /// (force type, level), multicast, in the order of subscription.
     engine::Event<GameDefine::ForceType, int> OnChangedLevelAction;
+    /// (the item's force type, whether the character gained by it), after each Grow that a
+    /// usable experience took, level reports included. A gain leaves the character at least as
+    /// far into its force as before (from Nomal, any step towards a force); a loss takes it back
+    /// towards Nomal or out of its force.
+    engine::Event<GameDefine::ForceType, bool> OnGrowAction;
 
     GameDefine::ForceType ForceType() const { return m_ForceType; }
     void SetForceType(GameDefine::ForceType forceType) { m_ForceType = forceType; }

@@ -1,5 +1,7 @@
 #include "game/player/PlayerGoalProduction.h"
 
+#include "game/feedback/GameFeedback.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -163,11 +165,13 @@ void PlayerGoalProduction::PlayAttackEffect() {
     const Player* player = m_Player.Get();
     const ForceExperiencePoint* exp = player != nullptr ? player->Exp() : nullptr;
     const bool shot = exp != nullptr && exp->ForceType() == ForceType::Robot && exp->Level() >= kShotLevel;
+    const engine::Transform& self = GetTransform();
+    const engine::Vec3 position = self.Position() + self.Forward() * kEffectForward + self.Up() * kEffectUp;
+    if (GameFeedback* feedback = GameFeedback::Of(player != nullptr ? &player->GetSceneObject() : nullptr))
+        feedback->OnFightHit(position);
     EffectManager* effects = EffectManager::Instance();
     if (effects == nullptr)
         return;
-    const engine::Transform& self = GetTransform();
-    const engine::Vec3 position = self.Position() + self.Forward() * kEffectForward + self.Up() * kEffectUp;
     effects->PlayEffect(shot ? EffectParam::EffectType::AttackShot : EffectParam::EffectType::AttackSmash,
                         position, &effects->GetSceneObject());
 }

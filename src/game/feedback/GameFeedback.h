@@ -1,0 +1,64 @@
+#pragma once
+// What the player hears and feels of the run: the sound and the short vibration of each event
+// of the game's own rules. It sits on the character's object and listens to the character's
+// events (pickups, gates, changes of level and force); the main flow and the goal fight tell it
+// of the run's start, the fight's hits, the boss's fall and the result. It decides nothing of the
+// game: it only turns what happened into sound (AudioManager) and vibration (engine::Vibration).
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/GameDefine.h"
+
+#include <optional>
+
+namespace forcerun {
+
+class ForceExperiencePoint;
+class Player;
+
+class GameFeedback : public engine::Component {
+public:
+    /// The feedback of `object`'s character (the component on it), or nullptr.
+    static GameFeedback* Of(engine::SceneObject* object);
+
+    /// The ready screen has gone and the run begins: the start sound and the run's music.
+    void OnRunStart();
+    /// A blow lands in the goal fight, at `position`.
+    void OnFightHit(std::optional<engine::Vec3> position = std::nullopt);
+    /// The boss goes down.
+    void OnBossFall(std::optional<engine::Vec3> position = std::nullopt);
+    /// The result screen opens: its music, and a longer vibration for a win.
+    void OnResult(bool isWin);
+
+    // The character's events.
+    void OnGrow(GameDefine::ForceType itemForce, bool isGain);
+    void OnPassGate();
+    void OnChangedForceLevel(GameDefine::ForceType forceType, int level);
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    /// Listens to the character's events; `isLastTry`: say so when they are not there.
+    void Subscribe(bool isLastTry);
+    void Unsubscribe();
+
+    // Designer fields: vibration lengths in milliseconds, short enough to be felt, not heard.
+    int m_PickupVibration = 12;
+    int m_GateVibration = 25;
+    int m_HitVibration = 40;
+    int m_WinVibration = 220;
+
+    engine::Ref<Player> m_Player;
+    engine::Ref<ForceExperiencePoint> m_Exp;
+    // What the last report said, to tell a level up from a level down from a change of force.
+    GameDefine::ForceType m_LastForce = GameDefine::ForceType::Nomal;
+    int m_LastLevel = 1;
+};
+
+}  // namespace forcerun
