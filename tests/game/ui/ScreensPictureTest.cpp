@@ -108,7 +108,8 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
     ready->StartUI();
     m_Flow->onUpdate = [ready] { ready->ManagedUpdate(); };
     Step(20);  // the screen fade has cleared
-    for (const char* path : {"SafeArea/ReadyUI/Title", "SafeArea/ReadyUI/CaptionBack", "SafeArea/ReadyUI/StartButton"})
+    for (const char* path : {"SafeArea/ReadyUI/Title", "SafeArea/ReadyUI/CaptionBack", "SafeArea/ReadyUI/StartButton",
+                             "SafeArea/ReadyUI/Settings/GearButton"})
         ExpectInsideSafeArea(path);
     EXPECT_FALSE(IsSky(PixelAtCentreOf(ready->StartButton()->GetSceneObject()))) << "the START button is drawn";
     Picture("ready");
@@ -146,7 +147,7 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
         Step(static_cast<int>(frames) + 4);
         ASSERT_TRUE(result->IsDisplayedButton());
         for (const char* path : {"SafeArea/ResultUI/Banner", "SafeArea/ResultUI/NextButton",
-                                 "SafeArea/ResultUI/NextButton/CaptionBack"})
+                                 "SafeArea/ResultUI/NextButton/Label"})
             ExpectInsideSafeArea(path);
         EXPECT_FALSE(IsSky(PixelAtCentreOf(result->NextButton()->GetSceneObject())));
         Picture(win ? "result-win" : "result-lose");
