@@ -1,6 +1,7 @@
 #include "services/AudioManager.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -33,6 +34,25 @@ void AudioManager::OnCreate() {
     music->SetSpatial(false);
     music->SetOutputGroup(std::string(kMusicGroup));
     m_MusicSource.Reset(music);
+    Preload();
+}
+
+void AudioManager::Preload() {
+    engine::AudioSystem* system = engine::AudioSystem::Current();
+    const auto warm = [system](const engine::LazyAsset<engine::AudioClip>& asset) {
+        if (!asset.IsSet())
+            return;
+        // A clip that does not load says so when it is played.
+        if (const std::shared_ptr<engine::AudioClip>& clip = asset.Get(nullptr); clip && system != nullptr)
+            clip->BufferOn(*system);
+    };
+    if (m_SEParam)
+        for (const SEParam::SEData& data : m_SEParam->SoundEffects())
+            warm(data.Clip());
+    if (m_MusicParam) {
+        warm(m_MusicParam->PlayLoop());
+        warm(m_MusicParam->ResultSting());
+    }
 }
 
 AudioManager* AudioManager::Find() {

@@ -86,6 +86,10 @@ protected:
     void OnUpdate() override;
 
 private:
+    /// Reads every clip of the designer data and puts it on the device, when the manager is made
+    /// with its scene: the first pickup of a run must not wait for a file (nor grow the memory
+    /// stages later).
+    void Preload();
     /// The ducking's level follows its target at the designer's fade rate.
     void UpdateDucking(float unscaledDelta);
 

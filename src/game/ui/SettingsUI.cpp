@@ -27,48 +27,42 @@ void SettingsUI::VisitFields(engine::FieldVisitor& v) {
     v("m_EnglishToggle", m_EnglishToggle);
 }
 
+namespace {
+
+/// Adds or removes one handler of `ui`'s, so that subscribing and leaving list the same pairs.
+template <class Source, class Event, class Handler>
+void Listen(bool on, Source* source, Event& (Source::*event)(), SettingsUI* ui, Handler handler) {
+    if (source == nullptr)
+        return;
+    if (on)
+        (source->*event)().Add(ui, handler);
+    else
+        (source->*event)().Remove(ui, handler);
+}
+
+}  // namespace
+
+void SettingsUI::ListenAll(bool on) {
+    Listen(on, m_GearButton.Get(), &ButtonController::OnPointerClickAction, this, &SettingsUI::Open);
+    Listen(on, m_CloseButton.Get(), &ButtonController::OnPointerClickAction, this, &SettingsUI::Close);
+    Listen(on, m_Backdrop.Get(), &ButtonController::OnPointerClickAction, this, &SettingsUI::Close);
+    Listen(on, m_SoundEffectToggle.Get(), &engine::Toggle::OnValueChanged, this, &SettingsUI::OnSoundEffectChanged);
+    Listen(on, m_MusicToggle.Get(), &engine::Toggle::OnValueChanged, this, &SettingsUI::OnMusicChanged);
+    Listen(on, m_VibrationToggle.Get(), &engine::Toggle::OnValueChanged, this, &SettingsUI::OnVibrationChanged);
+    Listen(on, m_JapaneseToggle.Get(), &engine::Toggle::OnValueChanged, this, &SettingsUI::OnJapaneseChanged);
+    Listen(on, m_EnglishToggle.Get(), &engine::Toggle::OnValueChanged, this, &SettingsUI::OnEnglishChanged);
+    m_IsSubscribed = on;
+}
+
 void SettingsUI::OnStart() {
-    if (ButtonController* gear = m_GearButton.Get())
-        gear->OnPointerClickAction().Add(this, &SettingsUI::Open);
-    if (ButtonController* close = m_CloseButton.Get())
-        close->OnPointerClickAction().Add(this, &SettingsUI::Close);
-    if (ButtonController* backdrop = m_Backdrop.Get())
-        backdrop->OnPointerClickAction().Add(this, &SettingsUI::Close);
-    if (engine::Toggle* t = m_SoundEffectToggle.Get())
-        t->OnValueChanged().Add(this, &SettingsUI::OnSoundEffectChanged);
-    if (engine::Toggle* t = m_MusicToggle.Get())
-        t->OnValueChanged().Add(this, &SettingsUI::OnMusicChanged);
-    if (engine::Toggle* t = m_VibrationToggle.Get())
-        t->OnValueChanged().Add(this, &SettingsUI::OnVibrationChanged);
-    if (engine::Toggle* t = m_JapaneseToggle.Get())
-        t->OnValueChanged().Add(this, &SettingsUI::OnJapaneseChanged);
-    if (engine::Toggle* t = m_EnglishToggle.Get())
-        t->OnValueChanged().Add(this, &SettingsUI::OnEnglishChanged);
-    m_IsSubscribed = true;
+    ListenAll(true);
     if (engine::SceneObject* panel = m_Panel.Get())
         panel->SetActive(false);
 }
 
 void SettingsUI::OnDestroy() {
-    if (!m_IsSubscribed)
-        return;
-    if (ButtonController* gear = m_GearButton.Get())
-        gear->OnPointerClickAction().Remove(this, &SettingsUI::Open);
-    if (ButtonController* close = m_CloseButton.Get())
-        close->OnPointerClickAction().Remove(this, &SettingsUI::Close);
-    if (ButtonController* backdrop = m_Backdrop.Get())
-        backdrop->OnPointerClickAction().Remove(this, &SettingsUI::Close);
-    if (engine::Toggle* t = m_SoundEffectToggle.Get())
-        t->OnValueChanged().Remove(this, &SettingsUI::OnSoundEffectChanged);
-    if (engine::Toggle* t = m_MusicToggle.Get())
-        t->OnValueChanged().Remove(this, &SettingsUI::OnMusicChanged);
-    if (engine::Toggle* t = m_VibrationToggle.Get())
-        t->OnValueChanged().Remove(this, &SettingsUI::OnVibrationChanged);
-    if (engine::Toggle* t = m_JapaneseToggle.Get())
-        t->OnValueChanged().Remove(this, &SettingsUI::OnJapaneseChanged);
-    if (engine::Toggle* t = m_EnglishToggle.Get())
-        t->OnValueChanged().Remove(this, &SettingsUI::OnEnglishChanged);
-    m_IsSubscribed = false;
+    if (m_IsSubscribed)
+        ListenAll(false);
 }
 
 void SettingsUI::Open() {

@@ -39,6 +39,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// Subscribes every handler to its button or switch (`on`), or leaves them all.
+    void ListenAll(bool on);
     /// The switches as the settings are now (without raising their change events).
     void ShowSettings();
     void OnSoundEffectChanged(bool on);
