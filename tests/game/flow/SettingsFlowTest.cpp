@@ -24,6 +24,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -45,7 +46,18 @@ private:
 
 class SettingsFlowTest : public FlowWorld {
 protected:
+    void SetUp() override {
+        FlowWorld::SetUp();
+        // A system that names no language, whatever this machine's: the default is Japanese.
+        for (const char* name : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"}) {
+            if (const char* value = std::getenv(name))
+                m_Locale.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+    }
     void TearDown() override {
+        for (const auto& [name, value] : m_Locale)
+            ::setenv(name.c_str(), value.c_str(), 1);
         engine::Vibration::SetVibrator(nullptr);
         engine::Vibration::SetEnabled(true);
         FlowWorld::TearDown();
@@ -59,6 +71,8 @@ protected:
         // The fade-in must be over: the cover swallows touches while the screen is not clear.
         App().Step(20);
     }
+
+    std::vector<std::pair<std::string, std::string>> m_Locale;
 
     static SettingsUI* Panel() { return engine::FindFirstObjectOfType<SettingsUI>(); }
     static float GroupDb(std::string_view group) {
