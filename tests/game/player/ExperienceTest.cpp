@@ -270,6 +270,41 @@ TEST_F(ForceExperienceTest, GrowthPerRivalPair) {
     }
 }
 
+TEST_F(ForceExperienceTest, EachPickupSaysWhetherItTookTheCharacterFurtherOrBack) {
+    struct Case {
+        const char* name;
+        ForceType startForce;  // set by a gate first (Nomal: none)
+        int startExp;          // then grown to this value
+        ForceType item;
+        int earn;
+        bool isGain;
+    };
+    const std::vector<Case> cases = {
+        {"Nomal, any item is a step towards a force", ForceType::Nomal, 0, ForceType::Dark, 1, true},
+        {"Nomal leaning Fire, a Dark item takes it back", ForceType::Nomal, 1, ForceType::Dark, 1, false},
+        {"Nomal leaning Fire, a big Dark item makes it Dark", ForceType::Nomal, 1, ForceType::Dark, 4, true},
+        {"Fire, its own side's item", ForceType::Fire, 6, ForceType::Fairy, 2, true},
+        {"Fire, the other side's item", ForceType::Fire, 6, ForceType::Poison, 2, false},
+        {"Fire, out of its force", ForceType::Fire, 6, ForceType::Dark, 5, false},
+        {"Dark, its own side's item", ForceType::Dark, 6, ForceType::Monster, 2, true},
+        {"Robot, items change nothing", ForceType::Robot, 6, ForceType::Dark, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForceExperiencePoint& exp = NewExp();
+        if (c.startForce != ForceType::Nomal)
+            exp.Evolution(c.startForce);  // experience 6
+        else if (c.startExp > 0)
+            exp.Grow(ForceType::Fire, c.startExp);
+        ASSERT_EQ(exp.Exp(), c.startForce != ForceType::Nomal ? 6 : c.startExp);
+        std::vector<std::pair<ForceType, bool>> heard;
+        exp.OnGrowAction.Add([&](ForceType item, bool isGain) { heard.emplace_back(item, isGain); });
+        exp.Grow(c.item, c.earn);
+        EXPECT_THAT(heard, ElementsAre(std::pair(c.item, c.isGain)));
+        engine::Destroy(exp.GetSceneObject());
+    }
+}
+
 TEST_F(ForceExperienceTest, ALossCutShortByTheBoundComesBackAsAGainInTheGivenForce) {
     ForceExperiencePoint& exp = NewExp();
     exp.Grow(ForceType::Fire, 2);  // Nomal at 2
