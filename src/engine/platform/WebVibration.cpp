@@ -1,5 +1,5 @@
-// Vibration in the browser: navigator.vibrate where the browser has it (most phone browsers;
-// not Safari, not desktops). Installed before main, as the browser's save hook is. Compiled only
+// Vibration in the browser: navigator.vibrate where the browser has it on a touch screen (most
+// phone browsers; not Safari, not desktops). Installed before main, as the browser's save hook is. Compiled only
 // under Emscripten; desktop builds keep the engine's default of no vibrator.
 #ifdef __EMSCRIPTEN__
 
@@ -11,8 +11,12 @@
 
 namespace {
 
+// Desktop browsers have the call too, with nothing to vibrate: a touch screen is the sign of a
+// device that can, so a laptop is not offered a switch that does nothing.
 EM_JS(int, forcerun_web_can_vibrate, (), {
-    return typeof navigator !== "undefined" && typeof navigator.vibrate === "function" ? 1 : 0;
+    if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function")
+        return 0;
+    return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
 });
 
 // A page without user activation refuses silently, which is what we want.
