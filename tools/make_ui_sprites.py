@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the game's screens: the FORCE RUN title, the start and next buttons (without
-words: their labels are texts of the language files, drawn over them), the WIN and LOSE banners,
-the status display's level badge, gauge and force names, the settings' gear, switch and close
-icons, and writes their
-sprite assets (assets/textures/ui/*.png, assets/sprites/ui/*.json), the force-name list and the
-gauge colours (assets/params/StatusForceNames.json, StatusForceColors.json).
+"""Draws the pictures of the game's screens: the FORCE RUN title, the start and next buttons and
+the win and lose banners (without words: their words are texts of the language files, drawn
+over them), the status display's level badge, gauge and force names, the settings' gear, switch
+and close icons, and writes their sprite assets (assets/textures/ui/*.png,
+assets/sprites/ui/*.json), the force-name list and the gauge colours
+(assets/params/StatusForceNames.json, StatusForceColors.json).
 
 Letters are thick strokes along polylines with round ends, measured as a distance field, so an
 outline, a drop shadow and a gradient fill come from one pass. Standard library only.
@@ -323,11 +323,13 @@ def close_icon():
     return pic
 
 
-def banner(text, top, bottom, outline, ray_colour):
+def banner(top, bottom, border, ray_colour):
+    """The plate behind the outcome's words (a text of the language files): a ribbon with a
+    border, and a sun-burst behind it for a win."""
     pic = Picture(1024, 420)
     if ray_colour:
         rays(pic, 512, 210, 16, ray_colour, 0.55, 0.12, (520, 260))
-    letters(pic, text, 210, 30, 13, top, bottom, outline, slant=0.12, gap=26, shadow=(10, -12), centre=(512, 210))
+    rounded_box(pic, 150, 110, 874, 310, 90, top, bottom, border=border, border_w=9, shadow=14)
     return pic
 
 
@@ -376,9 +378,9 @@ def main():
     write_sprite("SwitchOn", switch(True))
     write_sprite("SwitchOff", switch(False))
     write_sprite("Close", close_icon())
-    write_sprite("ResultWin", banner("WIN!", rgb(255, 250, 160), rgb(255, 150, 20), rgb(110, 30, 10),
+    write_sprite("ResultWin", banner(rgb(255, 196, 60), rgb(240, 110, 20), rgb(255, 246, 210),
                                      rgb(255, 236, 140)))
-    write_sprite("ResultLose", banner("LOSE", rgb(200, 214, 240), rgb(80, 96, 150), rgb(20, 24, 50), None))
+    write_sprite("ResultLose", banner(rgb(120, 136, 190), rgb(56, 66, 112), rgb(210, 218, 240), None))
     write_sprite("LevelBadge", badge())
     write_sprite("GaugeBack", gauge(False))
     write_sprite("GaugeFill", gauge(True))

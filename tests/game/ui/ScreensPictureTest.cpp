@@ -15,6 +15,8 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/text/Language.h"
+#include "engine/ui/text/Text.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/MainGameUI.h"
@@ -150,6 +152,10 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
                                  "SafeArea/ResultUI/NextButton/Label"})
             ExpectInsideSafeArea(path);
         EXPECT_FALSE(IsSky(PixelAtCentreOf(result->NextButton()->GetSceneObject())));
+        // The outcome in words of the language in use, over a wordless picture.
+        const engine::SceneObject* words = result->GetSceneObject().FindChild("Banner")->FindChild("Words");
+        EXPECT_EQ(words->GetComponent<engine::Text>()->GetText(), engine::Language::Get(win ? "result.win" : "result.lose"));
+        EXPECT_EQ(words->GetComponent<engine::Text>()->GetText(), win ? "かち！" : "まけ…");
         Picture(win ? "result-win" : "result-lose");
         Tap(1, CentreOnScreen(result->NextButton()->GetSceneObject()));
         ASSERT_TRUE(result->IsEnd());
