@@ -1,7 +1,5 @@
 #include "game/boss/Boss.h"
 
-#include "game/feedback/GameFeedback.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -229,9 +227,7 @@ int Boss::WinState() {
 int Boss::LoseState() {
     if (m_StateManager.IsChangedState()) {
         SetMotion(PlayerAnimator::State::Fall, kMotionDuration);
-        // The character that beat it hears it go down.
-        if (GameFeedback* feedback = GameFeedback::Of(m_TargetTransform.Get()))
-            feedback->OnBossFall(GetTransform().Position());
+        OnFallAction.Invoke(GetTransform().Position());
         m_ElpasedTime = 0.0f;
         return static_cast<int>(State::Lose);
     }

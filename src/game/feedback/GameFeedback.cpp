@@ -4,9 +4,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vibration.h"
+#include "engine/core/World.h"
+#include "game/boss/Boss.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
 #include "services/AudioManager.h"
+
+#include <optional>
 
 ENGINE_REGISTER_COMPONENT_AS(forcerun::GameFeedback, "GameFeedback")
 
@@ -67,6 +71,7 @@ void GameFeedback::Subscribe(bool isLastTry) {
     exp->OnGrowAction.Add(this, &GameFeedback::OnGrow);
     exp->OnChangedLevelAction.Add(this, &GameFeedback::OnChangedForceLevel);
     player->OnPassGateAction.Add(this, &GameFeedback::OnPassGate);
+    player->OnFightHitAction.Add(this, &GameFeedback::OnFightHit);
 }
 
 void GameFeedback::Unsubscribe() {
@@ -74,8 +79,13 @@ void GameFeedback::Unsubscribe() {
         exp->OnGrowAction.Remove(this, &GameFeedback::OnGrow);
         exp->OnChangedLevelAction.Remove(this, &GameFeedback::OnChangedForceLevel);
     }
-    if (Player* player = m_Player.Get())
+    if (Player* player = m_Player.Get()) {
         player->OnPassGateAction.Remove(this, &GameFeedback::OnPassGate);
+        player->OnFightHitAction.Remove(this, &GameFeedback::OnFightHit);
+    }
+    if (Boss* boss = m_Boss.Get())
+        boss->OnFallAction.Remove(this, &GameFeedback::OnBossFall);
+    m_Boss.Reset(nullptr);
     m_Exp.Reset(nullptr);
     m_Player.Reset(nullptr);
 }
@@ -85,6 +95,12 @@ void GameFeedback::OnRunStart() {
         audio->PlaySE(SE::Start);
         audio->PlayMusic(MusicParam::MusicType::Play);
     }
+    if (!m_Boss) {
+        if (Boss* boss = engine::FindFirstObjectOfType<Boss>()) {
+            boss->OnFallAction.Add(this, &GameFeedback::OnBossFall);
+            m_Boss.Reset(boss);
+        }
+    }
     // A new stage starts from what the character is now (its Init ran before the run).
     if (const ForceExperiencePoint* exp = m_Exp.Get()) {
         m_LastForce = exp->ForceType();
@@ -92,12 +108,12 @@ void GameFeedback::OnRunStart() {
     }
 }
 
-void GameFeedback::OnFightHit(std::optional<engine::Vec3> position) {
+void GameFeedback::OnFightHit(engine::Vec3 position) {
     Play(SE::BossHit, position);
     engine::Vibration::Vibrate(m_HitVibration);
 }
 
-void GameFeedback::OnBossFall(std::optional<engine::Vec3> position) {
+void GameFeedback::OnBossFall(engine::Vec3 position) {
     Play(SE::BossFall, position);
 }
 

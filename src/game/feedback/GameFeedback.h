@@ -1,8 +1,8 @@
 #pragma once
 // What the player hears and feels of the run: the sound and the short vibration of each event
 // of the game's own rules. It sits on the character's object and listens to the character's
-// events (pickups, gates, changes of level and force); the main flow and the goal fight tell it
-// of the run's start, the fight's hits, the boss's fall and the result. It decides nothing of the
+// events (pickups, gates, changes of level and force, the fight's blows) and to the boss's fall;
+// the main flow tells it of the run's start and the result. It decides nothing of the
 // game: it only turns what happened into sound (AudioManager) and vibration (engine::Vibration).
 
 #include "engine/core/Component.h"
@@ -10,10 +10,10 @@
 #include "engine/core/Ref.h"
 #include "game/GameDefine.h"
 
-#include <optional>
 
 namespace forcerun {
 
+class Boss;
 class ForceExperiencePoint;
 class Player;
 
@@ -25,9 +25,9 @@ public:
     /// The ready screen has gone and the run begins: the start sound and the run's music.
     void OnRunStart();
     /// A blow lands in the goal fight, at `position`.
-    void OnFightHit(std::optional<engine::Vec3> position = std::nullopt);
-    /// The boss goes down.
-    void OnBossFall(std::optional<engine::Vec3> position = std::nullopt);
+    void OnFightHit(engine::Vec3 position);
+    /// The boss goes down, at `position`.
+    void OnBossFall(engine::Vec3 position);
     /// The result screen opens: its music, and a longer vibration for a win.
     void OnResult(bool isWin);
 
@@ -56,6 +56,8 @@ private:
 
     engine::Ref<Player> m_Player;
     engine::Ref<ForceExperiencePoint> m_Exp;
+    // The boss of the stage, listened to from the run's start (it is made after the character).
+    engine::Ref<Boss> m_Boss;
     // What the last report said, to tell a level up from a level down from a change of force.
     GameDefine::ForceType m_LastForce = GameDefine::ForceType::Nomal;
     int m_LastLevel = 1;

@@ -82,6 +82,8 @@ public:
     engine::Event<> OnPassGateAction;
     /// A gate reports that the character passed it.
     void OnPassGate() { OnPassGateAction.Invoke(); }
+    /// Raised when a blow of the goal fight lands, with where.
+    engine::Event<engine::Vec3> OnFightHitAction;
 
     bool IsPassingGimmick() const { return m_IsPassingGimmick; }
     void SetIsPassingGimmick(bool isPassing) { m_IsPassingGimmick = isPassing; }

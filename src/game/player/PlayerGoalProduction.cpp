@@ -1,7 +1,5 @@
 #include "game/player/PlayerGoalProduction.h"
 
-#include "game/feedback/GameFeedback.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -167,8 +165,8 @@ void PlayerGoalProduction::PlayAttackEffect() {
     const bool shot = exp != nullptr && exp->ForceType() == ForceType::Robot && exp->Level() >= kShotLevel;
     const engine::Transform& self = GetTransform();
     const engine::Vec3 position = self.Position() + self.Forward() * kEffectForward + self.Up() * kEffectUp;
-    if (GameFeedback* feedback = GameFeedback::Of(player != nullptr ? &player->GetSceneObject() : nullptr))
-        feedback->OnFightHit(position);
+    if (Player* hitter = m_Player.Get())
+        hitter->OnFightHitAction.Invoke(position);
     EffectManager* effects = EffectManager::Instance();
     if (effects == nullptr)
         return;
