@@ -9,6 +9,11 @@
 //   PlaySE/Source          a sound without a place, on the manager's source
 //   PlaySE/Point           a sound at a world point (a temporary object and source)
 //   PlaySE/Dropped         a request at its type's limit
+//   Mixer/Frame/<n>        one headless frame of an empty world with the run's music looping and n
+//                          shipped sounds kept sounding (each type played again once it ended),
+//                          on the silent device, which mixes the frame's 1/60 s as it goes: the
+//                          manager's slots and ducking, the sources' sync and the mix. /0 is the
+//                          same frame with nothing sounding; the difference is the sound's cost.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
@@ -17,6 +22,7 @@
 #include "engine/core/World.h"
 #include "services/AudioManager.h"
 #include "services/EffectManager.h"
+#include "services/MusicParam.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,6 +166,32 @@ void PlaySE(benchmark::State& state) {
 BENCHMARK(PlaySE)->Name("PlaySE/Source")->Arg(0)->UseManualTime();
 BENCHMARK(PlaySE)->Name("PlaySE/Point")->Arg(1)->UseManualTime();
 BENCHMARK(PlaySE)->Name("PlaySE/Dropped")->Arg(2)->UseManualTime();
+
+void MixerFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    ShippedWorld world;
+    auto* audio = engine::SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
+    audio->SetSEParam(engine::Assets::Load<SEParam>("params/SEParam"));
+    audio->SetMusicParam(engine::Assets::Load<forcerun::MusicParam>("params/MusicParam"));
+    // Ten types of the game's own sounds, one of each at a time (their limits hold the burst).
+    const std::vector<SEParam::SEType> burst = {
+        SEParam::SEType::Attack,   SEParam::SEType::Break,     SEParam::SEType::PickupGood,
+        SEParam::SEType::PickupBad, SEParam::SEType::LevelUp,  SEParam::SEType::LevelDown,
+        SEParam::SEType::BossHit,  SEParam::SEType::BossFall,  SEParam::SEType::Button,
+        SEParam::SEType::Start};
+    if (count > 0)
+        audio->PlayMusic(forcerun::MusicParam::MusicType::Play);
+    const engine::Vec3 at(1.0f, 0.0f, 5.0f);
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            const SEParam::SEType type = burst[static_cast<std::size_t>(i) % burst.size()];
+            if (audio->GetPlayingCount(type) == 0)
+                audio->PlaySE(type, i % 2 == 0 ? std::optional<engine::Vec3>() : std::optional<engine::Vec3>(at));
+        }
+        world.app->Step();
+    }
+}
+BENCHMARK(MixerFrame)->Name("Mixer/Frame")->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

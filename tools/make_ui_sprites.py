@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the game's screens: the FORCE RUN title, the START and NEXT buttons, the
-WIN and LOSE banners, the status display's level badge, gauge and force names, and writes their
-sprite assets (assets/textures/ui/*.png, assets/sprites/ui/*.json), the force-name list and the
-gauge colours (assets/params/StatusForceNames.json, StatusForceColors.json).
+"""Draws the pictures of the game's screens: the FORCE RUN title, the start and next buttons and
+the win and lose banners (without words: their words are texts of the language files, drawn
+over them), the status display's level badge, gauge and force names, the settings' gear, switch
+and close icons, and writes their sprite assets (assets/textures/ui/*.png,
+assets/sprites/ui/*.json), the force-name list and the gauge colours
+(assets/params/StatusForceNames.json, StatusForceColors.json).
 
 Letters are thick strokes along polylines with round ends, measured as a distance field, so an
 outline, a drop shadow and a gradient fill come from one pass. Standard library only.
@@ -259,19 +261,75 @@ def title():
     return pic
 
 
-def button(label, top, bottom, border):
+def button(top, bottom, border):
     pic = Picture(512, 176)
     rounded_box(pic, 14, 22, 498, 166, 60, top, bottom, border=border, border_w=7, shadow=12)
-    letters(pic, label, 56, 9, 5, rgb(255, 255, 255), rgb(235, 240, 255), rgb(30, 40, 70), slant=0.12, gap=8,
-            shadow=(3, -4), centre=(256, 96), shine=False)
     return pic
 
 
-def banner(text, top, bottom, outline, ray_colour):
+def gear():
+    """A white cog with eight teeth on a dark round plate: the settings button."""
+    pic = Picture(128, 128)
+    cx = cy = 64.0
+    for j in range(pic.h):
+        for i in range(pic.w):
+            dx, dy = i + 0.5 - cx, j + 0.5 - cy - 2
+            r = math.hypot(dx, dy)
+            # The plate, with a soft shadow under it.
+            shadow = math.hypot(dx, dy + 5)
+            pic.over(i, j, (0.0, 0.0, 0.0), 0.3 * cover(shadow, 58))
+            pic.over(i, j, mix(rgb(24, 28, 60), rgb(64, 72, 120), (j / pic.h)), cover(r, 56))
+            pic.over(i, j, rgb(255, 255, 255), cover(r, 56) - cover(r, 52))
+            # The cog: a ring with square-ish teeth, a hole in the middle.
+            a = math.atan2(dy, dx) * 8 / (2 * math.pi)
+            tooth = abs(a - round(a)) < 0.22
+            outer = 38.0 if tooth else 29.0
+            body = cover(r, outer) - cover(r, 12.0)
+            pic.over(i, j, rgb(255, 255, 255), max(0.0, body))
+    return pic
+
+
+def switch(on):
+    """A slide switch: green with the knob right when on, grey with it left when off."""
+    pic = Picture(200, 96)
+    if on:
+        rounded_box(pic, 4, 8, 196, 88, 40, rgb(110, 226, 120), rgb(34, 160, 80), border=rgb(255, 255, 255),
+                    border_w=4, shadow=4)
+    else:
+        rounded_box(pic, 4, 8, 196, 88, 40, rgb(120, 124, 150), rgb(70, 74, 100), border=rgb(220, 224, 236),
+                    border_w=4, shadow=4)
+    kx = 148.0 if on else 52.0
+    for j in range(pic.h):
+        for i in range(pic.w):
+            d = math.hypot(i + 0.5 - kx, j + 0.5 - 48.0)
+            pic.over(i, j, (0.0, 0.0, 0.0), 0.25 * cover(math.hypot(i + 0.5 - kx, j + 3.5 - 48.0), 32))
+            pic.over(i, j, mix(rgb(220, 224, 236), rgb(255, 255, 255), j / pic.h), cover(d, 30))
+    return pic
+
+
+def close_icon():
+    """A white cross on a dark round plate: closes a panel."""
+    pic = Picture(96, 96)
+    for j in range(pic.h):
+        for i in range(pic.w):
+            x, y = i + 0.5 - 48.0, j + 0.5 - 48.0
+            r = math.hypot(x, y)
+            pic.over(i, j, mix(rgb(24, 28, 60), rgb(64, 72, 120), j / pic.h), cover(r, 44))
+            pic.over(i, j, rgb(255, 255, 255), cover(r, 44) - cover(r, 40))
+            # Distance to the two diagonals, cut off at the arms' ends.
+            d = min(abs(x - y), abs(x + y)) / math.sqrt(2.0)
+            if max(abs(x), abs(y)) < 19.0:
+                pic.over(i, j, rgb(255, 255, 255), cover(d, 5.0))
+    return pic
+
+
+def banner(top, bottom, border, ray_colour):
+    """The plate behind the outcome's words (a text of the language files): a ribbon with a
+    border, and a sun-burst behind it for a win."""
     pic = Picture(1024, 420)
     if ray_colour:
         rays(pic, 512, 210, 16, ray_colour, 0.55, 0.12, (520, 260))
-    letters(pic, text, 210, 30, 13, top, bottom, outline, slant=0.12, gap=26, shadow=(10, -12), centre=(512, 210))
+    rounded_box(pic, 150, 110, 874, 310, 90, top, bottom, border=border, border_w=9, shadow=14)
     return pic
 
 
@@ -314,11 +372,15 @@ def write_sprite(name, pic, pixels_per_unit=100):
 
 def main():
     write_sprite("Title", title())
-    write_sprite("ButtonStart", button("START", rgb(255, 176, 40), rgb(240, 84, 24), rgb(255, 250, 230)))
-    write_sprite("ButtonNext", button("NEXT", rgb(90, 214, 120), rgb(24, 150, 96), rgb(240, 255, 240)))
-    write_sprite("ResultWin", banner("WIN!", rgb(255, 250, 160), rgb(255, 150, 20), rgb(110, 30, 10),
+    write_sprite("ButtonStart", button(rgb(255, 176, 40), rgb(240, 84, 24), rgb(255, 250, 230)))
+    write_sprite("ButtonNext", button(rgb(90, 214, 120), rgb(24, 150, 96), rgb(240, 255, 240)))
+    write_sprite("Gear", gear())
+    write_sprite("SwitchOn", switch(True))
+    write_sprite("SwitchOff", switch(False))
+    write_sprite("Close", close_icon())
+    write_sprite("ResultWin", banner(rgb(255, 196, 60), rgb(240, 110, 20), rgb(255, 246, 210),
                                      rgb(255, 236, 140)))
-    write_sprite("ResultLose", banner("LOSE", rgb(200, 214, 240), rgb(80, 96, 150), rgb(20, 24, 50), None))
+    write_sprite("ResultLose", banner(rgb(120, 136, 190), rgb(56, 66, 112), rgb(210, 218, 240), None))
     write_sprite("LevelBadge", badge())
     write_sprite("GaugeBack", gauge(False))
     write_sprite("GaugeFill", gauge(True))

@@ -134,10 +134,10 @@ void DebugOption::BuildEntries(DebugMenu& menu) {
         menu.AddFloatSlider(
             "Seconds to max speed", [param] { return param->MaxSpeedDuration(); },
             [param](float v) { param->SetMaxSpeedDuration(v); }, 0.0f, 5.0f);
-        // Pixels of drag a world unit sideways: fewer pixels steer more sharply.
+        // Drag (reference units, the screen 720 wide) a world unit sideways: less steers sharper.
         menu.AddFloatSlider(
-            "Steering px per unit", [param] { return param->MoveXSwipeDistance(); },
-            [param](float v) { param->SetMoveXSwipeDistance(v); }, 1.0f, 60.0f);
+            "Steering units per unit", [param] { return param->MoveXSwipeDistance(); },
+            [param](float v) { param->SetMoveXSwipeDistance(v); }, 1.0f, 120.0f);
     } else {
         engine::Log::Warning("DebugOption '{}' has no m_PlayerParam: the movement entries are left out",
                              GetSceneObject().Path());

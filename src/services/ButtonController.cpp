@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "services/AudioManager.h"
 #include "services/ButtonManager.h"
 
 #include <algorithm>
@@ -62,7 +63,10 @@ void ButtonController::OnPointerClick(engine::PointerEventData& data) {
     engine::Button::OnPointerClick(data);
     if (!IsButtonEnable() || !EndPress(data.pointerId))
         return;
-    FinishPress(m_OnPointerClickAction);
+    // The tap is heard only when it counts: the click that reaches the handlers.
+    if (FinishPress(m_OnPointerClickAction) && m_ClickSE != SEParam::SEType::None)
+        if (AudioManager* audio = AudioManager::Find())
+            audio->PlaySE(m_ClickSE);
 }
 
 void ButtonController::OnDisable() {
@@ -94,13 +98,14 @@ bool ButtonController::EndPress(int pointerId) {
     return true;
 }
 
-void ButtonController::FinishPress(engine::Event<>& action) {
+bool ButtonController::FinishPress(engine::Event<>& action) {
     if (!IsActive() || m_TouchCount > 0)
-        return;
+        return false;
     action.Invoke();
     // A handler may already have handed ownership on (or disabled this button).
     if (ButtonManager* manager = Manager(); manager != nullptr && manager->ActiveButton() == this)
         manager->SetActiveButton(nullptr);
+    return true;
 }
 
 void ButtonController::DropPresses(bool notify) {

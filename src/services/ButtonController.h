@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "services/SEParam.h"
 
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
         engine::Button::VisitFields(v);
         v("m_EnableInterface", m_EnableInterface);
         v("m_EnableButton", m_EnableButton);
+        v("m_ClickSE", m_ClickSE);
     }
 
 protected:
@@ -53,12 +55,15 @@ private:
     bool IsActive();
     /// Ends one press of `pointerId` (exit or click); false when that pointer held no press.
     bool EndPress(int pointerId);
-    /// Raises `action` and gives up ownership when this was the owner's last press.
-    void FinishPress(engine::Event<>& action);
+    /// Raises `action` and gives up ownership when this was the owner's last press; whether
+    /// `action` ran.
+    bool FinishPress(engine::Event<>& action);
     void DropPresses(bool notify);
 
     bool m_EnableInterface = true;
     bool m_EnableButton = true;
+    // The sound of a tap that counts; None: a silent button.
+    SEParam::SEType m_ClickSE = SEParam::SEType::Button;
     int m_TouchCount = 0;
     // The pointers whose presses m_TouchCount counts.
     std::vector<int> m_PressPointers;

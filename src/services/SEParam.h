@@ -24,12 +24,20 @@ public:
         Break = 4,
         Win = 5,
         Lose = 6,
+        PickupGood = 7,
+        PickupBad = 8,
+        LevelUp = 9,
+        LevelDown = 10,
+        BossHit = 11,
+        BossFall = 12,
+        Button = 13,
+        Start = 14,
     };
 
     struct SEData {
         SEData() = default;
-        SEData(std::shared_ptr<engine::AudioClip> clip, float volume, int maxPlayingCount)
-            : m_Clip(std::move(clip)), m_Volume(volume), m_MaxPlayingCount(maxPlayingCount) {}
+        SEData(std::shared_ptr<engine::AudioClip> clip, float volume, int maxPlayingCount, bool ducksMusic = false)
+            : m_Clip(std::move(clip)), m_Volume(volume), m_MaxPlayingCount(maxPlayingCount), m_DucksMusic(ducksMusic) {}
 
         /// The clip, read on first use (see LazyAsset); unset: the sound plays nothing.
         const engine::LazyAsset<engine::AudioClip>& Clip() const { return m_Clip; }
@@ -37,16 +45,20 @@ public:
         float Volume() const { return m_Volume; }
         /// Copies of this sound that may sound at once; a request beyond it is dropped.
         int MaxPlayingCount() const { return m_MaxPlayingCount; }
+        /// The music drops under this sound while it sounds (the win and lose stings).
+        bool DucksMusic() const { return m_DucksMusic; }
 
         void VisitFields(engine::FieldVisitor& v) {
             v("m_Clip", m_Clip);
             v("m_Volume", m_Volume);
             v("m_MaxPlayingCount", m_MaxPlayingCount);
+            v("m_DucksMusic", m_DucksMusic);
         }
 
         engine::LazyAsset<engine::AudioClip> m_Clip;
         float m_Volume = 1.0f;
         int m_MaxPlayingCount = 1;
+        bool m_DucksMusic = false;
     };
 
     const std::vector<SEData>& SoundEffects() const { return m_SoundEffects; }
@@ -69,7 +81,7 @@ private:
 template <>
 struct engine::EnumNames<forcerun::SEParam::SEType> {
     using E = forcerun::SEParam::SEType;
-    static constexpr std::array<EnumEntry<E>, 7> Entries{{
+    static constexpr std::array<EnumEntry<E>, 15> Entries{{
         {E::None, "None"},
         {E::Rebellion, "Rebellion"},
         {E::Correct, "Correct"},
@@ -77,5 +89,13 @@ struct engine::EnumNames<forcerun::SEParam::SEType> {
         {E::Break, "Break"},
         {E::Win, "Win"},
         {E::Lose, "Lose"},
+        {E::PickupGood, "PickupGood"},
+        {E::PickupBad, "PickupBad"},
+        {E::LevelUp, "LevelUp"},
+        {E::LevelDown, "LevelDown"},
+        {E::BossHit, "BossHit"},
+        {E::BossFall, "BossFall"},
+        {E::Button, "Button"},
+        {E::Start, "Start"},
     }};
 };

@@ -156,7 +156,7 @@ TEST_F(DebugOptionTest, TuningEntriesChangeTheRealValuesAndFollowThem) {
     DebugFloatSlider* timeScale = FindByLabel<DebugFloatSlider>(content, "Time scale");
     DebugFloatSlider* speed = FindByLabel<DebugFloatSlider>(content, "Move speed");
     DebugFloatSlider* accel = FindByLabel<DebugFloatSlider>(content, "Seconds to max speed");
-    DebugFloatSlider* steer = FindByLabel<DebugFloatSlider>(content, "Steering px per unit");
+    DebugFloatSlider* steer = FindByLabel<DebugFloatSlider>(content, "Steering units per unit");
     ASSERT_TRUE(timeScale && speed && accel && steer);
     // Built on the shipped values, which they leave as they are.
     EXPECT_EQ(speed->Label()->GetText(), "Move speed: 10");
@@ -182,7 +182,7 @@ TEST_F(DebugOptionTest, TuningEntriesChangeTheRealValuesAndFollowThem) {
     engine::Time::SetTimeScale(1.0f);
     param->SetMoveSpeed(10.0f);
     param->SetMaxSpeedDuration(1.0f);
-    param->SetMoveXSwipeDistance(10.0f);
+    param->SetMoveXSwipeDistance(56.0f);
 }
 
 TEST_F(DebugOptionTest, ShowFrameTimeShowsTheReadout) {

@@ -3,6 +3,7 @@
 #include "ServicesTestSupport.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
@@ -57,8 +58,8 @@ protected:
             SEParam::SEData(Clip(0.2f), 1.0f, 1),  // Correct
             SEParam::SEData(Clip(0.1f), 1.0f, 1),  // Attack
             SEParam::SEData(Clip(0.3f), 0.6f, 2),  // Break
-            SEParam::SEData(Clip(0.5f), 0.8f, 1),  // Win
-            SEParam::SEData(Clip(0.5f), 1.0f, 1),  // Lose
+            SEParam::SEData(Clip(0.5f), 0.8f, 1, true),  // Win: ducks the music
+            SEParam::SEData(Clip(0.5f), 1.0f, 1),        // Lose
         });
         m_Param = param;
         m_Manager->SetSEParam(param);
@@ -140,8 +141,8 @@ TEST_F(SoundTest, AFreedSlotServesAnyTypeAndAPausedGameStillFreesItsSlots) {
 
 TEST_F(SoundTest, BadRequestsPlayNothingAndOnlyATypeOutsideTheListOrABrokenClipIsLogged) {
     engine::LogCapture log;
-    m_Manager->PlaySE(static_cast<SE>(7));
-    EXPECT_THAT(log.Texts(LogLevel::Error), testing::ElementsAre("無効な番号です。SEType[7]"));
+    m_Manager->PlaySE(static_cast<SE>(99));
+    EXPECT_THAT(log.Texts(LogLevel::Error), testing::ElementsAre("無効な番号です。SEType[99]"));
     log.Clear();
 
     m_Manager->PlaySE(SE::None);  // entry 0 has no clip
@@ -168,6 +169,86 @@ TEST_F(SoundTest, BadRequestsPlayNothingAndOnlyATypeOutsideTheListOrABrokenClipI
 
     m_Manager->PlaySE(SE::Break);
     EXPECT_EQ(m_Manager->GetPlayingCount(SE::Break), 1) << "later requests still play";
+}
+
+class MusicTest : public SoundTest {
+protected:
+    MusicTest() {
+        auto music = std::make_shared<MusicParam>();
+        music->m_PlayLoop = engine::LazyAsset<engine::AudioClip>(Clip(1.0f));
+        music->m_ResultSting = engine::LazyAsset<engine::AudioClip>(Clip(0.5f));
+        music->m_Volume = 0.5f;
+        music->m_DuckDb = -12.0f;
+        music->m_DuckFade = 0.1f;  // 6 frames
+        m_Manager->SetMusicParam(music);
+    }
+    engine::AudioSource& Music() { return *m_Manager->GetMusicSource(); }
+};
+
+TEST_F(MusicTest, TheLoopRunsOnUntilTheResultPieceReplacesItAndAskingAgainDoesNotRestartIt) {
+    m_Manager->PlayMusic(MusicParam::MusicType::Play);
+    EXPECT_EQ(Music().OutputGroup(), AudioManager::kMusicGroup);
+    EXPECT_TRUE(Music().Loop());
+    Step(90);  // 1.5 s: past the 1 s clip's end
+    EXPECT_TRUE(Music().IsPlaying()) << "it loops";
+    const float at = Music().PlaybackTime();
+    m_Manager->PlayMusic(MusicParam::MusicType::Play);
+    EXPECT_NEAR(Music().PlaybackTime(), at, 1e-4f) << "not started again";
+
+    m_Manager->PlayMusic(MusicParam::MusicType::Result);
+    EXPECT_EQ(m_Manager->CurrentMusic(), MusicParam::MusicType::Result);
+    EXPECT_FALSE(Music().Loop());
+    Step(40);
+    EXPECT_FALSE(Music().IsPlaying()) << "the result piece plays once";
+    m_Manager->PlayMusic(MusicParam::MusicType::Play);
+    m_Manager->PlayMusic(MusicParam::MusicType::None);
+    EXPECT_FALSE(Music().IsPlaying());
+}
+
+TEST_F(MusicTest, AStingDucksTheMusicForItsLengthWithAFadeEachWayAndOtherSoundsDoNot) {
+    m_Manager->PlayMusic(MusicParam::MusicType::Play);
+    Step();
+    EXPECT_FLOAT_EQ(m_Manager->MusicVolume(), 0.5f);
+    m_Manager->PlaySE(SE::Lose);
+    Step(10);
+    EXPECT_FLOAT_EQ(m_Manager->MusicVolume(), 0.5f) << "Lose is not marked to duck here";
+
+    m_Manager->PlaySE(SE::Win);  // 0.5 s
+    EXPECT_TRUE(m_Manager->IsDucking());
+    Step(3);
+    const float halfway = m_Manager->MusicVolume();
+    EXPECT_LT(halfway, 0.5f);
+    EXPECT_GT(halfway, 0.5f * engine::AudioMixer::DbToGain(-12.0f)) << "a fade, not a jump";
+    Step(4);
+    EXPECT_FLOAT_EQ(m_Manager->MusicVolume(), 0.5f * engine::AudioMixer::DbToGain(-12.0f));
+    EXPECT_FLOAT_EQ(Music().Volume(), m_Manager->MusicVolume()) << "on the music's source";
+    Step(24);  // the sting has ended
+    EXPECT_FALSE(m_Manager->IsDucking());
+    EXPECT_LT(m_Manager->MusicVolume(), 0.5f) << "coming back up";
+    Step(7);
+    EXPECT_FLOAT_EQ(m_Manager->MusicVolume(), 0.5f);
+}
+
+TEST_F(MusicTest, EffectsAndMusicGoThroughTheirOwnMixerGroups) {
+    engine::AudioMixer& mixer = engine::AudioSystem::Current()->Mixer();
+    m_Manager->PlayMusic(MusicParam::MusicType::Play);
+    Step();
+    const float musicAlone = MixLevel();
+    ASSERT_GT(musicAlone, 0.0f);
+    mixer.SetGroupVolumeDb(AudioManager::kSoundEffectGroup, engine::AudioMixer::kSilenceDb);
+    m_Manager->PlaySE(SE::Lose);
+    m_Manager->PlaySE(SE::Break, Vec3(0.0f));
+    Step();
+    EXPECT_NEAR(MixLevel(), musicAlone, musicAlone * 0.01f) << "effects switched off, the music plays on";
+    mixer.SetGroupVolumeDb(AudioManager::kSoundEffectGroup, 0.0f);
+    mixer.SetGroupVolumeDb(AudioManager::kMusicGroup, engine::AudioMixer::kSilenceDb);
+    Step();
+    EXPECT_GT(MixLevel(), 0.0f) << "music switched off, the effects sound";
+    mixer.SetGroupVolumeDb(AudioManager::kSoundEffectGroup, engine::AudioMixer::kSilenceDb);
+    Step(2);  // sounding voices take the change at the frame's end
+    EXPECT_EQ(MixLevel(), 0.0f) << "both off: nothing else reaches the mix";
+    mixer.SetGroupVolumeDb(AudioManager::kSoundEffectGroup, 0.0f);
+    mixer.SetGroupVolumeDb(AudioManager::kMusicGroup, 0.0f);
 }
 
 }  // namespace

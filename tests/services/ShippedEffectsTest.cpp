@@ -16,9 +16,12 @@
 #include "engine/render/RenderTarget.h"
 #include "services/AudioManager.h"
 #include "services/EffectManager.h"
+#include "services/MusicParam.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,9 +86,9 @@ TEST_F(ShippedSoundsTest, EveryTypeHasAClipInTheGameFormatAndPlays) {
     manager->SetSEParam(engine::Assets::Load<SEParam>("params/SEParam"));
     ASSERT_NE(manager->GetSEParam(), nullptr);
     const auto& entries = manager->GetSEParam()->SoundEffects();
-    ASSERT_EQ(entries.size(), 7u);
+    ASSERT_EQ(entries.size(), engine::EnumNames<SE>::Entries.size()) << "an entry for every type";
     EXPECT_FALSE(entries[0].Clip().IsSet()) << "None sounds like nothing";
-    for (auto type = static_cast<int>(SE::Rebellion); type <= static_cast<int>(SE::Lose); ++type) {
+    for (auto type = static_cast<int>(SE::Rebellion); type <= static_cast<int>(SE::Start); ++type) {
         const auto seType = static_cast<SE>(type);
         SCOPED_TRACE(engine::EnumToString(seType));
         std::string error;
@@ -94,12 +97,49 @@ TEST_F(ShippedSoundsTest, EveryTypeHasAClipInTheGameFormatAndPlays) {
         EXPECT_EQ(clip->Frequency(), 44100);
         EXPECT_EQ(clip->Channels(), 1);
         EXPECT_EQ(clip->BitsPerSample(), 16);
-        EXPECT_GT(clip->Length(), 0.1f);
+        EXPECT_GT(clip->Length(), 0.05f) << "long enough to be heard";
         EXPECT_LT(clip->Length(), 2.0f) << "a sound effect, not a tune";
+        // The stings that close a stage take the music down; nothing else does.
+        EXPECT_EQ(entries[static_cast<std::size_t>(type)].DucksMusic(), seType == SE::Win || seType == SE::Lose);
         EXPECT_GE(entries[static_cast<std::size_t>(type)].MaxPlayingCount(), 1);
         manager->PlaySE(seType);
         EXPECT_EQ(manager->GetPlayingCount(seType), 1);
     }
+}
+
+TEST_F(ShippedSoundsTest, TheRunsMusicLoopsWithoutAClickAndTheResultPieceStartsAndEndsInSilence) {
+    const auto param = engine::Assets::Load<MusicParam>("params/MusicParam");
+    ASSERT_NE(param, nullptr);
+    std::string error;
+    const auto loop = param->PlayLoop().Get(&error);
+    ASSERT_NE(loop, nullptr) << error;
+    ASSERT_EQ(loop->Channels(), 1);
+    ASSERT_GT(loop->Length(), 4.0f) << "long enough not to nag";
+
+    // Across the seam (last sample, then the first again) the wave moves no more than it does
+    // between neighbours inside the clip: a jump there is the click of a badly cut loop.
+    const std::size_t frames = loop->SampleFrames();
+    float largestStep = 0.0f;
+    float loudest = 0.0f;
+    for (std::size_t i = 1; i < frames; ++i) {
+        largestStep = std::max(largestStep, std::abs(loop->Sample(i) - loop->Sample(i - 1)));
+        loudest = std::max(loudest, std::abs(loop->Sample(i)));
+    }
+    EXPECT_GT(loudest, 0.5f) << "the loop is music, not silence";
+    const float seam = std::abs(loop->Sample(0) - loop->Sample(frames - 1));
+    EXPECT_LE(seam, largestStep * 0.5f);
+    // Nor does the slope turn there: the step into the seam matches the steps beside it.
+    const float before = loop->Sample(frames - 1) - loop->Sample(frames - 2);
+    const float across = loop->Sample(0) - loop->Sample(frames - 1);
+    const float after = loop->Sample(1) - loop->Sample(0);
+    EXPECT_LE(std::abs(across - before), largestStep * 0.5f);
+    EXPECT_LE(std::abs(after - across), largestStep * 0.5f);
+
+    const auto sting = param->ResultSting().Get(&error);
+    ASSERT_NE(sting, nullptr) << error;
+    EXPECT_LT(sting->Length(), 6.0f) << "a sting, not a second tune";
+    EXPECT_LT(std::abs(sting->Sample(0)), 0.01f);
+    EXPECT_LT(std::abs(sting->Sample(sting->SampleFrames() - 1)), 0.01f);
 }
 
 }  // namespace

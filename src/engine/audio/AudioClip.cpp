@@ -192,4 +192,15 @@ void AudioClip::ReleaseBuffer() {
         m_BufferOwner->DeleteBuffer(*this);
 }
 
+float AudioClip::Sample(std::size_t frame, int channel) const {
+    if (frame >= m_Frames || channel < 0 || channel >= m_Channels)
+        return 0.0f;
+    const std::size_t index = frame * static_cast<std::size_t>(m_Channels) + static_cast<std::size_t>(channel);
+    if (m_BitsPerSample == 8)
+        return (static_cast<float>(m_Data[index]) - 128.0f) / 128.0f;
+    const auto low = static_cast<std::uint16_t>(m_Data[index * 2]);
+    const auto high = static_cast<std::uint16_t>(m_Data[index * 2 + 1]);
+    return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)))) / 32768.0f;
+}
+
 }  // namespace engine

@@ -47,6 +47,10 @@ public:
         return static_cast<float>(static_cast<double>(m_Frames) / static_cast<double>(m_Frequency));
     }
 
+    /// The sample of `channel` at `frame`, in [-1, 1]; 0 outside the clip. For checks of the clips
+    /// themselves (their ends, their level), not for mixing.
+    float Sample(std::size_t frame, int channel = 0) const;
+
     /// The clip's buffer on `system`'s device, made on first use; 0 when the device refuses it or
     /// the clip has no samples.
     ALuint BufferOn(AudioSystem& system);

@@ -223,7 +223,7 @@ void AudioSource::OnDestroy() {
 }
 
 SceneObject* AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position,
-                                          float volume) {
+                                          float volume, std::string outputGroup) {
     World* world = World::Current();
     AudioSystem* system = AudioSystem::Current();
     if (!clip || world == nullptr || system == nullptr)
@@ -233,6 +233,7 @@ SceneObject* AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip
     auto* source = object->AddComponent<AudioSource>();
     source->SetSpatial(true);
     source->SetVolume(volume);
+    source->SetOutputGroup(std::move(outputGroup));
     source->SetClip(clip);
     source->Play();
     // Without a device nothing sounds, and the object goes at the next frame's end.

@@ -62,11 +62,11 @@ public:
     /// One-shots of this source still sounding.
     int OneShotCount() const;
 
-    /// Plays `clip` once from `position` on a temporary object with a spatial source, which is
-    /// destroyed once the clip has ended. The object, or nullptr when nothing can play (no clip,
-    /// no running world).
+    /// Plays `clip` once from `position` on a temporary object with a spatial source (through the
+    /// mixer group `outputGroup`), which is destroyed once the clip has ended. The object, or
+    /// nullptr when nothing can play (no clip, no running world).
     static SceneObject* PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position,
-                                        float volume = 1.0f);
+                                        float volume = 1.0f, std::string outputGroup = {});
 
     void VisitFields(FieldVisitor& v) override;
 

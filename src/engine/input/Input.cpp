@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -50,6 +51,12 @@ bool Input::GetMouseButton() {
 bool Input::GetMouseButtonUp() {
     return Frame().mouse.buttonUp;
 }
+float Input::ReferenceUnitsPerPixel() {
+    // A screen not sized yet counts as the reference itself.
+    const int width = Screen::Width();
+    return width > 0 ? kReferenceWidth / static_cast<float>(width) : 1.0f;
+}
+
 Vec2 Input::MousePosition() {
     return Frame().mouse.position;
 }

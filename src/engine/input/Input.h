@@ -29,6 +29,17 @@ public:
 
     static const InputFrame& Frame();
 
+    /// The width every touch distance is measured against: the UI's reference width.
+    static constexpr float kReferenceWidth = 720.0f;
+    /// Reference units a drawable pixel is worth: the screen's width is always kReferenceWidth
+    /// units, on both axes alike (so directions stay as the finger drew them). Matched on the
+    /// width, not on the canvas's mix of width and height, so that a drag of a given share of
+    /// the screen's width means the same in portrait, in landscape and at any pixel density.
+    /// A 720-pixel-wide screen reads one unit a pixel.
+    static float ReferenceUnitsPerPixel();
+    /// `pixels` (a position or a distance) in reference units.
+    static Vec2 ToReferenceUnits(Vec2 pixels) { return pixels * ReferenceUnitsPerPixel(); }
+
     // Injection for tests, taken at the next frame (see InputSystem). Ignored, with a warning,
     // when no input system runs.
     static void InjectFingerDown(int finger, Vec2 position);

@@ -196,8 +196,13 @@ void AutoPlayer::UpdateTap() {
 void AutoPlayer::LiftSteeringFinger() {
     if (!m_IsSteering)
         return;
-    engine::Input::InjectFingerUp(kSteerFinger, m_SteerLanding + engine::Vec2(m_SteerPixels, 0.0f));
+    engine::Input::InjectFingerUp(kSteerFinger, SteerFingerPosition());
     m_IsSteering = false;
+}
+
+engine::Vec2 AutoPlayer::SteerFingerPosition() const {
+    // The drag is planned in the touch's reference units; the finger lands in pixels.
+    return m_SteerLanding + engine::Vec2(m_SteerUnits / engine::Input::ReferenceUnitsPerPixel(), 0.0f);
 }
 
 void AutoPlayer::UpdateSteering() {
@@ -233,7 +238,7 @@ void AutoPlayer::UpdateSteering() {
         m_OffsetAtLanding = off.x * right.x + off.z * right.z;
         engine::Input::InjectFingerDown(kSteerFinger, landing);
         m_SteerLanding = landing;
-        m_SteerPixels = 0.0f;
+        m_SteerUnits = 0.0f;
         m_IsSteering = true;
         return;
     }
@@ -242,13 +247,13 @@ void AutoPlayer::UpdateSteering() {
     const float dt = engine::Time::DeltaTime();
     const float ahead = mover->TravelDistance() + mover->CurrSpeed() * dt;
     const float aim = std::clamp(m_Plan->AimAt(ahead), -PlayerMover::kMoveXLimit, PlayerMover::kMoveXLimit);
-    const float offset = m_OffsetAtLanding + m_SteerPixels / swipe;
+    const float offset = m_OffsetAtLanding + m_SteerUnits / swipe;
     const float maxStep = Param().DragSpeed() * dt;
     const float step = std::clamp((aim - offset) * swipe, -maxStep, maxStep);
     if (step == 0.0f)
         return;
-    m_SteerPixels += step;
-    engine::Input::InjectFingerMove(kSteerFinger, m_SteerLanding + engine::Vec2(m_SteerPixels, 0.0f));
+    m_SteerUnits += step;
+    engine::Input::InjectFingerMove(kSteerFinger, SteerFingerPosition());
 }
 
 void AutoPlayer::OnUpdate() {

@@ -69,6 +69,8 @@ private:
     void UpdateTap();
     void UpdateSteering();
     void LiftSteeringFinger();
+    /// Where the steering finger is now, in pixels.
+    engine::Vec2 SteerFingerPosition() const;
     const AutoPlayParam& Param() const;
 
     std::shared_ptr<AutoPlayParam> m_AutoPlayParam;
@@ -93,9 +95,9 @@ private:
     bool m_IsSteering = false;
     bool m_IsRunDone = false;
     engine::Vec2 m_SteerLanding{0.0f};
-    // Pixels the steering finger has moved sideways since it landed, and the runner's offset
-    // then: what the steering makes of the drag.
-    float m_SteerPixels = 0.0f;
+    // Reference units the steering finger has moved sideways since it landed, and the runner's
+    // offset then: what the steering makes of the drag.
+    float m_SteerUnits = 0.0f;
     float m_OffsetAtLanding = 0.0f;
 };
 

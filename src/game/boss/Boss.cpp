@@ -227,6 +227,7 @@ int Boss::WinState() {
 int Boss::LoseState() {
     if (m_StateManager.IsChangedState()) {
         SetMotion(PlayerAnimator::State::Fall, kMotionDuration);
+        OnFallAction.Invoke(GetTransform().Position());
         m_ElpasedTime = 0.0f;
         return static_cast<int>(State::Lose);
     }

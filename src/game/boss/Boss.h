@@ -6,6 +6,8 @@
 // character's half.
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 #include "foundation/SingletonComponent.h"
@@ -69,6 +71,9 @@ public:
     void SetMotionParam(PlayerAnimator::FloatParam param, float value);
     /// Listener of the player's changes of force and level.
     void OnChangedPlayerLevel(GameDefine::ForceType forceType, int level);
+
+    /// Raised when the beaten boss starts to fall, with where it stands.
+    engine::Event<engine::Vec3> OnFallAction;
 
     bool IsWin() const { return m_IsWin; }
     GameDefine::ForceType ForceType() const { return m_ForceType; }

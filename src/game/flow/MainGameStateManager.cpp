@@ -10,6 +10,7 @@
 #include "game/boss/Boss.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/GoalViewChanger.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/player/Player.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/GamePlayUI.h"
@@ -176,8 +177,11 @@ int MainGameStateManager::ReadyState() {
 }
 
 int MainGameStateManager::PlayState() {
-    if (m_StateManager.IsChangedState())
+    if (m_StateManager.IsChangedState()) {
         SetGamePlayUIAlpha(1.0f);
+        if (GameFeedback* feedback = GameFeedback::Of(m_Player ? &m_Player->GetSceneObject() : nullptr))
+            feedback->OnRunStart();
+    }
 
     StatusUI* status = StatusOf(m_MainGameUI.Get());
     Player* player = m_Player.Get();
@@ -242,7 +246,10 @@ int MainGameStateManager::ResultState() {
         return Key(State::FadeOut);
     }
     if (m_StateManager.IsChangedState()) {
-        result->SetResult(m_Player && m_Player->IsWin());
+        const bool isWin = m_Player && m_Player->IsWin();
+        if (GameFeedback* feedback = GameFeedback::Of(m_Player ? &m_Player->GetSceneObject() : nullptr))
+            feedback->OnResult(isWin);
+        result->SetResult(isWin);
         result->StartUI();
     }
     result->ManagedUpdate();

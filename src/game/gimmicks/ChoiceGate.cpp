@@ -46,9 +46,11 @@ void ChoiceGate::OnUsedEffect() {
     // A used gate is the passed gimmick: its success reactions (the breakable panes of a gate
     // template's wall) hear of it here, with the character that ran through. Nothing else in the
     // game reports a gimmick's success, and a pane the character crashes through is what shatters.
-    if (player != nullptr)
+    if (player != nullptr) {
+        player->OnPassGate();
         for (IReactivableSuccess* success : GetSceneObject().GetComponentsInChildren<IReactivableSuccess>())
             success->OnSuccess(*player);
+    }
 }
 
 void ChoiceGate::PlaySuccessEffects() {

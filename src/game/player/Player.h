@@ -78,6 +78,12 @@ public:
 
     /// Raised once, when the goal is entered.
     engine::Event<> OnGoalAction;
+    /// Raised when a gate the character ran through was used (its force applied).
+    engine::Event<> OnPassGateAction;
+    /// A gate reports that the character passed it.
+    void OnPassGate() { OnPassGateAction.Invoke(); }
+    /// Raised when a blow of the goal fight lands, with where.
+    engine::Event<engine::Vec3> OnFightHitAction;
 
     bool IsPassingGimmick() const { return m_IsPassingGimmick; }
     void SetIsPassingGimmick(bool isPassing) { m_IsPassingGimmick = isPassing; }

@@ -163,11 +163,13 @@ void PlayerGoalProduction::PlayAttackEffect() {
     const Player* player = m_Player.Get();
     const ForceExperiencePoint* exp = player != nullptr ? player->Exp() : nullptr;
     const bool shot = exp != nullptr && exp->ForceType() == ForceType::Robot && exp->Level() >= kShotLevel;
+    const engine::Transform& self = GetTransform();
+    const engine::Vec3 position = self.Position() + self.Forward() * kEffectForward + self.Up() * kEffectUp;
+    if (Player* hitter = m_Player.Get())
+        hitter->OnFightHitAction.Invoke(position);
     EffectManager* effects = EffectManager::Instance();
     if (effects == nullptr)
         return;
-    const engine::Transform& self = GetTransform();
-    const engine::Vec3 position = self.Position() + self.Forward() * kEffectForward + self.Up() * kEffectUp;
     effects->PlayEffect(shot ? EffectParam::EffectType::AttackShot : EffectParam::EffectType::AttackSmash,
                         position, &effects->GetSceneObject());
 }

@@ -101,7 +101,7 @@ void TouchController::ResetParam() {
 void TouchController::UpdateTouchStartPosition() {
     const Touch* touch = FirstTouch();
     if (touch != nullptr && IsUsablePosition(touch->position))
-        m_TouchStartPosition = touch->position;
+        m_TouchStartPosition = engine::Input::ToReferenceUnits(touch->position);
 }
 
 void TouchController::UpdateTouch() {
@@ -132,7 +132,7 @@ void TouchController::TouchStart(const Touch& touch) {
     ResetParam();
     m_TouchFingerId = touch.fingerId;
     if (IsUsablePosition(touch.position)) {
-        StartAt(touch.position);
+        StartAt(engine::Input::ToReferenceUnits(touch.position));
     } else {
         // Nothing to measure from yet: the drag starts at the first usable position.
         m_IsWaitingStartPosition = true;
@@ -149,13 +149,13 @@ void TouchController::TouchContinues(const Touch& touch) {
     const bool usable = IsUsablePosition(touch.position);
     if (m_IsWaitingStartPosition) {
         if (usable)
-            StartAt(touch.position);
+            StartAt(engine::Input::ToReferenceUnits(touch.position));
         return;
     }
     m_TouchTime += engine::Time::DeltaTime();
     if (!usable)
         return;  // the drag holds its last readable state
-    m_TouchSwipePosition = touch.position;
+    m_TouchSwipePosition = engine::Input::ToReferenceUnits(touch.position);
     m_SwipeRange = Abs(m_TouchSwipePosition - m_TouchStartPosition);
     // Worked out afresh every frame: a finger that comes back near its start is a tap again.
     m_CurrTouchType =
@@ -173,7 +173,8 @@ void TouchController::TouchEnd(const Touch& touch) {
         return;
     }
     // A release reported somewhere unusable ends where the finger was last seen.
-    m_TouchEndPosition = IsUsablePosition(touch.position) ? touch.position : m_TouchSwipePosition;
+    m_TouchEndPosition =
+        IsUsablePosition(touch.position) ? engine::Input::ToReferenceUnits(touch.position) : m_TouchSwipePosition;
     const TouchParam& param = GetTouchParam();
     if (m_TouchTime > param.FlickMaxTime())
         return;

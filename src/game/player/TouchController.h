@@ -10,6 +10,10 @@
 // A finger that lands on UI that catches touches (a button, the open debug menu) belongs to the
 // UI: it is no touch here, for as long as it stays down, even once it slides off the UI, so a
 // press on a button never steers and leaving it never makes the steering jump.
+//
+// Positions, ranges and thresholds are in reference units (engine::Input::ToReferenceUnits: the
+// screen is 720 units wide), never in pixels, so a gesture is the same share of the screen on
+// every phone whatever its size or pixel density.
 
 #include "engine/core/Math.h"
 #include "engine/input/Touch.h"
@@ -41,7 +45,7 @@ public:
     /// Degrees in [0, 360): 0 up, 90 right, clockwise.
     float GetFlickAngle() const { return m_FlickAngle; }
     const engine::Vec2& GetFlickRange() const { return m_FlickRange; }
-    /// Current position minus start position of the touch in progress, in pixels.
+    /// Current position minus start position of the touch in progress, in reference units.
     const engine::Vec2& GetSwipeDirection() const { return m_SwipeDir; }
     const engine::Vec2& GetSwipeRange() const { return m_SwipeRange; }
     /// The last completed touch; readable for the rest of the frame it ended in.

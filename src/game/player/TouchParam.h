@@ -1,5 +1,6 @@
 #pragma once
-// Gesture thresholds of the touch controller (assets/params/TouchParam.json): pixels and seconds.
+// Gesture thresholds of the touch controller (assets/params/TouchParam.json): reference units (a
+// screen is 720 wide, see engine::Input::ToReferenceUnits) and seconds.
 
 #include "engine/core/Math.h"
 #include "engine/core/ParamAsset.h"

@@ -10,12 +10,12 @@ namespace forcerun {
 
 class AutoPlayParam : public engine::ParamAsset {
 public:
-    /// Fastest steady sideways drag, in pixels a second. 200 px/s is a calm steering drag on a
-    /// phone held upright: about a third of the 540 px screen width a second, well below the
-    /// 1000 px/s and more of a scrolling fling. With the shipped 10 px per world unit it moves the
-    /// runner 20 units a second, across the whole 8.5-unit road in under half a second.
+    /// Fastest steady sideways drag, in touch reference units a second (the screen is 720 wide).
+    /// 1120 a second is a brisk steering sweep, about one and a half screen widths a second, short
+    /// of a scrolling fling. With the shipped 56 units per world unit it moves the runner 20
+    /// units a second, across the whole 8.5-unit road in under half a second.
     float DragSpeed() const { return m_DragSpeed; }
-    void SetDragSpeed(float pixelsPerSecond) { m_DragSpeed = pixelsPerSecond; }
+    void SetDragSpeed(float unitsPerSecond) { m_DragSpeed = unitsPerSecond; }
     /// World units a plan keeps inside the edge of a stretch where it must (or must not) touch
     /// something: room for the frame the steering lags behind the finger.
     float AimMargin() const { return m_AimMargin; }
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    float m_DragSpeed = 200.0f;
+    float m_DragSpeed = 1120.0f;
     float m_AimMargin = 0.25f;
     float m_TapDelay = 0.5f;
     engine::LazyAsset<engine::Template> m_PlayerTemplate;

@@ -22,6 +22,8 @@ void ResultUI::VisitFields(engine::FieldVisitor& v) {
     v("m_CanvasGroup", m_CanvasGroup);
     v("m_Image", m_Image);
     v("m_ResultSprites", m_ResultSprites);
+    v("m_ResultTexts", m_ResultTexts);
+    v("m_ResultTextKeys", m_ResultTextKeys);
     v("m_Button", m_Button);
     v("m_UIEffectCamera", m_UIEffectCamera);
     v("m_ParticleCreatePoints", m_ParticleCreatePoints);
@@ -69,6 +71,10 @@ void ResultUI::Init() {
 void ResultUI::SetResult(bool isWin) {
     m_IsWin = isWin;
     const std::size_t index = isWin ? 0 : 1;
+    if (index < m_ResultTextKeys.size())
+        for (const engine::Ref<engine::Text>& text : m_ResultTexts)
+            if (engine::Text* t = text.Get())
+                t->SetTextKey(m_ResultTextKeys[index]);
     if (index >= m_ResultSprites.size() || !m_ResultSprites[index]) {
         engine::Log::Error("ResultUI '{}' has no m_ResultSprites[{}] for a {}", GetSceneObject().Path(), index,
                            isWin ? "win" : "loss");

@@ -14,10 +14,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "foundation/StateManager.h"
 #include "game/ui/ResultUIParam.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace forcerun {
@@ -93,6 +95,10 @@ private:
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
     engine::Ref<engine::Image> m_Image;
     std::vector<std::shared_ptr<engine::Sprite>> m_ResultSprites;
+    // The outcome's words over the picture, in the player's language: the texts that show them
+    // and the language keys, index 0 for a win and 1 for a loss, as the pictures.
+    std::vector<engine::Ref<engine::Text>> m_ResultTexts;
+    std::vector<std::string> m_ResultTextKeys;
     engine::Ref<ButtonController> m_Button;
     engine::Ref<engine::Camera> m_UIEffectCamera;
     std::vector<engine::Ref<engine::RectTransform>> m_ParticleCreatePoints;

@@ -95,6 +95,7 @@ void FlowWorld::Start(const std::string& scene, const fs::path& assets) {
     settings.initialScene = scene;
     settings.assetsRoot = assets;
     settings.seed = 1;
+    m_App.reset();  // a restart: the last run ends before the next begins
     m_App = std::make_unique<engine::Application>(settings);
     ASSERT_TRUE(m_App->Start());
 }
@@ -126,8 +127,12 @@ void FlowWorld::BootToReady() {
 
 void FlowWorld::Tap(ButtonController* button) {
     ASSERT_NE(button, nullptr);
-    auto* rect = button->GetSceneObject().GetComponent<engine::RectTransform>();
-    ASSERT_NE(rect, nullptr);
+    Tap(button->GetSceneObject());
+}
+
+void FlowWorld::Tap(const engine::SceneObject& object) {
+    auto* rect = object.GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr) << object.Path();
     const auto corners = rect->GetWorldCorners();
     const engine::Vec2 at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
     engine::Input::InjectFingerDown(7, at);

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class SceneObject;
+}
+
 namespace forcerun {
 class ButtonController;
 }
@@ -64,6 +68,8 @@ protected:
 
     /// A tap (down, then up a frame later) at the middle of `button` on the screen.
     void Tap(ButtonController* button);
+    /// The same at the middle of any UI object (a toggle, a row).
+    void Tap(const engine::SceneObject& object);
     void TapStart();
     void TapNext();
 

@@ -6,6 +6,7 @@
 #include "data/ExpTable.h"
 #include "engine/core/Log.h"
 #include "game/player/ForceExperiencePoint.h"
+#include "game/player/GrowthEffect.h"
 
 #include <gmock/gmock.h>
 
@@ -267,6 +268,44 @@ TEST_F(ForceExperienceTest, GrowthPerRivalPair) {
         EXPECT_EQ(m_Reports, c.reports);
         engine::Destroy(exp.GetSceneObject());
         Hold();
+    }
+}
+
+TEST_F(ForceExperienceTest, EachPickupSaysWhetherItTookTheCharacterFurtherOrBack) {
+    struct Case {
+        const char* name;
+        ForceType startForce;  // set by a gate first (Nomal: none)
+        int startExp;          // then grown to this value
+        ForceType item;
+        int earn;
+        bool isGain;
+    };
+    const std::vector<Case> cases = {
+        {"Nomal, any item is a step towards a force", ForceType::Nomal, 0, ForceType::Dark, 1, true},
+        {"Nomal leaning Fire, a Dark item takes it back", ForceType::Nomal, 1, ForceType::Dark, 1, false},
+        {"Nomal leaning Fire, a big Dark item makes it Dark", ForceType::Nomal, 1, ForceType::Dark, 4, true},
+        {"Fire, its own side's item", ForceType::Fire, 6, ForceType::Fairy, 2, true},
+        {"Fire, the other side's item", ForceType::Fire, 6, ForceType::Poison, 2, false},
+        {"Fire, out of its force", ForceType::Fire, 6, ForceType::Dark, 5, false},
+        {"Dark, its own side's item", ForceType::Dark, 6, ForceType::Monster, 2, true},
+        {"Robot, items change nothing", ForceType::Robot, 6, ForceType::Dark, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForceExperiencePoint& exp = NewExp();
+        if (c.startForce != ForceType::Nomal)
+            exp.Evolution(c.startForce);  // experience 6
+        else if (c.startExp > 0)
+            exp.Grow(ForceType::Fire, c.startExp);
+        ASSERT_EQ(exp.Exp(), c.startForce != ForceType::Nomal ? 6 : c.startExp);
+        // What the pickup's sound and the item's ring read: the one growth event, described.
+        std::vector<std::pair<GrowthCause, bool>> heard;
+        exp.OnGrownAction.Add([&](GrowthCause cause, const GrowthState& before, const GrowthState& after) {
+            heard.emplace_back(cause, DescribeGrowth(before, after).verdict != GrowthVerdict::Hurts);
+        });
+        exp.Grow(c.item, c.earn);
+        EXPECT_THAT(heard, ElementsAre(std::pair(GrowthCause::Item, c.isGain)));
+        engine::Destroy(exp.GetSceneObject());
     }
 }
 

@@ -43,7 +43,8 @@ protected:
 class PlayerMoverTest : public PlayerWorld {
 protected:
     /// A runner (mover on the root, rotater on its child "Body") on `pieces`, at rest.
-    PlayerMover& NewRunner(const std::vector<CourseCreateData>& pieces) {
+    /// `shippedSteering`: the shipped PlayerParam's steering instead of 10 units a world unit.
+    PlayerMover& NewRunner(const std::vector<CourseCreateData>& pieces, bool shippedSteering = false) {
         Touch();
         CourseCreator& creator = NewCreator();
         creator.Create(pieces);
@@ -51,7 +52,15 @@ protected:
         engine::SceneObject* root = engine::SceneObject::Create("Player");
         m_Mover = root->AddComponent<PlayerMover>();
         m_Rotater = engine::SceneObject::Create("Body", root)->AddComponent<PlayerRotater>();
-        m_Mover->SetPlayerParam(engine::Assets::Load<PlayerParam>("params/PlayerParam"));
+        if (shippedSteering) {
+            m_Mover->SetPlayerParam(engine::Assets::Load<PlayerParam>("params/PlayerParam"));
+        } else {
+            // 10 units of drag a world unit: the steps below are worked out in round numbers.
+            auto param = std::make_shared<PlayerParam>();
+            std::string error;
+            EXPECT_TRUE(param->LoadFromJson(nlohmann::json{{"m_MoveXSwipeDistance", 10}}, "test", &error)) << error;
+            m_Mover->SetPlayerParam(std::move(param));
+        }
         m_Mover->SetCourseData(creator.GetCourseData());
         m_Mover->Init(10.0f, 1.0f);
         m_Rotater->Init();
@@ -101,6 +110,48 @@ TEST_F(PlayerMoverTest, SpeedsUpToTheDesignerSpeedAndKeepsItWithoutAcceleration)
     EXPECT_EQ(mover.MaxSpeed(), 12.0f);
     EXPECT_EQ(mover.TravelDistance(), distance) << "Init keeps the distance";
     EXPECT_FALSE(mover.IsAcceleration()) << "and the flag";
+}
+
+TEST_F(PlayerMoverTest, TheSameShareOfTheScreenSteersTheSameOnEveryScreen) {
+    struct Screen {
+        int width, height;
+        float pixelsPerPoint;
+    };
+    const std::vector<Screen> screens = {{540, 960, 1.0f}, {720, 1280, 1.0f}, {1170, 2532, 3.0f}, {1280, 720, 1.0f}};
+    auto shipped = engine::Assets::Load<PlayerParam>("params/PlayerParam");
+    ASSERT_NE(shipped, nullptr);
+    // Edge to edge of the road, as a share of the screen's width: the feel the steering is tuned to.
+    const float crossing = 2.0f * PlayerMover::kMoveXLimit * shipped->MoveXSwipeDistance() / 720.0f;
+    EXPECT_GE(crossing, 0.60f);
+    EXPECT_LE(crossing, 0.75f);
+
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(fmt::format("{}x{} at {}x", screen.width, screen.height, screen.pixelsPerPoint));
+        engine::Screen::SetSize(screen.width, screen.height, screen.pixelsPerPoint);
+        const float w = static_cast<float>(screen.width);
+        const Vec2 landing(0.5f * w, 0.3f * static_cast<float>(screen.height));
+        PlayerMover& mover = NewRunner({{PartsType::Straight, 100.0f}}, true);
+        TouchController& touch = Touch();
+
+        // A wobble of 3 % of the width (22 units) is still a tap, however many pixels it is.
+        Frame([&] { engine::Input::InjectFingerDown(0, landing); });
+        Frame([&] { engine::Input::InjectFingerMove(0, landing + Vec2(0.03f * w, 0.02f * w)); });
+        EXPECT_EQ(touch.GetCurrTouchType(), TouchController::TouchType::Tap);
+        Frame([&] { engine::Input::InjectFingerUp(0, landing + Vec2(0.03f * w, 0.02f * w)); });
+        EXPECT_EQ(touch.GetTouchType(), TouchController::TouchType::Tap);
+        Frame();
+
+        // A fifth of the width to the left, over a few frames: 144 units, 144 / 56 world units.
+        const float start = mover.MoveX();
+        Frame([&] { engine::Input::InjectFingerDown(0, landing); });
+        for (int i = 1; i <= 4; ++i)
+            Frame([&] { engine::Input::InjectFingerMove(0, landing - Vec2(0.05f * w * i, 0.0f)); });
+        EXPECT_NEAR(mover.MoveX() - start, -0.2f * 720.0f / shipped->MoveXSwipeDistance(), 1e-3f);
+        Frame([&] { engine::Input::InjectFingerUp(0, landing - Vec2(0.2f * w, 0.0f)); });
+        Frame();
+        engine::Destroy(mover.GetSceneObject());
+        Hold();
+    }
 }
 
 TEST_F(PlayerMoverTest, TheFingerSteersRelativelyWithinTheRoad) {

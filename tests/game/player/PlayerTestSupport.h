@@ -5,6 +5,7 @@
 #include "../course/CourseTestSupport.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -45,7 +46,12 @@ inline std::filesystem::path WriteDragRecording(const std::string& name,
 
 class PlayerWorld : public CourseWorld {
 protected:
-    using CourseWorld::CourseWorld;
+    // On the reference screen a pixel is a touch unit, so gestures read as the thresholds say.
+    explicit PlayerWorld(engine::IFrameHost* host = nullptr)
+        : CourseWorld(host), m_ScreenBefore{engine::Screen::Width(), engine::Screen::Height()} {
+        engine::Screen::SetSize(720, 1280);
+    }
+    ~PlayerWorld() override { engine::Screen::SetSize(m_ScreenBefore[0], m_ScreenBefore[1]); }
 
     /// The controller with the shipped thresholds, on an object made before anything the test
     /// adds, so it updates first in every frame.
@@ -80,6 +86,7 @@ protected:
     }
 
 private:
+    int m_ScreenBefore[2];
     TouchController* m_Touch = nullptr;
 };
 

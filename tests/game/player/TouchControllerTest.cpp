@@ -228,7 +228,7 @@ TEST_F(TouchControllerTest, PositionsThatAreNotOnTheScreenAreSkipped) {
 
     // Samples off the screen or not a number hold the drag where it was.
     for (const Vec2 bad :
-         {Vec2(nan, 400), Vec2(200, std::numeric_limits<float>::infinity()), Vec2(600, 400), Vec2(200, -1)}) {
+         {Vec2(nan, 400), Vec2(200, std::numeric_limits<float>::infinity()), Vec2(800, 400), Vec2(200, -1)}) {
         MoveTo(bad);
         EXPECT_EQ(touch.GetSwipeDirection(), Vec2(20, 0)) << bad.x << ", " << bad.y;
         EXPECT_TRUE(touch.IsTouching());

@@ -27,15 +27,19 @@ using F = GameDefine::ForceType;
 
 class StageSolverTest : public CourseWorld {
 protected:
-    /// The shipped rules with a finger of `dragSpeed` pixels a second.
-    StageSolver Solver(float dragSpeed) {
+    /// The shipped rules with a finger that moves the runner `unitsPerSecond` world units a
+    /// second sideways (the drag speed is that times the shipped steering distance).
+    StageSolver Solver(float unitsPerSecond) {
+        auto player = engine::Assets::Load<PlayerParam>("params/PlayerParam");
+        EXPECT_NE(player, nullptr);
+        const float dragSpeed = unitsPerSecond * (player ? player->MoveXSwipeDistance() : 0.0f);
         auto autoPlay = std::make_shared<AutoPlayParam>();
         std::string error;
         EXPECT_TRUE(autoPlay->LoadFromJson(
             nlohmann::json{{"m_DragSpeed", dragSpeed}, {"m_AimMargin", 0.25}, {"m_PlayerTemplate", "templates/Player"}},
             "test AutoPlayParam", &error))
             << error;
-        return StageSolver(engine::Assets::Load<PlayerParam>("params/PlayerParam"),
+        return StageSolver(std::move(player),
                            engine::Assets::Load<GimmickParam>("params/GimmickParam"),
                            engine::Assets::Load<ObjectParam>("params/ObjectParam"),
                            engine::Assets::Load<CourseParam>("params/CourseParam"), std::move(autoPlay),
@@ -63,8 +67,8 @@ protected:
     // 19, level 4. That needs I1's Fire item and I3's, and I2 passed beside its Dark item (which
     // would take 2 away): to its right, 5.425 from -2.5 between 41.35 and 48.65 (0.73 s), or to
     // its left and then 5.425 across to I3 between 51.35 and 56.65 (0.53 s).
-    //   At 200 px/s (20 units/s) either is easy: best is Fire 19, level 4.
-    //   At 50 px/s (5 units/s, 3.65 in that time) it cannot be done, nor can I3 be reached from
+    //   At 20 units/s either is easy: best is Fire 19, level 4.
+    //   At 5 units/s (3.65 in that time) it cannot be done, nor can I3 be reached from
     //   I2's left side (5.425 in 0.53 s); one Fire item is the most, 8, and the gate makes 9 + 3:
     //   best is Fire 12, level 3.
     // The worst: the second gate is passed whatever happens, and no way leaves less than level 2
@@ -88,7 +92,7 @@ protected:
 };
 
 TEST_F(StageSolverTest, ASmallStageAsWorkedOutByHand) {
-    const StageSolver fast = Solver(200.0f);
+    const StageSolver fast = Solver(20.0f);
     const StageSolver::Result result = fast.Solve(SmallStage());
     ASSERT_EQ(result.choices.size(), 5u);  // two gates and three items, none overlapping
 
@@ -120,7 +124,7 @@ TEST_F(StageSolverTest, ASmallStageAsWorkedOutByHand) {
 }
 
 TEST_F(StageSolverTest, ASlowFingerCannotReachWhatAFastOneCan) {
-    const StageSolver slow = Solver(50.0f);
+    const StageSolver slow = Solver(5.0f);
     const StageSolver::Result result = slow.Solve(SmallStage());
     ASSERT_TRUE(result.best.isFound);
     EXPECT_EQ(result.best.level, 3);
@@ -135,7 +139,7 @@ TEST_F(StageSolverTest, ASlowFingerCannotReachWhatAFastOneCan) {
     ASSERT_NE(fireItem, nullptr);
     ASSERT_NE(rightOfDark, nullptr);
     EXPECT_FALSE(slow.IsReachable(fireItem->aim, i1.holdTo, i2, *rightOfDark));
-    EXPECT_TRUE(Solver(200.0f).IsReachable(fireItem->aim, i1.holdTo, i2, *rightOfDark));
+    EXPECT_TRUE(Solver(20.0f).IsReachable(fireItem->aim, i1.holdTo, i2, *rightOfDark));
     EXPECT_TRUE(slow.IsReachable(fireItem->aim, i1.holdTo, i2, *OptionTouching(i2, "", -1.0f)));
 
     // No plan of the slow finger makes a move it cannot: every step is reachable from the last.
@@ -150,7 +154,7 @@ TEST_F(StageSolverTest, ASlowFingerCannotReachWhatAFastOneCan) {
 }
 
 TEST_F(StageSolverTest, APlanIsAnAimAlongTheWholeRun) {
-    const StageSolver::Plan plan = Solver(200.0f).Solve(SmallStage()).best;
+    const StageSolver::Plan plan = Solver(20.0f).Solve(SmallStage()).best;
     ASSERT_EQ(plan.steps.size(), 5u);
     EXPECT_FLOAT_EQ(plan.AimAt(0.0f), 0.0f) << "the run starts in the middle";
     EXPECT_FLOAT_EQ(plan.AimAt(20.0f), plan.steps[0].aim);
@@ -162,7 +166,7 @@ TEST_F(StageSolverTest, APlanIsAnAimAlongTheWholeRun) {
 }
 
 TEST_F(StageSolverTest, APickedPlanTakesOnlyReachableOptions) {
-    const StageSolver slow = Solver(50.0f);
+    const StageSolver slow = Solver(5.0f);
     const auto choices = slow.Choices(SmallStage());
     // Always the last reachable option: whatever the picks, every step must be in reach.
     const StageSolver::Plan plan = slow.PickPlan(choices, [](int count) { return count - 1; });
@@ -203,7 +207,7 @@ TEST_F(StageSolverTest, TheShippedStagesCanBeWonAndLost) {
 TEST_F(StageSolverTest, AnItemPastACurvesEndIsMetAtTheEnd) {
     // Items 5 and 40 along the curve.
     const TimeTable::Data stage = StageRecord({{1, 3.0f}, {3, 1.0f}, {1, 6.0f}}, {}, {{3, 1, 9, 0.5f}, {3, 1, 9, 4.0f}});
-    const StageSolver::Laid laid = Solver(200.0f).Lay(stage);
+    const StageSolver::Laid laid = Solver(20.0f).Lay(stage);
     ASSERT_TRUE(laid.isLaid);
     ASSERT_EQ(laid.things.size(), 2u);
     const float curveStart = laid.pieceStarts.at(1);

@@ -15,6 +15,8 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/text/Language.h"
+#include "engine/ui/text/Text.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/ui/GamePlayUI.h"
 #include "game/ui/MainGameUI.h"
@@ -108,7 +110,8 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
     ready->StartUI();
     m_Flow->onUpdate = [ready] { ready->ManagedUpdate(); };
     Step(20);  // the screen fade has cleared
-    for (const char* path : {"SafeArea/ReadyUI/Title", "SafeArea/ReadyUI/CaptionBack", "SafeArea/ReadyUI/StartButton"})
+    for (const char* path : {"SafeArea/ReadyUI/Title", "SafeArea/ReadyUI/CaptionBack", "SafeArea/ReadyUI/StartButton",
+                             "SafeArea/ReadyUI/Settings/GearButton"})
         ExpectInsideSafeArea(path);
     EXPECT_FALSE(IsSky(PixelAtCentreOf(ready->StartButton()->GetSceneObject()))) << "the START button is drawn";
     Picture("ready");
@@ -146,9 +149,13 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
         Step(static_cast<int>(frames) + 4);
         ASSERT_TRUE(result->IsDisplayedButton());
         for (const char* path : {"SafeArea/ResultUI/Banner", "SafeArea/ResultUI/NextButton",
-                                 "SafeArea/ResultUI/NextButton/CaptionBack"})
+                                 "SafeArea/ResultUI/NextButton/Label"})
             ExpectInsideSafeArea(path);
         EXPECT_FALSE(IsSky(PixelAtCentreOf(result->NextButton()->GetSceneObject())));
+        // The outcome in words of the language in use, over a wordless picture.
+        const engine::SceneObject* words = result->GetSceneObject().FindChild("Banner")->FindChild("Words");
+        EXPECT_EQ(words->GetComponent<engine::Text>()->GetText(), engine::Language::Get(win ? "result.win" : "result.lose"));
+        EXPECT_EQ(words->GetComponent<engine::Text>()->GetText(), win ? "かち！" : "まけ…");
         Picture(win ? "result-win" : "result-lose");
         Tap(1, CentreOnScreen(result->NextButton()->GetSceneObject()));
         ASSERT_TRUE(result->IsEnd());

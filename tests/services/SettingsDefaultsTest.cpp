@@ -1,0 +1,88 @@
+// What the settings are before the player chose any: the language comes from the system's
+// preferred languages (as SDL reads them from the environment on Linux), the first the game has,
+// else Japanese; and a settings file's text is read whole or not at all.
+
+#include "services/SettingsData.h"
+#include "services/SettingsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace forcerun {
+namespace {
+
+/// Sets LANGUAGE and LANG for a scope, and puts back what was there.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment(const char* language, const char* lang) {
+        for (const char* name : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"}) {
+            const char* value = std::getenv(name);
+            m_Saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+            ::unsetenv(name);
+        }
+        if (language != nullptr)
+            ::setenv("LANGUAGE", language, 1);
+        if (lang != nullptr)
+            ::setenv("LANG", lang, 1);
+    }
+    ~LocaleEnvironment() {
+        for (const auto& [name, value] : m_Saved) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_Saved;
+};
+
+TEST(SettingsDefaultsTest, TheLanguageIsTheSystemsFirstThatTheGameHasElseJapanese) {
+    struct Case {
+        const char* language;  // LANGUAGE
+        const char* lang;      // LANG
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "en_US.UTF-8", "en"},
+        {nullptr, "ja_JP.UTF-8", "ja"},
+        {"fr:en", "fr_FR.UTF-8", "en"},  // French first, which the game lacks
+        {nullptr, "de_DE.UTF-8", "ja"},
+        {nullptr, "C.UTF-8", "ja"},      // a bare machine says nothing
+        {nullptr, nullptr, "ja"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "-") + " / " + (c.lang ? c.lang : "-"));
+        LocaleEnvironment environment(c.language, c.lang);
+        EXPECT_EQ(SettingsManager::DefaultLanguage(), c.expected);
+    }
+}
+
+TEST(SettingsDefaultsTest, AFileIsReadWholeOrGivesTheDefaults) {
+    SettingsData read;
+    std::string why;
+    ASSERT_TRUE(SettingsData::FromJson(R"({"m_IsMusicOn": false, "m_Language": "en", "m_Later": 3})", &read, &why))
+        << why;
+    EXPECT_FALSE(read.m_IsMusicOn);
+    EXPECT_TRUE(read.m_IsSoundEffectOn) << "a key left out keeps its default";
+    EXPECT_EQ(read.m_Language, "en");
+
+    EXPECT_FALSE(SettingsData::FromJson(R"({"m_IsMusicOn": false, "m_IsVibrationOn": 1})", &read, &why));
+    EXPECT_EQ(read, SettingsData()) << "nothing of a damaged file is kept";
+    EXPECT_NE(why.find("m_IsVibrationOn"), std::string::npos) << why;
+
+    // What is written reads back the same.
+    SettingsData chosen;
+    chosen.m_IsSoundEffectOn = false;
+    chosen.m_Language = "ja";
+    ASSERT_TRUE(SettingsData::FromJson(chosen.ToJson(), &read, &why)) << why;
+    EXPECT_EQ(read, chosen);
+}
+
+}  // namespace
+}  // namespace forcerun
