@@ -211,6 +211,7 @@ TEST_F(EffectPoolTest, ClearDestroysEveryPooledEffectWhereverItHangsAndPlayingGo
 struct BadRequest {
     Type type;
     std::string error;  // the whole line, or its start when it ends in ": "
+    std::size_t lines = 2;  // for two requests
 };
 
 TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillWork) {
@@ -218,7 +219,9 @@ TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillW
         {Type::AttackSmash, "エフェクト[AttackSmash]が登録されていません。"},
         {static_cast<Type>(42), "エフェクト[42]が登録されていません。"},
         {Type::MonsterPowerUp, "エフェクト[MonsterPowerUp]のテンプレートが設定されていません。"},
-        {Type::RobotItemCollect, "エフェクト[RobotItemCollect]のテンプレート[templates/effects/Missing]を読み込めません: "},
+        // A file that does not load is tried at every request, and said once while it fails.
+        {Type::RobotItemCollect, "エフェクト[RobotItemCollect]のテンプレート[templates/effects/Missing]を読み込めません: ",
+         1},
     };
     for (const BadRequest& bad : cases) {
         SCOPED_TRACE(bad.error);
@@ -228,7 +231,7 @@ TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillW
         for (int attempt = 0; attempt < 2; ++attempt)
             EXPECT_EQ(m_Manager->PlayEffect(bad.type, Vec3(0.0f), m_Holder), nullptr);
         const auto errors = log.Texts(LogLevel::Error);
-        ASSERT_EQ(errors.size(), 2u) << "one line per request";
+        ASSERT_EQ(errors.size(), bad.lines);
         if (bad.error.ends_with(": ")) {
             EXPECT_THAT(errors[0], testing::StartsWith(bad.error));
             EXPECT_THAT(errors[0], testing::HasSubstr("Missing")) << "the reason names the file";

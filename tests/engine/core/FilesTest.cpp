@@ -1,5 +1,6 @@
 #include "engine/core/Files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -307,6 +309,33 @@ TEST_F(FilesTest, KilledWritersLeaveOneWholeVersion) {
     EXPECT_GE(kills, 100);
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+TEST_F(FilesTest, KeptAsideCopiesTakeTheFirstFreeNameThenReplaceTheOldest) {
+    const fs::path target = m_Dir / "settings.json";
+    const auto keep = [&](const std::string& bytes) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+        std::string error;
+        const auto kept = Files::KeepAside(target, &error);
+        EXPECT_TRUE(kept.has_value()) << error;
+        EXPECT_EQ(Files::ReadAllText(target), bytes) << "the file itself is left as it was";
+        return kept.value_or(fs::path()).filename().string();
+    };
+    EXPECT_EQ(keep("one"), "settings.json.damaged");
+    EXPECT_EQ(keep("two"), "settings.json.damaged.2");
+    EXPECT_EQ(keep("three"), "settings.json.damaged.3");
+    // The second copy is made the oldest: it gives way to the fourth.
+    const auto now = fs::last_write_time(m_Dir / "settings.json.damaged");
+    fs::last_write_time(m_Dir / "settings.json.damaged.2", now - std::chrono::hours(1));
+    EXPECT_EQ(keep("four"), "settings.json.damaged.2");
+    EXPECT_EQ(Files::ReadAllText(m_Dir / "settings.json.damaged"), "one");
+    EXPECT_EQ(Files::ReadAllText(m_Dir / "settings.json.damaged.2"), "four");
+    EXPECT_EQ(Files::ReadAllText(m_Dir / "settings.json.damaged.3"), "three");
+    EXPECT_EQ(Entries(m_Dir).size(), 4u) << "three copies at most, and no temporaries";
+
+    std::string error;
+    EXPECT_FALSE(Files::KeepAside(m_Dir / "missing.json", &error));
+    EXPECT_THAT(error, ::testing::HasSubstr("missing.json"));
 }
 
 TEST_F(FilesTest, DataPathComesFromOverrideThenEnvironmentThenSdl) {
