@@ -45,6 +45,8 @@ Application::Application(AppSettings settings) : m_Settings(std::move(settings))
     if (g_Current != nullptr)
         Log::Warning("a second Application replaces the current one");
     g_Current = this;
+    // Causes another run left counting belong to it, not to this one.
+    Log::FlushRepeats();
     Log::SetLevel(m_Settings.logLevel);
     if (m_Settings.assetsRoot.empty())
         m_Settings.assetsRoot = DefaultAssetsRoot();

@@ -104,8 +104,10 @@ std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info&
     }
     std::string error;
     auto asset = world->Assets().Load(resourcePath, type, loader, &error);
+    // A failure is not cached (a fixed file loads on the next try), so everyone who asks for a
+    // broken file, every text for a font, finds it again: said once, with a count later.
     if (!asset)
-        Log::Error(error);
+        Log::Repeating(LogLevel::Error, error);
     return asset;
 }
 }  // namespace Assets
