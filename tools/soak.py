@@ -25,6 +25,7 @@ command line.
 import argparse
 import json
 import os
+import random
 import re
 import selectors
 import shutil
@@ -64,6 +65,8 @@ def soak(args):
     data_dir = args.data_dir or tempfile.mkdtemp(prefix="forcerun-soak-")
     command = [args.exe, "--headless", f"--autoplay={args.policy}", "--frames", "2147483647",
                "--fixed-dt", args.fixed_dt, "--data-dir", data_dir, "--log-level", "info"]
+    if args.seed == "random":
+        args.seed = str(random.randrange(1, 2**31))  # chosen here, so the report can repeat it
     if args.seed is not None:
         command += ["--seed", str(args.seed)]
     command += args.extra
@@ -175,7 +178,8 @@ def main():
     parser.add_argument("--policy", default="random", choices=["best", "worst", "random"],
                         help="how the built-in player steers (default random)")
     parser.add_argument("--fixed-dt", default="0.0166667", help="seconds each frame advances (default 1/60)")
-    parser.add_argument("--seed", type=int, help="seed of the game's random numbers")
+    parser.add_argument("--seed", help="seed of the game's random numbers, or \"random\" for one chosen and "
+                                       "shown in the report")
     parser.add_argument("--data-dir", help="where the game keeps its save (default: a new temporary folder)")
     parser.add_argument("--scene", default="MainGame", help="the scene whose loads start the stages")
     parser.add_argument("--stage-timeout", type=float, default=120.0, help="wall seconds a stage may take")
@@ -189,6 +193,8 @@ def main():
     parser.add_argument("--json", action="store_true", help="print the report as JSON")
     parser.add_argument("extra", nargs="*", help="more forcerun options, after --")
     args = parser.parse_args()
+    if args.seed not in (None, "random") and not args.seed.isdigit():
+        parser.error("--seed takes a number or \"random\"")
     if args.stages < 2:
         parser.error("--stages must be 2 or more: growth is measured from stage 2")
     if not os.access(args.exe, os.X_OK):
@@ -199,7 +205,7 @@ def main():
         print(json.dumps(report, indent=1))
     else:
         print(f"soak: {report['stages']} stages in {report['wall_seconds']} s "
-              f"({report['seconds_per_stage']} s a stage)")
+              f"({report['seconds_per_stage']} s a stage): {' '.join(report['command'])}")
         samples = report["rss_kib_at_stage_starts"]
         if samples:
             print(f"soak: resident memory {samples[0] / 1024:.1f} MB at stage 1, "

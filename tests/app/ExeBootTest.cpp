@@ -22,10 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ExeBootTest : public ::testing::TestWithParam<const char*> {
+/// A run of the executable with a folder of its own (its data folder is "data" in it).
+template <class Param>
+class ExeRunTest : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "forcerun-exe-boot-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / "forcerun-exe-run-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Dir = pattern;
         fs::create_directories(m_Dir / "data");
@@ -36,6 +38,8 @@ protected:
     }
     fs::path m_Dir;
 };
+
+using ExeBootTest = ExeRunTest<const char*>;
 
 TEST_P(ExeBootTest, BootsToTheMainGame) {
     if (const std::string save = GetParam(); save != "none")
@@ -67,20 +71,7 @@ struct DamagedAsset {
     int status;
 };
 
-class DamagedAssetTest : public ::testing::TestWithParam<DamagedAsset> {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "forcerun-damaged-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Dir = pattern;
-        fs::create_directories(m_Dir / "data");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
-    }
-    fs::path m_Dir;
-};
+using DamagedAssetTest = ExeRunTest<DamagedAsset>;
 
 TEST_P(DamagedAssetTest, SaysWhichFileOnceAndPlaysOnOrStops) {
     const DamagedAsset& c = GetParam();
