@@ -1,4 +1,5 @@
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -336,6 +337,22 @@ TEST_F(FilesTest, KeptAsideCopiesTakeTheFirstFreeNameThenReplaceTheOldest) {
     std::string error;
     EXPECT_FALSE(Files::KeepAside(m_Dir / "missing.json", &error));
     EXPECT_THAT(error, ::testing::HasSubstr("missing.json"));
+}
+
+TEST_F(FilesTest, ADataFolderThatCannotBeMadeIsSaidOnceHoweverOftenItIsAskedFor) {
+    Log::FlushRepeats();
+    // A file where the folder's parent should be: the folder can never be made.
+    std::ofstream(m_Dir / "blocker") << "x";
+    Files::SetPersistentDataPath(m_Dir / "blocker" / "data");
+    LogCapture log;
+    for (int write = 0; write < 5; ++write)
+        Files::PersistentDataPath();
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("Cannot create the data folder"));
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("blocker"));
+    Log::FlushRepeats();
+    EXPECT_THAT(log.Texts(LogLevel::Error).back(), ::testing::EndsWith("(4 more times)"));
 }
 
 TEST_F(FilesTest, DataPathComesFromOverrideThenEnvironmentThenSdl) {
