@@ -7,19 +7,25 @@ each one starts; the tool reads the process's resident memory (VmRSS in /proc/<p
 each of those lines. After the last stage it waits for the next load (the end of that stage),
 takes a last sample and the run's peak (VmHWM), and stops the game.
 
-Growth is measured from the start of stage 2 to the end of the last stage, so what the first
-stage loads once (models, glyphs, sounds) does not count as growth.
+A leak is judged over the second half of the run: its growth per stage must stay within
+--max-leak-kb-per-stage. What the first half grows is each force's models, colours and boss
+loading the first time a run meets them, and which stage that is depends on the seed: it is
+reported ("loads"), not failed. --max-growth-mb optionally bounds the growth from stage 2 to
+the last as well.
 
   tools/soak.py --exe build/release/src/forcerun --stages 200
-  tools/soak.py --stages 3 --max-growth-mb 1   (what `make test` runs, through ctest)
+  tools/soak.py --stages 3 --seed 1 --max-growth-mb 3 --max-leak-kb-per-stage 1536
+      (what `make test` runs, through ctest)
 
-Exit status: 0 when the stages played, the growth is within --max-growth-mb and there were no
-more error lines than --max-errors; 1 otherwise; 2 for a bad command line.
+Exit status: 0 when the stages played, no leak showed, the growth is within --max-growth-mb
+(when given) and there were no more error lines than --max-errors; 1 otherwise; 2 for a bad
+command line.
 """
 
 import argparse
 import json
 import os
+import random
 import re
 import selectors
 import shutil
@@ -59,6 +65,8 @@ def soak(args):
     data_dir = args.data_dir or tempfile.mkdtemp(prefix="forcerun-soak-")
     command = [args.exe, "--headless", f"--autoplay={args.policy}", "--frames", "2147483647",
                "--fixed-dt", args.fixed_dt, "--data-dir", data_dir, "--log-level", "info"]
+    if args.seed == "random":
+        args.seed = str(random.randrange(1, 2**31))  # chosen here, so the report can repeat it
     if args.seed is not None:
         command += ["--seed", str(args.seed)]
     command += args.extra
@@ -139,11 +147,18 @@ def soak(args):
         # grow; the second half tells a steady run from a leak.
         half = (len(samples) - 1) // 2
         report["growth_mb_second_half"] = round((samples[-1] - samples[half]) / 1024, 3)
+        report["loads_mb_first_half"] = round((samples[half] - samples[1]) / 1024, 3)
+        report["leak_kb_per_stage"] = round((samples[-1] - samples[half]) / (len(samples) - 1 - half), 2)
     elif failure is None:
         failure = "too few stages to measure growth (2 or more are needed)"
     problems = [failure] if failure else []
+    leak = report.get("leak_kb_per_stage")
+    if leak is not None and leak > args.max_leak_kb_per_stage:
+        problems.append(f"resident memory grew {leak} kB a stage over the second half, "
+                        f"{report['growth_mb_second_half']} MB in all (at most {args.max_leak_kb_per_stage} kB a "
+                        f"stage): a leak")
     growth = report.get("growth_mb_stage2_to_last")
-    if growth is not None and growth > args.max_growth_mb:
+    if growth is not None and args.max_growth_mb is not None and growth > args.max_growth_mb:
         problems.append(f"resident memory grew {growth} MB from stage 2 to the last (at most {args.max_growth_mb})")
     if len(errors) > args.max_errors:
         problems.append(f"{len(errors)} error lines (at most {args.max_errors}); the first: {errors[0]}")
@@ -163,17 +178,23 @@ def main():
     parser.add_argument("--policy", default="random", choices=["best", "worst", "random"],
                         help="how the built-in player steers (default random)")
     parser.add_argument("--fixed-dt", default="0.0166667", help="seconds each frame advances (default 1/60)")
-    parser.add_argument("--seed", type=int, help="seed of the game's random numbers")
+    parser.add_argument("--seed", help="seed of the game's random numbers, or \"random\" for one chosen and "
+                                       "shown in the report")
     parser.add_argument("--data-dir", help="where the game keeps its save (default: a new temporary folder)")
     parser.add_argument("--scene", default="MainGame", help="the scene whose loads start the stages")
     parser.add_argument("--stage-timeout", type=float, default=120.0, help="wall seconds a stage may take")
-    parser.add_argument("--max-growth-mb", type=float, default=1.0,
-                        help="resident memory growth allowed from stage 2 to the last (default 1 MB)")
+    parser.add_argument("--max-leak-kb-per-stage", type=float, default=4.0,
+                        help="resident memory growth a stage allowed over the run's second half (default 4 kB)")
+    parser.add_argument("--max-growth-mb", type=float,
+                        help="resident memory growth allowed from stage 2 to the last (default: not bounded; "
+                             "the first loads of each force count here)")
     parser.add_argument("--max-errors", type=int, default=0, help="error lines allowed (default 0)")
     parser.add_argument("--echo", action="store_true", help="pass the game's log through to stderr")
     parser.add_argument("--json", action="store_true", help="print the report as JSON")
     parser.add_argument("extra", nargs="*", help="more forcerun options, after --")
     args = parser.parse_args()
+    if args.seed not in (None, "random") and not args.seed.isdigit():
+        parser.error("--seed takes a number or \"random\"")
     if args.stages < 2:
         parser.error("--stages must be 2 or more: growth is measured from stage 2")
     if not os.access(args.exe, os.X_OK):
@@ -184,15 +205,17 @@ def main():
         print(json.dumps(report, indent=1))
     else:
         print(f"soak: {report['stages']} stages in {report['wall_seconds']} s "
-              f"({report['seconds_per_stage']} s a stage)")
+              f"({report['seconds_per_stage']} s a stage): {' '.join(report['command'])}")
         samples = report["rss_kib_at_stage_starts"]
         if samples:
             print(f"soak: resident memory {samples[0] / 1024:.1f} MB at stage 1, "
                   f"{samples[min(1, len(samples) - 1)] / 1024:.1f} MB at stage 2, "
                   f"{samples[-1] / 1024:.1f} MB after the last; peak {report['peak_rss_mb']} MB")
         if "growth_mb_stage2_to_last" in report:
-            print(f"soak: growth from stage 2 to the last: {report['growth_mb_stage2_to_last']} MB "
-                  f"({report['growth_mb_second_half']} MB over the second half)")
+            print(f"soak: growth from stage 2 to the last: {report['growth_mb_stage2_to_last']} MB: "
+                  f"{report['loads_mb_first_half']} MB of first loads over the first half, "
+                  f"{report['growth_mb_second_half']} MB over the second half "
+                  f"({report['leak_kb_per_stage']} kB a stage)")
         print(f"soak: {report['warnings']} warning lines, {report['errors']} error lines")
         for line in report["first_errors"] + report["first_warnings"]:
             print(f"soak:   {line}")

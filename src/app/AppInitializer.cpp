@@ -4,6 +4,8 @@
 #include "data/SaveDataManager.h"
 #include "data/TimeTable.h"
 
+#include "engine/core/Application.h"
+
 namespace forcerun {
 
 namespace {
@@ -21,6 +23,18 @@ bool StepTableLoad(TTable& table, bool isEntry) {
 }
 
 }  // namespace
+
+AppInitializer& AppInitializer::Instance() {
+    AppInitializer& instance = Singleton<AppInitializer>::Instance();
+    const engine::Application* app = engine::Application::Current();
+    const std::uint64_t id = app != nullptr ? app->Id() : 0;
+    if (instance.m_ApplicationId != id) {
+        instance.m_StateManager.reset();
+        instance.m_IsInitialized = false;
+        instance.m_ApplicationId = id;
+    }
+    return instance;
+}
 
 void AppInitializer::Init() {
     if (m_IsInitialized)

@@ -1,11 +1,13 @@
 #pragma once
 // The one-time start of the application's data: the save file, then the time table, then the
 // experience table. Driven once per frame by whichever scene starts first (boot or main game);
-// once done it never runs again in the process.
+// once done it never runs again in that application. A second engine::Application (tests and
+// tools make them) has services of its own, so it starts over.
 
 #include "foundation/Singleton.h"
 #include "foundation/StateManager.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace forcerun {
@@ -13,6 +15,9 @@ namespace forcerun {
 class AppInitializer : public Singleton<AppInitializer> {
 public:
     enum State : int { None = 0, SaveDataLoad = 1, TimeTableLoad = 2, ExpTableLoad = 3 };
+
+    /// The running application's initializer: a fresh one whenever the application is another.
+    static AppInitializer& Instance();
 
     /// Builds and starts the machine; does nothing once initialised.
     void Init();
@@ -28,6 +33,8 @@ private:
 
     std::unique_ptr<StateManager<int>> m_StateManager;
     bool m_IsInitialized = false;
+    // engine::Application::Id of the run this belongs to; 0: none running.
+    std::uint64_t m_ApplicationId = 0;
 };
 
 }  // namespace forcerun

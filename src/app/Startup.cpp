@@ -5,6 +5,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
+#include <fmt/format.h>
+
+#include <string>
+
 ENGINE_REGISTER_COMPONENT_AS(forcerun::Startup, "Startup")
 
 namespace forcerun {
@@ -12,9 +16,16 @@ namespace forcerun {
 void Startup::Initialize() {
     engine::Application::SetVSyncCount(0);
     engine::Application::SetTargetFrameRate(FPS);
-    // LoadTemplate has logged why when the template is missing or broken.
-    if (auto startup = engine::Resources::LoadTemplate("Startup"))
-        engine::Instantiate(*startup);
+    // The template carries the save, the tables and the touch input: without it nothing can
+    // work, so the run stops and says why, once, instead of asking for them every frame.
+    std::string why;
+    auto* world = engine::World::Current();
+    auto startup = world != nullptr ? world->Assets().Load<engine::Template>("templates/Startup", &why) : nullptr;
+    if (startup == nullptr || engine::Instantiate(*startup) == nullptr) {
+        if (auto* app = engine::Application::Current())
+            app->FailStart(fmt::format("the start-up template cannot be made, so the game cannot start: {}",
+                                       why.empty() ? "templates/Startup.json did not instantiate" : why));
+    }
 }
 
 }  // namespace forcerun

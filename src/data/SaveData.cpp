@@ -86,10 +86,14 @@ std::string SaveData::ToJson() const {
 }
 
 SaveData SaveData::FromJson(std::string_view text) {
+    return TryFromJson(text).value_or(SaveData{});
+}
+
+std::optional<SaveData> SaveData::TryFromJson(std::string_view text) {
     SaveData data;
     const auto json = engine::ParseJson(text, "savedata.json", nullptr);
     if (!json || !json->is_object())
-        return data;
+        return std::nullopt;
     ReadValue(*json, "stage_id", data.stage_id);
     ReadValue(*json, "stage_clear_count", data.stage_clear_count);
     if (const auto it = json->find("stage_data"); it != json->end() && it->is_array()) {

@@ -50,6 +50,9 @@ struct SaveData {
     /// `stage_data` that is not a list stays absent, and list entries that are not objects or
     /// hold a value of the wrong type are dropped, the others kept in order.
     static SaveData FromJson(std::string_view text);
+    /// FromJson, but nullopt for text that yields no record at all (empty, not JSON, not an
+    /// object): a file that did not read, whose bytes are worth keeping.
+    static std::optional<SaveData> TryFromJson(std::string_view text);
 
     friend bool operator==(const SaveData&, const SaveData&) = default;
 };

@@ -25,8 +25,10 @@ public:
     void LoadSaveData();
 
     /// Replaces the save file with the record. The write is atomic (a crash leaves the old file
-    /// or the new one); a failure logs an error naming the path and the reason, keeps the record
-    /// and returns false, so the next won stage tries again.
+    /// or the new one); a failure logs an error naming the path and the reason (once while it
+    /// keeps failing), keeps the record and returns false, so the next won stage tries again.
+    /// A file that did not read is first kept aside ("savedata.json.damaged"), with a warning
+    /// naming the copy; while that cannot be done the file is not written over.
     bool SaveCurrentProgress();
 
     /// The persistent data folder / "savedata.json".
@@ -37,7 +39,12 @@ public:
     static bool IsSaveFileLocked();
 
 private:
+    /// Copies the file that did not read beside itself (engine::Files::KeepAside) and says where.
+    bool KeepUnreadBytes(const std::filesystem::path& path, std::string* error);
+
     forcerun::SaveData m_SaveData;
+    // The file on disk did not read: its bytes go aside before the first write over them.
+    bool m_HasUnreadBytes = false;
     bool m_IsLoaded = false;
     bool m_IsLoading = false;
 };

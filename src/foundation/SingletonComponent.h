@@ -8,6 +8,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+#include <typeinfo>
+
 namespace forcerun {
 
 template <class T>
@@ -21,7 +23,8 @@ public:
         s_Instance.Reset(engine::FindFirstObjectOfType<T>());
         if (T* found = s_Instance.Get())
             return found;
-        engine::Log::Warning("Instance Access Failed");
+        // Callers ask every frame while it is missing: said once per kind, with a count later.
+        engine::Log::Repeating(engine::LogLevel::Warning, "Instance Access Failed", typeid(T).name());
         return nullptr;
     }
 

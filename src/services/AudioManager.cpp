@@ -75,8 +75,10 @@ void AudioManager::PlaySE(SEParam::SEType seType, std::optional<engine::Vec3> po
     std::string error;
     const std::shared_ptr<engine::AudioClip>& clip = data->Clip().Get(&error);
     if (!clip) {
-        engine::Log::Error("効果音[{}]のクリップ[{}]を読み込めません: {}", engine::EnumToString(seType),
-                           data->Clip().Path(), error);
+        // Asked again at every play while the file stays broken: said once, with a count later.
+        engine::Log::Repeating(engine::LogLevel::Error,
+                               fmt::format("効果音[{}]のクリップ[{}]を読み込めません: {}",
+                                           engine::EnumToString(seType), data->Clip().Path(), error));
         return;
     }
     if (GetPlayingCount(seType) >= data->MaxPlayingCount())

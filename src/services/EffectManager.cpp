@@ -104,8 +104,10 @@ std::shared_ptr<engine::Template> EffectManager::SearchEffect(EffectType type) c
     std::string error;
     std::shared_ptr<engine::Template> source = data->Template().Get(&error);
     if (!source) {
-        engine::Log::Error("エフェクト[{}]のテンプレート[{}]を読み込めません: {}", engine::EnumToString(type),
-                           data->Template().Path(), error);
+        // Asked again at every play while the file stays broken: said once, with a count later.
+        engine::Log::Repeating(engine::LogLevel::Error,
+                               fmt::format("エフェクト[{}]のテンプレート[{}]を読み込めません: {}",
+                                           engine::EnumToString(type), data->Template().Path(), error));
     }
     return source;
 }

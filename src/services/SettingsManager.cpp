@@ -60,6 +60,7 @@ void SettingsManager::LoadSettings() {
             engine::Log::Warning("Settings file \"{}\" not read ({}); the defaults are used", path.string(), error);
         } else if (std::string why; !SettingsData::FromJson(*text, &loaded, &why)) {
             engine::Log::Warning("Settings file \"{}\" is damaged ({}); the defaults are used", path.string(), why);
+            m_HasUnreadBytes = !text->empty();
         }
     } catch (const std::exception& e) {
         // A data folder that cannot be made: play on with the defaults.
@@ -75,6 +76,20 @@ bool SettingsManager::SaveSettings() {
     try {
         const std::filesystem::path path = GetSettingsPath();
         std::string error;
+        if (m_HasUnreadBytes) {
+            // As with the save: what did not read is copied aside before it is written over.
+            const std::optional<std::filesystem::path> kept = engine::Files::KeepAside(path, &error);
+            if (!kept) {
+                engine::Log::Repeating(engine::LogLevel::Error,
+                                       fmt::format("Settings not saved: the file that did not read is not written "
+                                                   "over until its bytes are kept aside: {}",
+                                                   error));
+                return false;
+            }
+            engine::Log::Warning("Settings file \"{}\" did not read; its bytes are kept in \"{}\"", path.string(),
+                                 kept->string());
+            m_HasUnreadBytes = false;
+        }
         if (engine::Files::WriteAllTextAtomic(path, m_Settings.ToJson(), &error))
             return true;
         engine::Log::Error("Settings not saved: {}", error.empty() ? "cannot write \"" + path.string() + "\"" : error);

@@ -61,6 +61,8 @@ private:
     void Changed();
 
     SettingsData m_Settings;
+    // A file that had bytes and did not read: they are kept aside before the first write.
+    bool m_HasUnreadBytes = false;
     // The audio system the mixer groups were last set on: a new one (a restarted device) gets
     // them again.
     engine::AudioSystem* m_AppliedAudio = nullptr;

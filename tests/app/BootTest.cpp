@@ -10,6 +10,7 @@
 #include "data/TimeTable.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -140,6 +141,47 @@ TEST_F(BootTest, ABrokenTableKeepsTheBootWaitingAndSaysSoOnce) {
     const auto errors = log.Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_THAT(errors[0], ::testing::HasSubstr("DataTable/ExpTable"));
+}
+
+TEST_F(BootTest, ASecondApplicationLoadsTheTablesAgainAndLaysItsStage) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        engine::Application app(Settings());
+        ASSERT_TRUE(app.Start());
+        EXPECT_FALSE(AppInitializer::Instance().IsInitialized()) << "each application starts its own data";
+        engine::LogCapture log;
+        app.Step(6);
+        EXPECT_EQ(ActiveScene(app), "MainGame");
+        EXPECT_TRUE(AppInitializer::Instance().IsInitialized());
+        ASSERT_NE(TimeTable::Instance(), nullptr);
+        EXPECT_NE(TimeTable::Instance()->GetData(1), nullptr) << "this application's table is loaded";
+        EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+    }
+}
+
+TEST_F(BootTest, AnApplicationsEndFreesEveryAssetItLoaded) {
+    // The renderer's few built-in defaults (a white texture, default materials) are made in code
+    // once per process; everything loaded from a file belongs to one application.
+    std::size_t afterFirst = 0;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        {
+            engine::Application app(Settings());
+            ASSERT_TRUE(app.Start());
+            app.Step(120);  // the boot, then the main game with its stage, player, boss and screens
+            ASSERT_EQ(ActiveScene(app), "MainGame");
+            EXPECT_GT(engine::Asset::LiveCount(), 100u) << "templates, params, meshes, sounds";
+        }
+        std::vector<std::string> loaded;
+        for (const std::string& path : engine::Asset::LivePaths())
+            if (path != "(made in code)")
+                loaded.push_back(path);
+        EXPECT_THAT(loaded, ::testing::IsEmpty()) << "no asset keeps another alive past its world";
+        if (run == 0)
+            afterFirst = engine::Asset::LiveCount();
+        else
+            EXPECT_EQ(engine::Asset::LiveCount(), afterFirst) << "a second application leaves nothing more";
+    }
 }
 
 TEST(SceneDefineTest, SceneNamesAreTheirIndexInTheSceneList) {

@@ -64,13 +64,17 @@ TEST(SingletonComponentTest, TheFirstStaysAndALaterDuplicateIsDestroyed) {
     EXPECT_EQ(TestKeeper::Instance(), first);
 }
 
-TEST(SingletonComponentTest, AMissingComponentWarnsOnEveryRead) {
-    engine::Application app(Settings());
-    ASSERT_TRUE(app.Start());
+TEST(SingletonComponentTest, AMissingComponentWarnsOnceWhileItStaysMissingAndCountsTheRestAtTheEnd) {
     engine::LogCapture log;
-    EXPECT_EQ(TestAbsent::Instance(), nullptr);
-    EXPECT_EQ(TestAbsent::Instance(), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Instance Access Failed"), 2u);
+    {
+        engine::Application app(Settings());
+        ASSERT_TRUE(app.Start());
+        for (int frame = 0; frame < 300; ++frame)
+            EXPECT_EQ(TestAbsent::Instance(), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "Instance Access Failed"), 1u) << "not once a read";
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Instance Access Failed (299 more times)"), 1u)
+        << "the count, as the application ends";
 }
 
 TEST(SingletonComponentTest, OnlyObjectsMarkedInTheirDataSurviveASceneSwitch) {

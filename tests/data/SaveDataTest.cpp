@@ -230,6 +230,72 @@ TEST_F(SaveDataManagerTest, AFailedWriteIsLoggedKeepsTheRecordAndTheNextSaveSucc
     EXPECT_EQ(SaveFileText(), before.ToJson());
 }
 
+// Bytes that did not read survive the first win after them, and are named once.
+TEST_F(SaveDataManagerTest, ADamagedSaveIsKeptAsideBeforeTheFirstWriteOverItAndNeverLost) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"cut short", "{\"stage_id\":2,\"stage_clear_c", true},
+        {"not an object", "[1,2,3]", true},
+        {"not text", std::string("\0\x01\xFFgarbage", 10), true},
+        {"empty: nothing to keep", "", false},
+        {"an empty object reads", "{}", false},
+    };
+    const std::filesystem::path kept = SaveDataManager::GetSavePath().string() + ".damaged";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(kept);
+        WriteSaveFile(c.text);
+        engine::LogCapture log;
+        manager->LoadSaveData();
+        EXPECT_EQ(manager->SaveData(), SaveData{}) << "a fresh record, as before";
+        EXPECT_THAT(log.Lines(), ::testing::IsEmpty()) << "reading stays silent";
+        EXPECT_FALSE(std::filesystem::exists(kept)) << "nothing is copied until a write";
+
+        manager->SaveData().WriteStageClear(1, 0);
+        ASSERT_TRUE(manager->SaveCurrentProgress());
+        ASSERT_TRUE(manager->SaveCurrentProgress());
+        EXPECT_EQ(SaveFileText(), manager->SaveData().ToJson());
+        if (c.kept) {
+            EXPECT_EQ(engine::Files::ReadAllText(kept), c.text);
+            EXPECT_THAT(log.Texts(engine::LogLevel::Warning),
+                        ElementsAre("\"" + SaveDataManager::GetSavePath().string() +
+                                    "\" did not read; a fresh record is played and its bytes are kept in \"" +
+                                    kept.string() + "\""))
+                << "once, for two writes";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(kept));
+            EXPECT_THAT(log.Lines(), ::testing::IsEmpty());
+        }
+    }
+}
+
+TEST_F(SaveDataManagerTest, WhileTheDamagedBytesCannotBeKeptTheFileIsNotWrittenOver) {
+    WriteSaveFile("{\"stage_id\":");
+    manager->LoadSaveData();
+    manager->SaveData().WriteStageClear(1, 0);
+    // Every name a copy could take is a folder.
+    const std::string save = SaveDataManager::GetSavePath().string();
+    for (const char* suffix : {".damaged", ".damaged.2", ".damaged.3"})
+        std::filesystem::create_directory(save + suffix);
+    engine::LogCapture log;
+    EXPECT_FALSE(manager->SaveCurrentProgress());
+    EXPECT_FALSE(manager->SaveCurrentProgress());
+    EXPECT_EQ(SaveFileText(), "{\"stage_id\":") << "the damaged bytes are still there";
+    const auto errors = log.Texts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << "said once while it keeps failing";
+    EXPECT_THAT(errors[0], HasSubstr("Progress not saved"));
+    EXPECT_THAT(errors[0], HasSubstr(save + ".damaged"));
+
+    std::filesystem::remove(save + ".damaged");
+    EXPECT_TRUE(manager->SaveCurrentProgress());
+    EXPECT_EQ(engine::Files::ReadAllText(save + ".damaged"), "{\"stage_id\":");
+    EXPECT_EQ(SaveFileText(), manager->SaveData().ToJson());
+}
+
 TEST_F(SaveDataManagerTest, TheFileIsLockedWhenMissingOrHeldUnderAnotherLock) {
     EXPECT_TRUE(SaveDataManager::IsSaveFileLocked()) << "no file yet";
     WriteSaveFile(kFresh);

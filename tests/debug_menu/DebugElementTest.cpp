@@ -102,8 +102,11 @@ TEST_F(DebugElementTest, IntegerEntryParsesAndClamps) {
         const char* text;
         int shown;
     };
+    // The game's value is 2: what is ignored shows 2, so text whose leading digits would read as
+    // another number ("4x", "3.5") tells an ignored entry from a half-read one.
     const Case cases[] = {
-        {"9", 5}, {"abc", 2}, {"-3", 0}, {" 4 ", 4}, {"+1", 1}, {"", 2}, {"2.5", 2}, {"99999999999999999999", 5},
+        {"9", 5}, {"abc", 2}, {"-3", 0}, {" 4 ", 4}, {"+1", 1}, {"", 2}, {"3.5", 2}, {"4x", 2}, {"1 2", 2},
+        {"99999999999999999999", 5},
     };
     for (const Case& c : cases) {
         int game = 2;

@@ -1,16 +1,17 @@
 // Scene files: read into root objects, or refused with one reason naming the file. A scene that
-// reads is adopted into the world (every creation and enabling hook runs), plays a frame and is
-// unloaded again.
+// reads is adopted into the world (every creation and enabling hook runs), plays a whole frame
+// (physics, drawing, sound) and is unloaded again.
 
 #include "FuzzSupport.h"
 
 namespace {
-engine::World* g_World = nullptr;
+engine::Application* g_App = nullptr;
 constexpr const char* kFile = "scenes/Fuzz.json";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_World = &forcerun::fuzz::StartWorld();
+    g_App = &forcerun::fuzz::StartApplication();
+    forcerun::fuzz::ClearWorld(g_App->GetWorld());
     return 0;
 }
 
@@ -23,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::CheckRefusal(error, kFile);
         return 0;
     }
-    g_World->Adopt(std::move(*roots), &g_World->ActiveScene(), nullptr);
-    fuzz::RunFrame(*g_World);
-    fuzz::ClearWorld(*g_World);
+    engine::World& world = g_App->GetWorld();
+    world.Adopt(std::move(*roots), &world.ActiveScene(), nullptr);
+    fuzz::RunWholeFrame(*g_App);
+    fuzz::ClearWorld(world);
     return 0;
 }

@@ -5,8 +5,10 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Utf8.h"
 #include "engine/core/World.h"
+#include "engine/platform/FrameHosts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +52,40 @@ inline void RunFrame(engine::World& world) {
     world.RunUpdatePhase();
     world.RunCoroutinePhase();
     world.RunLateUpdatePhase();
+}
+
+/// A whole application for targets whose inputs make objects: physics, animation, drawing into
+/// an offscreen target (every frame), the UI and audio on the loopback device all take part, so
+/// that a template that would crash a collider, a mesh or a sound is tried too. Started once
+/// from LLVMFuzzerInitialize and kept for the run, like StartWorld's world. The boot scene and
+/// its start-up objects go with the first ClearWorld.
+inline engine::Application& StartApplication() {
+    static engine::Application* app = [] {
+        engine::AppSettings settings;
+        settings.headless = true;
+        settings.width = 180;
+        settings.height = 320;
+        settings.dataDir = std::filesystem::temp_directory_path() / "forcerun-fuzz-data";
+        engine::Screen::SetSize(settings.width, settings.height);
+        auto* application = new engine::Application(settings);
+        std::string error;
+        static std::unique_ptr<engine::OffscreenHost> host =
+            engine::OffscreenHost::Create(settings.width, settings.height, {}, 1, &error);
+        // Without EGL (a machine with no Mesa) the frames still run, undrawn.
+        if (host) {
+            host->SetRenderEveryFrame(true);
+            application->SetFrameHost(host.get());
+        }
+        Check(application->Start(), "the shipped game does not start", application->StartFailure());
+        return application;
+    }();
+    return *app;
+}
+
+/// One whole frame of the application over what the input made.
+inline void RunWholeFrame(engine::Application& app) {
+    app.Step();
+    Check(app.StartFailure().empty(), "an input stopped the application", app.StartFailure());
 }
 
 /// Destroys everything the input made, survivors of scene switches included, so that no input

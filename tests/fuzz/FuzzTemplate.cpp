@@ -1,6 +1,6 @@
 // Object templates: parsed into a prototype, or refused with the file, object and field. A
-// template that parses is instantiated, plays a frame and is destroyed again, hooks and all, as
-// the game would.
+// template that parses is instantiated, plays a whole frame (physics, drawing, sound) and is
+// destroyed again, hooks and all, as the game would.
 
 #include "FuzzSupport.h"
 
@@ -8,12 +8,13 @@
 #include "engine/core/Template.h"
 
 namespace {
-engine::World* g_World = nullptr;
+engine::Application* g_App = nullptr;
 constexpr const char* kFile = "templates/Fuzz.json";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_World = &forcerun::fuzz::StartWorld();
+    g_App = &forcerun::fuzz::StartApplication();
+    forcerun::fuzz::ClearWorld(g_App->GetWorld());
     return 0;
 }
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     engine::Instantiate(*prototype);
-    fuzz::RunFrame(*g_World);
-    fuzz::ClearWorld(*g_World);
+    fuzz::RunWholeFrame(*g_App);
+    fuzz::ClearWorld(g_App->GetWorld());
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -211,6 +213,7 @@ TEST_F(EffectPoolTest, ClearDestroysEveryPooledEffectWhereverItHangsAndPlayingGo
 struct BadRequest {
     Type type;
     std::string error;  // the whole line, or its start when it ends in ": "
+    std::size_t lines = 2;  // for two requests
 };
 
 TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillWork) {
@@ -218,7 +221,10 @@ TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillW
         {Type::AttackSmash, "エフェクト[AttackSmash]が登録されていません。"},
         {static_cast<Type>(42), "エフェクト[42]が登録されていません。"},
         {Type::MonsterPowerUp, "エフェクト[MonsterPowerUp]のテンプレートが設定されていません。"},
-        {Type::RobotItemCollect, "エフェクト[RobotItemCollect]のテンプレート[templates/effects/Missing]を読み込めません: "},
+        // A file that does not load is tried at every request, and said once while it fails:
+        // here that was when the pools were filled at the start.
+        {Type::RobotItemCollect, "エフェクト[RobotItemCollect]のテンプレート[templates/effects/Missing]を読み込めません: ",
+         0},
     };
     for (const BadRequest& bad : cases) {
         SCOPED_TRACE(bad.error);
@@ -227,8 +233,14 @@ TEST_F(EffectPoolTest, ABadRequestLogsOneErrorPlaysNothingAndLaterRequestsStillW
         engine::LogCapture log;
         for (int attempt = 0; attempt < 2; ++attempt)
             EXPECT_EQ(m_Manager->PlayEffect(bad.type, Vec3(0.0f), m_Holder), nullptr);
-        const auto errors = log.Texts(LogLevel::Error);
-        ASSERT_EQ(errors.size(), 2u) << "one line per request";
+        auto errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), bad.lines);
+        if (bad.lines == 0) {
+            const auto said = std::find_if(m_StartErrors.begin(), m_StartErrors.end(),
+                                           [&](const std::string& line) { return line.starts_with(bad.error); });
+            ASSERT_NE(said, m_StartErrors.end()) << testing::PrintToString(m_StartErrors);
+            errors.push_back(*said);
+        }
         if (bad.error.ends_with(": ")) {
             EXPECT_THAT(errors[0], testing::StartsWith(bad.error));
             EXPECT_THAT(errors[0], testing::HasSubstr("Missing")) << "the reason names the file";

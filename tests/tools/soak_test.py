@@ -11,10 +11,10 @@ SOAK = os.path.join(HERE, "..", "..", "tools", "soak.py")
 FAKE = os.path.join(HERE, "fake_game.py")
 
 
-def soak(stages, **env):
+def soak(stages, *options, **env):
     environment = dict(os.environ, **{k: str(v) for k, v in env.items()})
     result = subprocess.run([sys.executable, SOAK, "--exe", FAKE, "--stages", str(stages), "--json",
-                             "--stage-timeout", "20"],
+                             "--stage-timeout", "20", *options],
                             env=environment, capture_output=True, text=True, timeout=120)
     return result.returncode, json.loads(result.stdout) if result.stdout.startswith("{") else result.stdout
 
@@ -44,6 +44,24 @@ class SoakTest(unittest.TestCase):
                 status, report = soak(4, **env)
                 self.assertEqual(status, 1, report)
                 self.assertTrue(any(gist in p for p in report["problems"]), report["problems"])
+
+    def test_first_loads_of_the_early_stages_are_reported_and_a_steady_leak_fails(self):
+        # 1.5 MB over stages 2 to 4 (each force's models met for the first time), then steady.
+        status, report = soak(40, FAKE_EARLY_MB=0.5)
+        self.assertEqual(status, 0, report)
+        self.assertGreater(report["loads_mb_first_half"], 1.2, "the first loads are reported")
+        self.assertLess(report["leak_kb_per_stage"], 4.0)
+        # 10 kB kept by every stage: small beside the first loads, and still a leak.
+        status, report = soak(40, FAKE_EARLY_MB=0.5, FAKE_LEAK_MB=10 / 1024)
+        self.assertEqual(status, 1, report)
+        self.assertTrue(any("a leak" in p for p in report["problems"]), report["problems"])
+        self.assertGreater(report["leak_kb_per_stage"], 7.0)
+
+    def test_a_random_seed_is_chosen_and_shown(self):
+        status, report = soak(2, "--seed", "random")
+        self.assertEqual(status, 0, report)
+        seed = report["command"][report["command"].index("--seed") + 1]
+        self.assertTrue(seed.isdigit(), report["command"])
 
     def test_what_the_first_stage_loads_once_is_not_growth(self):
         status, report = soak(3, FAKE_FIRST_MB=8)

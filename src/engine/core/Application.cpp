@@ -22,6 +22,7 @@ namespace engine {
 
 namespace {
 Application* g_Current = nullptr;
+std::uint64_t g_LastId = 0;
 
 std::vector<void (*)()>& StartupHooks() {
     static std::vector<void (*)()> hooks;
@@ -40,10 +41,12 @@ std::filesystem::path ExecutableDir() {
 }
 }  // namespace
 
-Application::Application(AppSettings settings) : m_Settings(std::move(settings)) {
+Application::Application(AppSettings settings) : m_Settings(std::move(settings)), m_Id(++g_LastId) {
     if (g_Current != nullptr)
         Log::Warning("a second Application replaces the current one");
     g_Current = this;
+    // Causes another run left counting belong to it, not to this one.
+    Log::FlushRepeats();
     Log::SetLevel(m_Settings.logLevel);
     if (m_Settings.assetsRoot.empty())
         m_Settings.assetsRoot = DefaultAssetsRoot();
@@ -59,6 +62,8 @@ Application::~Application() {
     // Clean shutdown: every scene goes, with its hooks, while the world is still whole.
     m_World->Shutdown();
     m_World.reset();
+    // What kept repeating is counted out now, and the next application hears of it afresh.
+    Log::FlushRepeats();
     if (g_Current == this)
         g_Current = nullptr;
 }
@@ -93,8 +98,10 @@ bool Application::Start() {
     m_Started = true;
     if (Composer() != nullptr && !Composer()(*this))
         return false;
-    if (!m_World->LoadSceneList())
+    if (!m_World->LoadSceneList()) {
+        CheckSceneFailure();
         return false;
+    }
 
     int index = 0;
     if (!m_Settings.initialScene.empty()) {
@@ -115,8 +122,10 @@ bool Application::Start() {
             }
         }
     }
-    if (!m_World->LoadSceneNow(index))
+    if (!m_World->LoadSceneNow(index)) {
+        CheckSceneFailure();
         return false;
+    }
 
     for (auto hook : StartupHooks()) {
         try {
@@ -125,12 +134,45 @@ bool Application::Start() {
             Log::Error(fmt::format("a start-up hook failed: {}", e.what()));
         }
     }
+    return m_StartFailure.empty();
+}
+
+void Application::FailStart(std::string why) {
+    if (!m_StartFailure.empty())
+        return;
+    Log::Error(why);
+    StopForFailure(std::move(why));
+}
+
+void Application::ShowStartFailure() {
+    if (m_StartFailure.empty() || m_Host == nullptr || m_StartFailureShown)
+        return;
+    // Said once, where the player looks; the run then ends with status 1.
+    m_StartFailureShown = true;
+    m_Host->ShowStartFailure(m_StartFailure);
+}
+
+void Application::StopForFailure(std::string why) {
+    if (!m_StartFailure.empty())
+        return;
+    m_StartFailure = std::move(why);
+    // Nothing after this can work: the frames stop here, whoever drives them.
+    m_QuitRequested = true;
+}
+
+bool Application::CheckSceneFailure() {
+    std::string why = m_World->TakeSceneFailure();
+    if (why.empty())
+        return false;
+    StopForFailure(std::move(why));
     return true;
 }
 
 void Application::Step(int frames) {
-    for (int i = 0; i < frames && !m_QuitRequested; ++i)
+    for (int i = 0; i < frames && !m_QuitRequested; ++i) {
         RunFrame();
+        CheckSceneFailure();
+    }
 }
 
 int Application::Run() {
@@ -142,6 +184,7 @@ int Application::Run() {
 }
 
 bool Application::Tick() {
+    ShowStartFailure();
     if (IsRunOver())
         return false;
     // In a window, paused frames do not count: --frames N plays N frames of the game. Without
@@ -149,6 +192,8 @@ bool Application::Tick() {
     const bool windowed = m_Host != nullptr && m_Host->UsesRealTime();
     if (RunFrame() || !windowed)
         ++m_FramesPlayed;
+    if (CheckSceneFailure())
+        return Tick();  // shows it, and ends the run
     return !IsRunOver();
 }
 

@@ -84,6 +84,9 @@ public:
     virtual void EndFrame() = 0;
     /// Called instead of a frame while the game is paused: waits briefly for events.
     virtual void WaitWhilePaused() = 0;
+    /// The run cannot start (Application::FailStart): shows `why` to the player and returns
+    /// once they have seen it. Hosts nobody looks at show nothing.
+    virtual void ShowStartFailure(const std::string& /*why*/) {}
     /// Frames advance by the real time they took (a window) rather than the fixed delta.
     virtual bool UsesRealTime() const = 0;
 };
@@ -98,6 +101,10 @@ public:
     Application& operator=(const Application&) = delete;
 
     static Application* Current();
+    /// A number no other Application of this process has had (from 1). State that belongs to
+    /// one run rather than to the process (what was loaded, what was reported) keys on it, so a
+    /// second Application, as tests and tools make, starts from scratch.
+    std::uint64_t Id() const { return m_Id; }
 
     /// Attaches the engine's subsystems to an application as it starts; false stops the start
     /// (a bad replay file). Set once, by the layer that composes the engine; none: core alone.
@@ -118,8 +125,17 @@ public:
     /// (Quit, or the frames of the settings played). Run() loops over it; where the platform owns
     /// the loop (a browser's animation frames) the platform calls it once per turn, after Start().
     bool Tick();
-    /// The process exit status of a run that is over (see ReportOutputFailure).
-    int ExitStatus() const { return m_OutputFailed ? 1 : 0; }
+    /// The process exit status of a run that is over (see ReportOutputFailure, FailStart).
+    int ExitStatus() const { return m_OutputFailed || !m_StartFailure.empty() ? 1 : 0; }
+    /// The game cannot work (its start-up template, its scene list or a scene it needs is
+    /// broken): `why`, one line naming the file and what it broke, is logged once as an error,
+    /// and the run stops instead of playing on without it. With a window the frame host shows
+    /// it first; the exit status is 1. Only the first failure counts.
+    void FailStart(std::string why);
+    /// Hands the failure to the frame host, once (Tick does it too): for a Start that failed.
+    void ShowStartFailure();
+    /// The line of FailStart (or of a scene that did not load); empty while the run can work.
+    const std::string& StartFailure() const { return m_StartFailure; }
     void Quit() { m_QuitRequested = true; }
     /// An output the run was asked for (a recording) could not be written: the run goes on, and
     /// Run() then returns 1 so that scripts do not take a missing file for a made one.
@@ -157,17 +173,24 @@ public:
 private:
     /// Quit was asked for, or the --frames count is played.
     bool IsRunOver() const;
+    /// Stops the run on a failure already logged (see FailStart).
+    void StopForFailure(std::string why);
+    /// A scene list or scene the world could not load stops the run.
+    bool CheckSceneFailure();
     /// False when the game is paused and no frame ran.
     bool RunFrame();
     void RunPhase(FramePhase phase);
     float NextDeltaTime();
 
     AppSettings m_Settings;
+    std::uint64_t m_Id = 0;
     std::unique_ptr<World> m_World;
     std::vector<std::pair<FramePhase, std::function<void()>>> m_PhaseHandlers;
     bool m_Started = false;
     bool m_QuitRequested = false;
     bool m_OutputFailed = false;
+    std::string m_StartFailure;
+    bool m_StartFailureShown = false;
     // Frames Tick() has counted towards the settings' `frames`.
     int m_FramesPlayed = 0;
     int m_TargetFrameRate = -1;

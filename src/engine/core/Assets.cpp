@@ -6,7 +6,53 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+#include <unordered_set>
+
 namespace engine {
+
+namespace {
+// Assets are made a few hundred times a run, never per frame: a locked set costs nothing here.
+struct LiveAssets {
+    std::mutex mutex;
+    std::unordered_set<const Asset*> assets;
+};
+LiveAssets& Live() {
+    static LiveAssets* live = new LiveAssets();  // never destroyed: assets may outlive statics
+    return *live;
+}
+void Track(const Asset* asset, bool alive) {
+    LiveAssets& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    if (alive)
+        live.assets.insert(asset);
+    else
+        live.assets.erase(asset);
+}
+}  // namespace
+
+Asset::Asset() {
+    Track(this, true);
+}
+Asset::Asset(const Asset& other) : m_ResourcePath(other.m_ResourcePath) {
+    Track(this, true);
+}
+Asset::~Asset() {
+    Track(this, false);
+}
+std::size_t Asset::LiveCount() {
+    LiveAssets& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    return live.assets.size();
+}
+std::vector<std::string> Asset::LivePaths() {
+    LiveAssets& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    std::vector<std::string> paths;
+    for (const Asset* asset : live.assets)
+        paths.push_back(asset->m_ResourcePath.empty() ? std::string("(made in code)") : asset->m_ResourcePath);
+    return paths;
+}
 
 std::shared_ptr<Asset> AssetCache::Load(std::string_view resourcePath, const std::type_info& type,
                                         Loader loader, std::string* error) {
@@ -81,8 +127,10 @@ std::shared_ptr<Asset> Load(std::string_view resourcePath, const std::type_info&
     }
     std::string error;
     auto asset = world->Assets().Load(resourcePath, type, loader, &error);
+    // A failure is not cached (a fixed file loads on the next try), so everyone who asks for a
+    // broken file, every text for a font, finds it again: said once, with a count later.
     if (!asset)
-        Log::Error(error);
+        Log::Repeating(LogLevel::Error, error);
     return asset;
 }
 }  // namespace Assets

@@ -9,18 +9,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 class Asset {
 public:
-    virtual ~Asset() = default;
+    Asset();
+    Asset(const Asset&);
+    Asset& operator=(const Asset&) = default;
+    virtual ~Asset();
+    /// Assets alive in the process, whoever holds them: tests check that an application's end
+    /// frees every asset it loaded, and name what is left by its path.
+    static std::size_t LiveCount();
+    static std::vector<std::string> LivePaths();
     /// The resource path it was loaded from ("params/BootOption"); empty when made in code.
     const std::string& ResourcePath() const { return m_ResourcePath; }
 
@@ -29,6 +38,13 @@ private:
     std::string m_ResourcePath;
 };
 
+/// Ownership: the cache owns every asset it loaded, for as long as its world lives; clearing it
+/// (the world's end) frees them all. Assets may refer to each other, and such references must
+/// never close a loop of owners: a parameter asset lists templates whose objects name that asset
+/// back. References that can close one (LazyAsset, which lists of templates use) hold no
+/// ownership of what the cache loaded; plain std::shared_ptr fields own, and are kept to
+/// references that point one way (a material's texture, a course piece's template). Reloading
+/// in place keeps this: the cache's entry is the one owner to update.
 class AssetCache {
 public:
     using Loader = std::shared_ptr<Asset> (*)(std::string_view resourcePath, std::string* error);

@@ -298,7 +298,9 @@ fs::path PersistentDataPath() {
     std::error_code failure;
     fs::create_directories(path, failure);
     if (failure) {
-        Log::Error("Cannot create the data folder \"{}\": {}", path.string(), failure.message());
+        // Every save and settings write asks for the folder again: said once, with a count later.
+        Log::Repeating(LogLevel::Error,
+                       fmt::format("Cannot create the data folder \"{}\": {}", path.string(), failure.message()));
     }
     return path;
 }
@@ -366,6 +368,44 @@ bool WriteAllTextAtomic(const fs::path& path, std::string_view contents, std::st
         }
     }
     return true;
+}
+
+std::optional<fs::path> KeepAside(const fs::path& path, std::string* error) {
+    try {
+        const std::optional<std::string> bytes = Read(path, error);
+        if (!bytes)
+            return std::nullopt;
+        // The first free name; failing that, the copy written longest ago.
+        std::optional<fs::path> target;
+        std::optional<fs::path> oldest;
+        fs::file_time_type oldestTime{};
+        for (int n = 1; n <= kKeptAsideCopies; ++n) {
+            fs::path candidate = path;
+            candidate += n == 1 ? std::string(".damaged") : fmt::format(".damaged.{}", n);
+            std::error_code ec;
+            if (!fs::exists(candidate, ec) && !ec) {
+                target = std::move(candidate);
+                break;
+            }
+            const fs::file_time_type written = fs::last_write_time(candidate, ec);
+            if (!ec && (!oldest || written < oldestTime)) {
+                oldestTime = written;
+                oldest = std::move(candidate);
+            }
+        }
+        if (!target)
+            target = oldest;
+        if (!target) {
+            Report(error, "keep aside", path, "", "no name to keep it under");
+            return std::nullopt;
+        }
+        if (!WriteAllTextAtomic(*target, *bytes, error))
+            return std::nullopt;
+        return target;
+    } catch (const std::exception& e) {
+        Report(error, "keep aside", path, "", e.what());
+        return std::nullopt;
+    }
 }
 
 namespace {

@@ -30,6 +30,16 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::s
 bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view contents,
                         std::string* error = nullptr);
 
+/// How many copies of unread bytes KeepAside keeps beside one file.
+inline constexpr int kKeptAsideCopies = 3;
+
+/// Keeps the bytes of `path`, a file of ours that did not read, before anything writes over
+/// them: copied, crash-safe, to "<name>.damaged", or "<name>.damaged.2" and "<name>.damaged.3"
+/// when the names before are taken; with all three taken, the oldest of them gives way. Returns
+/// the copy's path. nullopt when they could not be kept, with `*error` saying why: the caller
+/// should then leave the file as it is. Saves and settings both go through here.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string* error = nullptr);
+
 /// Called after each WriteAllTextAtomic that succeeded, with the path it replaced: the platform's
 /// chance to carry the data folder where it outlives the process (the browser build copies it to
 /// IndexedDB, since its files live in memory). One hook; an empty function removes it.

@@ -2,7 +2,8 @@
 // A designer reference to an asset that is read the first time it is needed, not when the data
 // that names it loads. For lists of optional dressing (effects, sounds, gate and item templates,
 // debug widgets): one missing file must cost that one entry, not the parameter asset (and with it
-// the scene) that lists it. Plain asset references stay strict.
+// the scene) that lists it. Plain asset references stay strict; this one does not own what the
+// cache loaded (see AssetCache's ownership rule).
 // JSON form: the resource path as a string ("templates/effects/Result"), or "" / null for none.
 
 #include "engine/core/Assets.h"
@@ -20,34 +21,48 @@ class LazyAsset {
 public:
     LazyAsset() = default;
     explicit LazyAsset(std::string path) : m_Path(std::move(path)) {}
-    /// An asset made or loaded in code.
-    explicit LazyAsset(std::shared_ptr<T> asset) : m_Asset(std::move(asset)) {
-        if (m_Asset)
-            m_Path = m_Asset->ResourcePath();
+    /// An asset made or loaded in code. One the cache loaded is named by its path and left to
+    /// the cache to own, as a loaded reference would be; one made in code is held here.
+    explicit LazyAsset(std::shared_ptr<T> asset) {
+        if (!asset)
+            return;
+        m_Path = asset->ResourcePath();
+        if (m_Path.empty())
+            m_Made = std::move(asset);
+        else
+            m_Loaded = asset;
     }
 
     /// Names an asset (or holds one made in code).
-    bool IsSet() const { return m_Asset != nullptr || !m_Path.empty(); }
+    bool IsSet() const { return m_Made != nullptr || !m_Path.empty(); }
     const std::string& Path() const { return m_Path; }
 
     /// The asset, loaded through the current world's cache on first use; nullptr with the
     /// reason in `error` when it cannot be loaded (tried again next time, so a fixed file loads).
-    const std::shared_ptr<T>& Get(std::string* error = nullptr) const {
-        if (!m_Asset && !m_Path.empty()) {
+    std::shared_ptr<T> Get(std::string* error = nullptr) const {
+        if (m_Made)
+            return m_Made;
+        std::shared_ptr<T> asset = m_Loaded.lock();
+        if (!asset && !m_Path.empty()) {
             std::string why;
             if (World* world = World::Current())
-                m_Asset = world->Assets().Load<T>(m_Path, &why);
+                asset = world->Assets().Load<T>(m_Path, &why);
             else
                 why = "no running world to load it in";
-            if (!m_Asset && error != nullptr)
+            m_Loaded = asset;
+            if (!asset && error != nullptr)
                 *error = why;
         }
-        return m_Asset;
+        return asset;
     }
 
 private:
     std::string m_Path;
-    mutable std::shared_ptr<T> m_Asset;
+    // Not owning: the world's cache owns what it loaded (see AssetCache), so an asset that lists
+    // a template whose objects name the asset back is no cycle. Expired once that world is gone;
+    // the next Get loads the path again in the world then running.
+    mutable std::weak_ptr<T> m_Loaded;
+    std::shared_ptr<T> m_Made;
 };
 
 template <class T>

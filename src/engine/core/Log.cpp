@@ -8,6 +8,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <mutex>
 
 namespace engine {
@@ -87,20 +89,83 @@ void WriteText(LogLevel level, std::string_view message) {
     if (spdLevel == spdlog::level::off) {
         return;
     }
-    // Messages carry outside text (file contents, paths, arguments); the log stays UTF-8 whatever
-    // those hold. The check is cheap, and valid text goes through without a copy.
+    // Messages carry outside text (file contents, paths, arguments); the log stays UTF-8, one
+    // line a message, whatever those hold. The check is cheap, and plain text goes through
+    // without a copy.
     std::string escaped;
-    if (!Utf8::IsValid(message)) {
-        escaped = Utf8::EscapeInvalid(message);
+    if (!Utf8::IsOneLine(message)) {
+        escaped = Utf8::EscapeForLine(message);
         message = escaped;
     }
     // spdlog reports its own failures through its error handler; nothing escapes to the caller.
     State().logger->log(spdLevel, spdlog::string_view_t(message.data(), message.size()));
 }
 
+// Causes of repeating messages: what was said, and what has come since it was said.
+struct RepeatState {
+    struct Cause {
+        LogLevel level = LogLevel::Info;
+        std::string message;
+        std::size_t repeats = 0;
+        std::chrono::steady_clock::time_point lastWritten;
+    };
+    std::mutex mutex;
+    std::map<std::string, Cause, std::less<>> causes;
+};
+
+RepeatState& Repeats() {
+    static RepeatState* state = new RepeatState();
+    return *state;
+}
+
+constexpr std::chrono::seconds kRepeatInterval{10};
+
 }  // namespace
 
 namespace Log {
+
+void Repeating(LogLevel level, std::string_view message, std::string_view cause) {
+    if (!IsEnabled(level))
+        return;
+    const std::string_view key = cause.empty() ? message : cause;
+    const auto now = std::chrono::steady_clock::now();
+    std::string line;
+    {
+        RepeatState& state = Repeats();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        auto it = state.causes.find(key);
+        if (it == state.causes.end()) {
+            state.causes.emplace(std::string(key), RepeatState::Cause{level, std::string(message), 0, now});
+            line = std::string(message);
+        } else {
+            RepeatState::Cause& known = it->second;
+            ++known.repeats;
+            const auto since = now - known.lastWritten;
+            if (since < kRepeatInterval)
+                return;
+            line = fmt::format("{} ({} more times in the last {} s)", known.message, known.repeats,
+                               std::chrono::duration_cast<std::chrono::seconds>(since).count());
+            known.repeats = 0;
+            known.lastWritten = now;
+        }
+    }
+    // Written outside the lock: a sink may log in turn.
+    WriteText(level, line);
+}
+
+void FlushRepeats() {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    {
+        RepeatState& state = Repeats();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (const auto& [key, cause] : state.causes)
+            if (cause.repeats > 0)
+                lines.emplace_back(cause.level, fmt::format("{} ({} more times)", cause.message, cause.repeats));
+        state.causes.clear();
+    }
+    for (const auto& [level, line] : lines)
+        WriteText(level, line);
+}
 
 void Info(std::string_view message) {
     WriteText(LogLevel::Info, message);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log, backed by spdlog. Messages are UTF-8 (Japanese included) and reach the
-// sinks as given, except that bytes which are not UTF-8 arrive escaped ("\xFF"); stderr shows
+// sinks as given, except that bytes which are not UTF-8 and control characters arrive escaped
+// ("\xFF", "\x0A"), so every message stays one line whatever it echoes; stderr shows
 // them behind a short level prefix ("[warning] ...").
 // Logging works from the first call on, from any thread.
 
@@ -41,6 +42,16 @@ template <typename First, typename... Rest>
 void Error(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
     detail::Write(LogLevel::Error, fmt::string_view(format), fmt::make_format_args(first, rest...));
 }
+
+/// For a message that can come again and again while its cause lasts (a missing service asked
+/// for every frame, a write that keeps failing): the first is written as it stands; repeats of
+/// the same `cause` (the message itself when empty) are only counted, and the count goes out as
+/// one line of the same level, "<message> (N more times in the last S s)", when a repeat comes
+/// 10 s or more after the cause's last line, and "<message> (N more times)" at FlushRepeats.
+void Repeating(LogLevel level, std::string_view message, std::string_view cause = {});
+/// Writes the counts still held and forgets every cause, so the next run starts afresh. The
+/// application calls it as it ends.
+void FlushRepeats();
 
 /// Turns the stderr output off (captures still see every line) and on again; for programs that
 /// check the lines themselves and run millions of inputs, such as the fuzz targets.

@@ -26,17 +26,27 @@ bool IsValid(std::string_view text) {
     return true;
 }
 
-std::string EscapeInvalid(std::string_view text) {
+namespace {
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+void AppendHex(std::string& out, unsigned char byte) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+}
+
+std::string Escape(std::string_view text, bool controls) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
         const std::size_t length = ValidSequenceLength(text);
-        if (length == 0) {
-            const auto bad = static_cast<unsigned char>(text.front());
-            out += "\\x";
-            out += kHex[bad >> 4];
-            out += kHex[bad & 0x0F];
+        const auto first = static_cast<unsigned char>(text.front());
+        if (length == 0 || (controls && length == 1 && IsControl(first))) {
+            AppendHex(out, first);
             text.remove_prefix(1);
         } else {
             out.append(text.substr(0, length));
@@ -44,6 +54,24 @@ std::string EscapeInvalid(std::string_view text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string EscapeInvalid(std::string_view text) {
+    return Escape(text, false);
+}
+
+bool IsOneLine(std::string_view text) {
+    for (const char c : text) {
+        if (IsControl(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return IsValid(text);
+}
+
+std::string EscapeForLine(std::string_view text) {
+    return Escape(text, true);
 }
 
 }  // namespace engine::Utf8

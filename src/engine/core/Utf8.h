@@ -18,4 +18,13 @@ bool IsValid(std::string_view text);
 /// hex). Valid text, Japanese included, comes back unchanged.
 std::string EscapeInvalid(std::string_view text);
 
+/// True when `text` is valid UTF-8 without control characters (U+0000 to U+001F and U+007F):
+/// it can stand in a line of the log as it is.
+bool IsOneLine(std::string_view text);
+
+/// EscapeInvalid, and control characters written the same way ("\x0A" for a newline), so that
+/// a path or a file's contents echoed by a message can neither split its line nor move the
+/// terminal's cursor.
+std::string EscapeForLine(std::string_view text);
+
 }  // namespace engine::Utf8

@@ -44,32 +44,46 @@ World* World::Current() {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
+void World::FailScene(std::string line) {
+    Log::Error(line);
+    m_SceneFailure = std::move(line);
+}
+
 bool World::LoadSceneList() {
     std::string error;
     const auto text = m_Resources.LoadText("scenes/scenes", &error);
     if (!text) {
-        Log::Error(fmt::format("scene list: {}", error));
+        FailScene(fmt::format("scene list: {}", error));
         return false;
     }
-    const auto json = ParseJson(*text, "scenes/scenes.json", &error);
-    if (!json) {
-        Log::Error(error);
+    auto names = ReadSceneList(*text, "scenes/scenes.json", &error);
+    if (!names) {
+        FailScene(error);
         return false;
     }
-    if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array()) {
-        Log::Error("scenes/scenes.json: expected {\"scenes\": [\"Name\", ...]}");
-        return false;
-    }
+    m_SceneNames = std::move(*names);
+    return true;
+}
+
+std::optional<std::vector<std::string>> World::ReadSceneList(std::string_view text, const std::string& file,
+                                                              std::string* error) {
+    const auto fail = [&](std::string why) {
+        if (error != nullptr)
+            *error = std::move(why);
+        return std::nullopt;
+    };
+    const auto json = ParseJson(text, file, error);
+    if (!json)
+        return std::nullopt;
+    if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array())
+        return fail(fmt::format("{}: expected {{\"scenes\": [\"Name\", ...]}}", file));
     std::vector<std::string> names;
     for (const auto& entry : (*json)["scenes"]) {
-        if (!entry.is_string() || entry.get<std::string>().empty()) {
-            Log::Error("scenes/scenes.json: every scene list entry must be a scene name");
-            return false;
-        }
+        if (!entry.is_string() || entry.get<std::string>().empty())
+            return fail(fmt::format("{}: every scene list entry must be a scene name", file));
         names.push_back(entry.get<std::string>());
     }
-    m_SceneNames = std::move(names);
-    return true;
+    return names;
 }
 
 void World::RequestSceneLoad(int buildIndex) {
@@ -102,8 +116,8 @@ bool World::LoadSceneFile(int buildIndex) {
         roots = ReadScene(*text, file, &error);
     }
     if (!roots) {
-        // A broken scene loads empty: the game goes on and the log says why.
-        Log::Error(fmt::format("scene '{}' could not be loaded: {}", name, error));
+        // A broken scene loads empty and says why; the application stops on it (TakeSceneFailure).
+        FailScene(fmt::format("scene '{}' could not be loaded: {}", name, error));
         return false;
     }
     Log::Info(fmt::format("scene '{}' loaded", name));

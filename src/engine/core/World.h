@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -37,7 +39,14 @@ public:
     /// Reads the scene list ("scenes/scenes.json": {"scenes": ["Boot", "MainGame"]}); each name
     /// is a file "scenes/<name>.json". Returns false and logs when the list cannot be read.
     bool LoadSceneList();
+    /// The scene names of a scene list's text; nullopt with the reason (naming `file`) in `error`.
+    static std::optional<std::vector<std::string>> ReadSceneList(std::string_view text, const std::string& file,
+                                                                 std::string* error);
     const std::vector<std::string>& SceneNames() const { return m_SceneNames; }
+    /// The error line of the last scene list or scene file that did not load (as logged), and
+    /// forgets it; empty when none failed since the last call. A listed scene is one the game
+    /// needs, so the application stops on these (Application::FailStart).
+    std::string TakeSceneFailure() { return std::exchange(m_SceneFailure, {}); }
     /// Replaces the active scene at the end of the frame. A later request in the same frame
     /// replaces an earlier one; repeating a request until the switch happens is harmless.
     void RequestSceneLoad(int buildIndex);
@@ -103,6 +112,9 @@ public:
     std::size_t UpdatableCount() const;
 
 private:
+    /// Logs a scene list's or scene file's failure and keeps it for TakeSceneFailure.
+    void FailScene(std::string line);
+
     template <class T>
     static T* FindIn(const Scene& scene);
 
@@ -133,6 +145,7 @@ private:
     CoroutineRunner m_Coroutines;
 
     std::vector<std::string> m_SceneNames;
+    std::string m_SceneFailure;
     std::unique_ptr<Scene> m_ActiveScene;
     std::unique_ptr<Scene> m_PersistentScene;
     std::optional<std::variant<int, std::string>> m_PendingLoad;

@@ -11,6 +11,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 
+#include <SDL_error.h>
+#include <SDL_messagebox.h>
+
 #include <thread>
 
 namespace engine {
@@ -106,6 +109,12 @@ void WindowHost::BeginFrame() {
     while (SDL_PollEvent(&event) != 0)
         Handle(event);
     ApplyVSync();
+}
+
+void WindowHost::ShowStartFailure(const std::string& why) {
+    // The title is the program's name; the text is the log's own line, so a report quotes it.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "forcerun", why.c_str(), m_Window->Handle()) != 0)
+        Log::Warning("the error box could not be shown: {}", SDL_GetError());
 }
 
 void WindowHost::WaitWhilePaused() {

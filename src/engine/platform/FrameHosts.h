@@ -61,6 +61,9 @@ public:
     void EndFrame() override;
     void WaitWhilePaused() override;
     bool UsesRealTime() const override { return true; }
+    /// The system's own error box over the window: it needs neither our font nor our renderer,
+    /// which may be what failed; it returns once the player dismisses it.
+    void ShowStartFailure(const std::string& why) override;
 
     Window& GetWindow() { return *m_Window; }
     const ScreenshotRequest& Screenshot() const { return m_Outputs.screenshot; }

@@ -33,6 +33,9 @@ Vec3 CourseCreator::CourseData::GetPosition(float distanceWalked) const {
     const CourseMovePath* path = m_MovePath.Get();
     if (path == nullptr)
         return m_StartPosition;
+    // A piece laid 0 long (a 0 s record) is only its start: there is nothing to scale.
+    if (m_LengthMag == 0.0f)
+        return m_StartPosition;
     const Vec3 local = path->GetPosition(distanceWalked / m_LengthMag);
     return m_StartPosition + (m_Rotation * local) * m_LengthMag;
 }

@@ -212,14 +212,10 @@ void Player::SetAnimationParam(PlayerAnimator::FloatParam key, float value) {
     }
 }
 
-bool Player::OnHitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType,
+bool Player::OnHitGimmick(engine::SceneObject& /*obj*/, GimmickParam::GimmickType /*gimmickType*/,
                           const GimmickParam::GimmickData* /*gimmickData*/) {
-    if (m_IsGoal) {
-        // Nothing on the course counts once the goal is entered: the fight's outcome is fixed.
-        engine::Log::Warning("Player '{}': gate '{}' ({}) entered after the goal; ignored",
-                             GetSceneObject().Path(), obj.Path(), engine::EnumToString(gimmickType));
-        return false;
-    }
+    // Every gate is answered alike, after the goal too: the flag says where the body is, and
+    // the fight's outcome, fixed at the goal, is not the player's to guard here.
     m_IsPassingGimmick = true;
     return true;
 }

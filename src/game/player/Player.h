@@ -66,7 +66,7 @@ public:
     void SetAnimationParam(PlayerAnimator::FloatParam key, float value);
 
     /// The character ran into a gate (`obj`): it is passing one until the exit report. Answers
-    /// true; after the goal it is refused (false, logged): the stage's outcome is fixed by then.
+    /// true every time, after the goal as well.
     bool OnHitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType,
                       const GimmickParam::GimmickData* gimmickData) override;
     void OnExitGimmick(engine::SceneObject& obj, GimmickParam::GimmickType gimmickType) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 
+#include <cmath>
 #include <fmt/format.h>
 
 #include <string_view>
@@ -29,9 +30,10 @@ bool IsItemType(int id) {
            id <= static_cast<int>(ObjectParam::ObjectType::PoisonGrowItem);
 }
 
-// Times place things along a piece; a time of 0 or less (or not a number) places nothing sensible.
-bool IsPositiveTime(float duration) {
-    return duration > 0.0f;
+// Times place things along a piece from its start: 0 is the start itself, while a negative time
+// or one that is not a number places nothing sensible.
+bool IsPlaceableTime(float duration) {
+    return std::isfinite(duration) && duration >= 0.0f;
 }
 
 }  // namespace
@@ -126,9 +128,9 @@ void StageLayout::Build(const TimeTable::Data* data) {
                                    "RightCurve, Cliff): the piece is left out",
                                    k, course.Id));
                 layable = false;
-            } else if (!IsPositiveTime(course.Duration)) {
+            } else if (!IsPlaceableTime(course.Duration)) {
                 Report(Severity::Error, LogLevel::Error, stageId, "Courses", courseIndex, "dropped",
-                       fmt::format("Courses[{}] has Duration {}; times must be above 0: the piece is left out", k,
+                       fmt::format("Courses[{}] has Duration {}; times must be 0 or above: the piece is left out", k,
                                    course.Duration));
                 layable = false;
             }
@@ -175,9 +177,9 @@ void StageLayout::PlaceGimmick(int stageId, std::size_t index, const TimeTable::
                            engine::EnumToString(static_cast<GimmickParam::GimmickType>(record.Id))));
         return;
     }
-    if (!IsPositiveTime(record.Duration)) {
+    if (!IsPlaceableTime(record.Duration)) {
         Report(Severity::Error, LogLevel::Error, stageId, "Gimmicks", at, "dropped",
-               fmt::format("Gimmicks[{}] has Duration {}; times must be above 0: it is not placed", index,
+               fmt::format("Gimmicks[{}] has Duration {}; times must be 0 or above: it is not placed", index,
                            record.Duration));
         return;
     }
@@ -229,9 +231,9 @@ void StageLayout::PlaceObject(int stageId, std::size_t index, const TimeTable::O
                            engine::EnumToString(static_cast<ObjectParam::ObjectType>(record.Id))));
         return;
     }
-    if (!IsPositiveTime(record.Duration)) {
+    if (!IsPlaceableTime(record.Duration)) {
         Report(Severity::Error, LogLevel::Error, stageId, "Objects", at, "dropped",
-               fmt::format("Objects[{}] has Duration {}; times must be above 0: it is not placed", index,
+               fmt::format("Objects[{}] has Duration {}; times must be 0 or above: it is not placed", index,
                            record.Duration));
         return;
     }

@@ -139,7 +139,9 @@ struct NotingHost final : IFrameHost {
     void EndFrame() override { Journal().push_back("host:limit"); }
     void WaitWhilePaused() override { ++waits; }
     bool UsesRealTime() const override { return realTime; }
+    void ShowStartFailure(const std::string& why) override { shown.push_back(why); }
     bool realTime = false;  // a window's frames take the time they took
+    std::vector<std::string> shown;
 };
 
 TEST_F(ApplicationTest, FrameHostPumpsBeforeInputHandlersDrawsAroundRenderHandlersAndLimitsLast) {
@@ -231,6 +233,52 @@ TEST_F(ApplicationTest, QuitEndsTheRunAtTheNextTurnAndAnOutputFailureMakesItsSta
     EXPECT_EQ(Time::FrameCount(), frames) << "no frame after Quit";
     EXPECT_EQ(app.ExitStatus(), 1);
     EXPECT_EQ(app.Run(), 1) << "Run over a finished run only reports it";
+}
+
+TEST_F(ApplicationTest, AFailedStartIsLoggedAndShownOnceAndEndsTheRunWithStatusOne) {
+    Application app(TestSettings("Second"));
+    NotingHost host;
+    app.SetFrameHost(&host);
+    ASSERT_TRUE(app.Start());
+    EXPECT_TRUE(app.Tick());
+    LogCapture log;
+    app.FailStart("templates/Startup.json: the start-up template is broken");
+    app.FailStart("a second cause is not news");
+    const int frames = Time::FrameCount();
+    EXPECT_FALSE(app.Tick());
+    EXPECT_FALSE(app.Tick());
+    app.Step(10);
+    EXPECT_EQ(Time::FrameCount(), frames) << "nothing plays on without what failed";
+    EXPECT_EQ(host.shown, std::vector<std::string>{"templates/Startup.json: the start-up template is broken"});
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"templates/Startup.json: the start-up template is broken"});
+    EXPECT_EQ(app.ExitStatus(), 1);
+    EXPECT_EQ(app.Run(), 1);
+}
+
+TEST(LogRepeatTest, ARepeatingCauseIsSaidOnceAndCountedAtTheEnd) {
+    Log::FlushRepeats();
+    LogCapture log;
+    for (int frame = 0; frame < 600; ++frame) {
+        Log::Repeating(LogLevel::Warning, "Instance Access Failed", "TimeTable");
+        Log::Repeating(LogLevel::Warning, "Instance Access Failed", "ExpTable");
+        Log::Repeating(LogLevel::Error, "Cannot create the data folder \"/x\": Permission denied");
+    }
+    EXPECT_EQ(log.Lines().size(), 3u) << "one line per cause while it lasts";
+    Log::FlushRepeats();
+    Log::FlushRepeats();  // nothing is counted twice
+    const std::vector<LogLine> expected = {
+        {LogLevel::Warning, "Instance Access Failed"},
+        {LogLevel::Warning, "Instance Access Failed"},
+        {LogLevel::Error, "Cannot create the data folder \"/x\": Permission denied"},
+        {LogLevel::Error, "Cannot create the data folder \"/x\": Permission denied (599 more times)"},
+        {LogLevel::Warning, "Instance Access Failed (599 more times)"},
+        {LogLevel::Warning, "Instance Access Failed (599 more times)"},
+    };
+    EXPECT_EQ(log.Lines(), expected);
+    Log::Repeating(LogLevel::Warning, "Instance Access Failed", "TimeTable");
+    EXPECT_EQ(log.Lines().size(), 7u) << "after a flush a cause is news again";
+    Log::FlushRepeats();
 }
 
 }  // namespace

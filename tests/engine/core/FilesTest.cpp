@@ -1,5 +1,7 @@
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -307,6 +310,49 @@ TEST_F(FilesTest, KilledWritersLeaveOneWholeVersion) {
     EXPECT_GE(kills, 100);
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+TEST_F(FilesTest, KeptAsideCopiesTakeTheFirstFreeNameThenReplaceTheOldest) {
+    const fs::path target = m_Dir / "settings.json";
+    const auto keep = [&](const std::string& bytes) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+        std::string error;
+        const auto kept = Files::KeepAside(target, &error);
+        EXPECT_TRUE(kept.has_value()) << error;
+        EXPECT_EQ(Files::ReadAllText(target), bytes) << "the file itself is left as it was";
+        return kept.value_or(fs::path()).filename().string();
+    };
+    EXPECT_EQ(keep("one"), "settings.json.damaged");
+    EXPECT_EQ(keep("two"), "settings.json.damaged.2");
+    EXPECT_EQ(keep("three"), "settings.json.damaged.3");
+    // The second copy is made the oldest: it gives way to the fourth.
+    const auto now = fs::last_write_time(m_Dir / "settings.json.damaged");
+    fs::last_write_time(m_Dir / "settings.json.damaged.2", now - std::chrono::hours(1));
+    EXPECT_EQ(keep("four"), "settings.json.damaged.2");
+    EXPECT_EQ(Files::ReadAllText(m_Dir / "settings.json.damaged"), "one");
+    EXPECT_EQ(Files::ReadAllText(m_Dir / "settings.json.damaged.2"), "four");
+    EXPECT_EQ(Files::ReadAllText(m_Dir / "settings.json.damaged.3"), "three");
+    EXPECT_EQ(Entries(m_Dir).size(), 4u) << "three copies at most, and no temporaries";
+
+    std::string error;
+    EXPECT_FALSE(Files::KeepAside(m_Dir / "missing.json", &error));
+    EXPECT_THAT(error, ::testing::HasSubstr("missing.json"));
+}
+
+TEST_F(FilesTest, ADataFolderThatCannotBeMadeIsSaidOnceHoweverOftenItIsAskedFor) {
+    Log::FlushRepeats();
+    // A file where the folder's parent should be: the folder can never be made.
+    std::ofstream(m_Dir / "blocker") << "x";
+    Files::SetPersistentDataPath(m_Dir / "blocker" / "data");
+    LogCapture log;
+    for (int write = 0; write < 5; ++write)
+        Files::PersistentDataPath();
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("Cannot create the data folder"));
+    EXPECT_THAT(errors[0], ::testing::HasSubstr("blocker"));
+    Log::FlushRepeats();
+    EXPECT_THAT(log.Texts(LogLevel::Error).back(), ::testing::EndsWith("(4 more times)"));
 }
 
 TEST_F(FilesTest, DataPathComesFromOverrideThenEnvironmentThenSdl) {

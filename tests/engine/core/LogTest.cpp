@@ -62,6 +62,17 @@ TEST_F(LogTest, BytesThatAreNotUtf8ArriveEscapedAndTheRestUnchanged) {
     EXPECT_EQ(capture.Lines(), expected);
 }
 
+TEST_F(LogTest, ControlCharactersInWhatAMessageEchoesAreEscapedSoItStaysOneLine) {
+    LogCapture capture;
+    Log::Error("file '{}' is missing", "params/Player\nParam.json");
+    Log::Warning("read '{}'", std::string("a\tb\r\x1B[2J\x7F\0z", 11));
+    const std::vector<LogLine> expected = {
+        {LogLevel::Error, "file 'params/Player\\x0AParam.json' is missing"},
+        {LogLevel::Warning, "read 'a\\x09b\\x0D\\x1B[2J\\x7F\\x00z'"},
+    };
+    EXPECT_EQ(capture.Lines(), expected);
+}
+
 TEST(Utf8Test, WellFormedSequencesPassAndEveryOtherByteIsEscaped) {
     struct Case {
         std::string_view text;
@@ -70,7 +81,7 @@ TEST(Utf8Test, WellFormedSequencesPassAndEveryOtherByteIsEscaped) {
     };
     const Case cases[] = {
         {"", true, ""},
-        {"plain ascii\n", true, "plain ascii\n"},
+        {"plain ascii\n", true, "plain ascii\n"},  // EscapeForLine's business, not this one's
         {"\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xAE", true, "\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xAE"},
         {"\xFF", false, "\\xFF"},
         {"a\xC3", false, "a\\xC3"},                        // cut short
@@ -84,6 +95,7 @@ TEST(Utf8Test, WellFormedSequencesPassAndEveryOtherByteIsEscaped) {
         SCOPED_TRACE(std::string(c.escaped));
         EXPECT_EQ(Utf8::IsValid(c.text), c.valid);
         EXPECT_EQ(Utf8::EscapeInvalid(c.text), c.escaped);
+        EXPECT_EQ(Utf8::IsOneLine(c.text), c.valid && c.text.find('\n') == std::string_view::npos);
     }
 }
 

@@ -68,11 +68,11 @@ TEST_F(SceneTest, UnknownScenesAreErrorsAndNothingChanges) {
                                                         "no scene at index 7 of the scene list (3 scenes)"));
 }
 
-TEST_F(SceneTest, BrokenSceneLoadsEmptyWithAClearError) {
+TEST_F(SceneTest, ABrokenSceneLoadsEmptyWithOneClearErrorAndStopsTheRun) {
     ASSERT_TRUE(world().LoadSceneNow(1));
     LogCapture log;
     world().RequestSceneLoad("Broken");
-    app.Step();
+    app.Step(5);
     EXPECT_EQ(world().ActiveScene().Name(), "Broken");
     EXPECT_EQ(world().ActiveScene().RootCount(), 0u);
     const auto errors = log.Texts(LogLevel::Error);
@@ -80,6 +80,11 @@ TEST_F(SceneTest, BrokenSceneLoadsEmptyWithAClearError) {
     EXPECT_THAT(errors[0], ::testing::HasSubstr("scene 'Broken' could not be loaded"));
     EXPECT_THAT(errors[0],
                 ::testing::HasSubstr("Broken.json: object 'A', field 'Probe.m_Tag': expected a string"));
+    // A listed scene is one the game needs: no empty world is played on.
+    EXPECT_EQ(app.App().StartFailure(), errors[0]);
+    EXPECT_TRUE(app.App().IsQuitRequested());
+    EXPECT_EQ(app.App().ExitStatus(), 1);
+    EXPECT_FALSE(app.App().Tick());
 }
 
 TEST_F(SceneTest, LookupsFollowPreOrderAndSkipInactiveObjects) {

@@ -137,6 +137,42 @@ TEST_F(ScrollTest, ElasticContentStretchesPastItsEndAndSpringsBack) {
     EXPECT_NEAR(scroll.Content()->AnchoredPosition().y, 0.0f, 0.5f);
 }
 
+TEST_F(ScrollTest, PastEitherEndEveryFrameAfterTheReleaseMovesBackTowardsTheContent) {
+    SceneObject& canvas = MakeCanvas();
+    ScrollRect& scroll = MakeList(canvas);
+    scroll.SetInertia(false);
+    Frame();
+    struct End {
+        const char* name;
+        Vec2 from, to;  // a drag that pulls the content past this end
+        float rest;     // where the content belongs at this end
+    };
+    // Down at the top (the content below 0), then up far past the bottom (above 700).
+    const End ends[] = {{"top", Vec2(300, 350), Vec2(300, 140), 0.0f},
+                        {"bottom", Vec2(300, 120), Vec2(300, 1250), 700.0f}};
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        Input::InjectFingerDown(0, end.from);
+        Frame();
+        for (int i = 1; i <= 5; ++i) {
+            Input::InjectFingerMove(0, end.from + (end.to - end.from) * (static_cast<float>(i) / 5.0f));
+            Frame();
+        }
+        Input::InjectFingerUp(0, end.to);
+        float distance = std::abs(scroll.Content()->AnchoredPosition().y - end.rest);
+        ASSERT_GT(distance, 5.0f) << "the drag stretched it past the end";
+        const float side = scroll.Content()->AnchoredPosition().y - end.rest;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frame();
+            const float offset = scroll.Content()->AnchoredPosition().y - end.rest;
+            EXPECT_LE(std::abs(offset), distance + 1e-4f) << "frame " << frame << ": it moved away";
+            EXPECT_GE(offset * side, -1e-3f) << "frame " << frame << ": it sprang through its end";
+            distance = std::abs(offset);
+        }
+        EXPECT_LT(distance, 0.5f);
+    }
+}
+
 TEST_F(ScrollTest, ADragOnAButtonInsideScrollsWithoutClickingIt) {
     SceneObject& canvas = MakeCanvas();
     ScrollRect& scroll = MakeList(canvas);

@@ -257,6 +257,9 @@ TEST_F(InputFieldTest, ContentTypesAndTheLimitFilterWhatIsTyped) {
         {InputField::ContentType::DecimalNumber, 0, "3.1.4x", "3.14"},
         {InputField::ContentType::DecimalNumber, 0, "--.5.", "-.5"},
         {InputField::ContentType::Standard, 4, "abcdef", "abcd"},
+        // Exactly at the limit everything typed stays, the emoji's 2 units filling the last 2.
+        {InputField::ContentType::Standard, 4, "abcd", "abcd"},
+        {InputField::ContentType::Standard, 4, "ab\xF0\x9F\x98\x80", "ab\xF0\x9F\x98\x80"},
         // The limit counts UTF-16 units: the emoji takes 2 and does not fit in the last 1.
         {InputField::ContentType::Standard, 3, "ab\xF0\x9F\x98\x80", "ab"},
         {InputField::ContentType::Standard, 0, "line\nbreak", "linebreak"},

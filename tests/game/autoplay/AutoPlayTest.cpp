@@ -13,8 +13,14 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
+#include "game/solver/AutoPlayParam.h"
 #include "game/solver/StageSolver.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace forcerun::test {
@@ -108,6 +114,36 @@ TEST_F(AutoPlayTest, WinsStageOneOnItsBestPlanThenLosesStageTwoOnItsWorst) {
     ASSERT_TRUE(StepUntil([&] { return Flow() != lostFlow && State() == FlowState::Ready; }, kStageFrames));
     EXPECT_EQ(ReadSave(), saveAfterWin);
     EXPECT_EQ(bot->FinishedRuns(), 2);
+}
+
+TEST_F(AutoPlayTest, TheSteeringFingerNeverMovesFasterThanTheDragSpeed) {
+    Start();
+    AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Best);
+    ASSERT_NE(bot, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return State() == FlowState::Play; }, kStageFrames));
+    // Far slower than the shipped speed, which stage 1's plan never needs in full: the bound must
+    // hold where it binds. Speeds are reference units a second, as every touch distance is.
+    const float dragSpeed = 30.0f;
+    engine::Assets::Load<AutoPlayParam>("params/AutoPlayParam")->SetDragSpeed(dragSpeed);
+    float fastest = 0.0f;
+    int moves = 0;
+    const bool decided = StepUntil(
+        [&] {
+            const float limit = dragSpeed * engine::Time::DeltaTime();
+            for (const engine::Touch& touch : engine::Input::Touches()) {
+                const float moved = std::abs(touch.deltaPosition.x) * engine::Input::ReferenceUnitsPerPixel();
+                if (moved > 0.0f)
+                    ++moves;
+                fastest = std::max(fastest, moved / engine::Time::DeltaTime());
+                EXPECT_LE(moved, limit * 1.0001f) << "frame " << engine::Time::FrameCount();
+            }
+            const Player* player = Player::Instance();
+            return player != nullptr && player->IsGoal();
+        },
+        kStageFrames);
+    ASSERT_TRUE(decided);
+    EXPECT_GT(moves, 30) << "it steered";
+    EXPECT_GT(fastest, dragSpeed * 0.9f) << "and at times as fast as it may, so the bound was met";
 }
 
 TEST_F(AutoPlayTest, ADisabledBotTouchesNothing) {

@@ -166,6 +166,14 @@ TEST_F(SettingsFlowTest, ADamagedFileGivesTheDefaultsAndAWarningNamingIt) {
         EXPECT_EQ(GroupDb(AudioManager::kSoundEffectGroup), 0.0f);
         EXPECT_EQ(engine::Language::Current(), "ja");
         EXPECT_EQ(ReadText(SettingsPath()), text) << "read, not written over, until a setting changes";
+
+        // The first change keeps the bytes aside, then writes the settings.
+        Tap(Panel()->GearButton());
+        Tap(Panel()->MusicToggle()->GetSceneObject());
+        const fs::path kept = SettingsPath().string() + ".damaged";
+        EXPECT_EQ(ReadText(kept), text) << "nothing of the damaged file is lost";
+        EXPECT_NE(ReadText(SettingsPath()), text);
+        fs::remove(kept);
     }
 }
 

@@ -365,11 +365,17 @@ TEST_F(PlayerTest, TheCoursesReceiversAllSitOnTheCollidersObjectAndGatesMarkTheP
     EXPECT_EQ(m_Player->Exp()->Exp(), 0);
 
     m_Player->OnEnterGoal(gate);
+    const int expBefore = m_Player->Exp()->Exp();
+    const ForceType forceBefore = m_Player->Exp()->ForceType();
     engine::LogCapture log;
-    EXPECT_FALSE(hit->OnHitGimmick(gate, GimmickParam::GimmickType::Fire_Dark_Gate, nullptr));
+    EXPECT_TRUE(hit->OnHitGimmick(gate, GimmickParam::GimmickType::Fire_Dark_Gate, nullptr))
+        << "answered true after the goal as well";
+    EXPECT_TRUE(m_Player->IsPassingGimmick());
+    exit->OnExitGimmick(gate, GimmickParam::GimmickType::Fire_Dark_Gate);
     EXPECT_FALSE(m_Player->IsPassingGimmick());
-    EXPECT_THAT(log.Texts(LogLevel::Warning),
-                ElementsAre("Player 'Player': gate 'Gate' (Fire_Dark_Gate) entered after the goal; ignored"));
+    EXPECT_EQ(m_Player->Exp()->Exp(), expBefore) << "the answer itself changes nothing";
+    EXPECT_EQ(m_Player->Exp()->ForceType(), forceBefore);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(PlayerTest, TheFightKicksAtOnceInReachAndTheWinnerRunsOnFromItsFirstFrameThenCheers) {

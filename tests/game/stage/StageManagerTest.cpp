@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace forcerun::test {
@@ -102,7 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{
             "GatesBeforeItemsOnEveryCourse",
             StageRecord({{1, 2.0f}, {4, 2.0f}, {3, 1.0f}}, {{1, 1, 2.6f}}, {{1, 1, 4, 3.0f}, {1, 2, 14, 0.5f}}),
-            "Straight 10 | Cliff 17 | RightCurve 5 | Goal 1", "1@13#1", "1L4@15#1 1L14@2.5#2"}),
+            "Straight 10 | Cliff 17 | RightCurve 5 | Goal 1", "1@13#1", "1L4@15#1 1L14@2.5#2"},
+        // Time 0 is the piece's start: the gate and the item stand at 0 of the piece.
+        ListCase{"GateAndItemAtTimeZeroStandAtThePieceStart", StageRecord({{1, 10.0f}}, {{1, 0, 0.0f}}, {{1, 0, 3, 0.0f}}),
+                 "Straight 50 | Goal 1", "1@0#0", "1L3@0#0"},
+        // A 0 s piece is laid 0 long, and grows to fit the gate it holds (0 + 3).
+        ListCase{"ZeroPieceGrowsToFitItsGate", StageRecord({{1, 0.0f}, {1, 4.0f}}, {{1, 0, 0.0f}}),
+                 "Straight 3 | Straight 20 | Goal 1", "1@0#0", ""},
+        // A replacing gate at 0 cuts the piece to nothing before its own 8 and leaves 50 − 8.
+        ListCase{"ReplacementAtTimeZero", StageRecord({{1, 10.0f}}, {{2, 0, 0.0f}}),
+                 "Straight 0 | Cliff 8 | Straight 42 | Goal 1", "2@0#1", ""}),
     [](const ::testing::TestParamInfo<ListCase>& p) { return std::string(p.param.name); });
 
 // ---- bad records: the stage lays what it can, and every entry lost is named
@@ -189,23 +199,22 @@ INSTANTIATE_TEST_SUITE_P(
              "records must be grouped by ascending CourseIndex",
              "stage 9: Gimmicks[2] (Id 1, CourseIndex 2) is not placed: Gimmicks[1] before it stopped the "
              "placement"}},
-        BadCase{"NegativeAndZeroTimes",
+        // Only times below 0 are faults; the 0 s piece is laid, and the item at 0 stands at its start.
+        BadCase{"NegativeTimes",
                 StageRecord({{1, -1.0f}, {1, 0.0f}, {1, 4.0f}}, {{1, 0, 1.0f}, {1, 2, -2.0f}}, {{1, 2, 9, 0.0f}}),
-                "Straight 20 | Goal 1",
+                "Straight 0 | Straight 20 | Goal 1",
                 "",
-                "",
-                {"stage 9: Courses[0] has Duration -1; times must be above 0: the piece is left out",
+                "1L9@0#1",
+                {"stage 9: Courses[0] has Duration -1; times must be 0 or above: the piece is left out",
                  "stage 9: Gimmicks[0] (Id 1) is not placed: it stands on the left-out Courses[0]",
-                 "stage 9: Courses[1] has Duration 0; times must be above 0: the piece is left out",
-                 "stage 9: Gimmicks[1] has Duration -2; times must be above 0: it is not placed",
-                 "stage 9: Objects[0] has Duration 0; times must be above 0: it is not placed"},
+                 "stage 9: Gimmicks[1] has Duration -2; times must be 0 or above: it is not placed"},
                 {}},
         BadCase{"NotANumber",
                 StageRecord({{1, kNaN}, {1, 2.0f}}),
                 "Straight 10 | Goal 1",
                 "",
                 "",
-                {"stage 9: Courses[0] has Duration nan; times must be above 0: the piece is left out"},
+                {"stage 9: Courses[0] has Duration nan; times must be 0 or above: the piece is left out"},
                 {}},
         BadCase{
             "CourseIdsOutsideThePieceKinds",
@@ -311,6 +320,29 @@ TEST_P(ShippedStage, InitAndCreateLayEveryRecordWithoutAComplaint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Values(1, 2));
+
+TEST_F(StageLists, PiecesAndEntriesAtTimeZeroAreLaidAtThePieceStartWithFinitePositions) {
+    engine::SceneObject& body = AddBody({0, 1, -100}, "exp", false);
+    ItemCreator().SetLevelSource(body.GetComponent<ForceExperiencePoint>());
+    // A 0 s piece that stays 0 long, then a gate and an item at 0 of a 10-long straight.
+    const TimeTable::Data record = StageRecord({{1, 0.0f}, {1, 2.0f}}, {{1, 1, 0.0f}}, {{1, 1, 4, 0.0f}});
+    engine::LogCapture log;
+    Stage().Init(&record);
+    Stage().Create();
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty()) << log.Texts(engine::LogLevel::Error).front();
+    EXPECT_EQ(PieceList(), "Straight 0 | Straight 10 | Goal 1");
+    const auto& course = *Stage().GetCourseData();
+    ASSERT_EQ(course.size(), 3u);
+    for (const float d : {0.0f, 1.0f}) {
+        const engine::Vec3 p = course[0].GetPosition(d);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "a 0-long piece at " << d;
+    }
+    ASSERT_EQ(Gimmicks().GimmickDatas().size(), 1u);
+    EXPECT_TRUE(Near(Gimmicks().GimmickDatas()[0].Obj()->GetTransform().Position(), course[1].GetPosition(0.0f)));
+    ASSERT_EQ(Items().ObjectDatas().size(), 1u);
+    EXPECT_TRUE(Near(course[1].GetPosition(0.0f), course[0].GetPosition(0.0f))) << "the 0-long piece ends where it starts";
+    Stage().Dispose();
+}
 
 TEST_F(StageWorld, AStageTheTableLacksLaysTheGoalAloneAndSaysWhich) {
     LoadShippedTimeTable();

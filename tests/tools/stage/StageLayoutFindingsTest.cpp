@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         // template, a time of 0, and a record out of course order with the one behind it.
         FindingCase{"DroppedEntries",
                     StageRecord({{7, 2.0f}, {1, 10.0f}},
-                           {{1, 0, 1.0f}, {3, 1, 1.0f}, {1, 1, 0.0f}, {1, 0, 1.0f}, {1, 1, 2.0f}},
+                           {{1, 0, 1.0f}, {3, 1, 1.0f}, {1, 1, -1.0f}, {1, 0, 1.0f}, {1, 1, 2.0f}},
                            {{5, 1, 4, 1.0f}, {2, 1, 4, 2.0f}}),
                     {{Severity::Error, "Courses", 0, "unknown id"},
                      {Severity::Error, "Gimmicks", 0, "dropped"},
