@@ -4,6 +4,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 ENGINE_REGISTER_COMPONENT_AS(forcerun::Startup, "Startup")
 
@@ -12,6 +13,10 @@ namespace forcerun {
 void Startup::Initialize() {
     engine::Application::SetVSyncCount(0);
     engine::Application::SetTargetFrameRate(FPS);
+    // How sharp the 3D scene is drawn against the screen (the UI is always at full size); Load
+    // has logged why when the file is missing or broken, and the engine's defaults then hold.
+    if (auto scale = engine::Assets::Load<engine::RenderScaleParam>("params/RenderScale"))
+        engine::RenderSystem::Instance().Scale().Configure(scale->Settings());
     // LoadTemplate has logged why when the template is missing or broken.
     if (auto startup = engine::Resources::LoadTemplate("Startup"))
         engine::Instantiate(*startup);

@@ -1,5 +1,7 @@
 #include "debug_menu/DebugOption.h"
 
+#include "debug_menu/DebugRenderScale.h"
+
 #include "data/SaveDataManager.h"
 #include "data/TimeTable.h"
 #include "engine/core/Log.h"
@@ -165,6 +167,7 @@ void DebugOption::BuildEntries(DebugMenu& menu) {
             return readout != nullptr && readout->ActiveSelf();
         },
         [this](bool show) { SetActive(m_FrameTime.Get(), show); });
+    AddRenderScaleEntries(menu);
 
     // The shared gate parameters: every live hint follows the switch through its change event.
     if (GimmickParam* gimmicks = m_GimmickParam.get()) {
