@@ -13,10 +13,13 @@ namespace forcerun {
 void Startup::Initialize() {
     engine::Application::SetVSyncCount(0);
     engine::Application::SetTargetFrameRate(FPS);
-    // How sharp the 3D scene is drawn against the screen (the UI is always at full size); Load
-    // has logged why when the file is missing or broken, and the engine's defaults then hold.
-    if (auto scale = engine::Assets::Load<engine::RenderScaleParam>("params/RenderScale"))
-        engine::RenderSystem::Instance().Scale().Configure(scale->Settings());
+    // How sharp the 3D scene is drawn against the screen (the UI is always at full size). Asset
+    // folders without the file (tools', tests') keep the engine's defaults; a broken one is
+    // logged by Load, and the defaults hold too.
+    constexpr const char* kRenderScale = "params/RenderScale";
+    if (engine::World* world = engine::World::Current(); world != nullptr && world->Resources().Resolve(kRenderScale))
+        if (auto scale = engine::Assets::Load<engine::RenderScaleParam>(kRenderScale))
+            engine::RenderSystem::Instance().Scale().Configure(scale->Settings());
     // LoadTemplate has logged why when the template is missing or broken.
     if (auto startup = engine::Resources::LoadTemplate("Startup"))
         engine::Instantiate(*startup);

@@ -179,26 +179,19 @@ void RenderSystem::RenderFrame(GLuint framebuffer, int width, int height) {
     for (Camera* camera : Camera::AllCameras())
         RenderCamera(*camera, sceneWidth, sceneHeight);
     m_Immediate.clear();
+    if (m_SceneOverlay) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        m_SceneOverlay(sceneWidth, sceneHeight);
+    }
 
-    if (offscreen && aberration > 0.0f)
+    // The effect's pass also stretches a scaled scene over the framebuffer (filtered, so it reads
+    // soft rather than blocky): at intensity 0 it is a plain copy. A shader pass, not a blit:
+    // software GL blits scaled pixels far slower than it draws them.
+    if (offscreen)
         PostProcess(framebuffer, width, height, aberration);
-    else if (offscreen)
-        Upscale(framebuffer, width, height);
     glBindVertexArray(0);
     gl::CheckErrors("rendering a frame");
-}
-
-void RenderSystem::Upscale(GLuint framebuffer, int width, int height) {
-    // Filtered, so the smaller scene reads as soft rather than blocky. The UI draws over it at
-    // full size and needs no depth from the scene.
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_SceneTarget.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, m_SceneTarget.Width(), m_SceneTarget.Height(), 0, 0, width, height,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    ++m_Stats.drawCalls;
 }
 
 void RenderSystem::RenderCamera(Camera& camera, int width, int height) {

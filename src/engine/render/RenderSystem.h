@@ -17,6 +17,7 @@
 #include "engine/render/RenderScale.h"
 #include "engine/render/RenderTarget.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
     void RenderFrame(GLuint framebuffer, int width, int height);
     const RenderStats& LastFrameStats() const { return m_Stats; }
 
+    /// Drawn after the cameras into the scene's framebuffer of the given size, with their depth
+    /// (the UI's world canvases); replaces the one set before.
+    void SetSceneOverlay(std::function<void(int width, int height)> draw) { m_SceneOverlay = std::move(draw); }
+
     /// The share of the framebuffer the 3D scene is drawn at; the platform feeds it frame times.
     RenderScale& Scale() { return m_Scale; }
     /// The scene's size in pixels for a framebuffer of this size at the current scale.
@@ -94,7 +99,6 @@ private:
     void SetFrameUniforms(Shader& shader, const Mat4& viewProj, const Vec3& cameraPos, const Camera& camera,
                           int width, int height);
     void PostProcess(GLuint framebuffer, int width, int height, float intensity);
-    void Upscale(GLuint framebuffer, int width, int height);
     void EnsureBuffers();
 
     std::vector<Camera*> m_Cameras;
@@ -123,6 +127,7 @@ private:
     // Where the cameras draw when the frame is post-processed or scaled.
     RenderTarget m_SceneTarget;
     RenderScale m_Scale;
+    std::function<void(int, int)> m_SceneOverlay;
 };
 
 /// The render side of the frame: particle systems advance in the animation phase (drawn or not),
