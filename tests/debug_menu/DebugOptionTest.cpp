@@ -190,7 +190,9 @@ TEST_F(DebugOptionTest, TuningEntriesChangeTheRealValuesAndFollowThem) {
 TEST_F(DebugOptionTest, RenderScaleEntriesShowTheLiveScaleAndSetIt) {
     DebugOption& option = GameMenu();
     engine::RenderScale& live = engine::RenderSystem::Instance().Scale();
-    live.Configure(engine::RenderScaleSettings{});
+    engine::RenderScaleSettings settings;
+    settings.minPixelRatio = 0.5f;  // room below the desktop's full size
+    live.Configure(settings);
     DebugToggle* adaptive = FindByLabel<DebugToggle>(*option.Content(), "Adaptive render scale");
     DebugFloatSlider* scale = FindByLabel<DebugFloatSlider>(*option.Content(), "Render scale");
     ASSERT_TRUE(adaptive && scale);

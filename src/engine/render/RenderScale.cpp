@@ -37,7 +37,8 @@ float RenderScale::MaxScale() const {
 }
 
 float RenderScale::MinScale() const {
-    return std::clamp(m_Settings.minScale, kLowestScale, MaxScale());
+    const float floor = m_Settings.minPixelRatio > 0.0f ? m_Settings.minPixelRatio / m_PixelsPerPoint : kLowestScale;
+    return std::clamp(floor, kLowestScale, MaxScale());
 }
 
 void RenderScale::SetAdaptive(bool adaptive) {

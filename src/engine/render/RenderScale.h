@@ -11,7 +11,7 @@
 // that was too slow is not tried again for a while, twice as long each time it fails again.
 //
 // Designer data ("params/RenderScale.json"):
-//   { "m_Adaptive": true, "m_MaxPixelRatio": 2, "m_MinScale": 0.34, "m_Step": 0.1, ... }
+//   { "m_Adaptive": true, "m_MaxPixelRatio": 2, "m_MinPixelRatio": 1, "m_Step": 0.1, ... }
 
 #include "engine/core/ParamAsset.h"
 
@@ -24,8 +24,9 @@ struct RenderScaleSettings {
     bool adaptive = true;
     /// Scene pixels per screen point at most: 2 draws a 3× phone's scene at two thirds.
     float maxPixelRatio = 2.0f;
-    /// The lowest share of the drawable the adaptive mode goes down to (0.1 to 1).
-    float minScale = 0.5f;
+    /// Scene pixels per screen point at least, where the adaptive mode stops: 1 keeps a 3×
+    /// phone's scene as sharp as a plain screen's, and leaves a plain screen's at full size.
+    float minPixelRatio = 1.0f;
     /// Share of the drawable one adaptive change moves the scale by.
     float step = 0.1f;
     /// A second whose frames take longer than this many target frame times lowers the scale.
@@ -46,7 +47,7 @@ public:
         ParamAsset::VisitFields(v);
         v("m_Adaptive", m_Settings.adaptive);
         v("m_MaxPixelRatio", m_Settings.maxPixelRatio);
-        v("m_MinScale", m_Settings.minScale);
+        v("m_MinPixelRatio", m_Settings.minPixelRatio);
         v("m_Step", m_Settings.step);
         v("m_SlowFrameRatio", m_Settings.slowFrameRatio);
         v("m_FastFrameRatio", m_Settings.fastFrameRatio);

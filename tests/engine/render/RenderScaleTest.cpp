@@ -37,7 +37,7 @@ RenderScale PhoneScale() {
     RenderScale scale;
     RenderScaleSettings settings;
     settings.maxPixelRatio = 2.0f;
-    settings.minScale = 0.34f;
+    settings.minPixelRatio = 1.0f;
     settings.step = 0.1f;
     scale.Configure(settings);
     scale.SetPixelsPerPoint(3.0f);
@@ -53,14 +53,15 @@ void ExpectAtMostOncePerSecond(const std::vector<Change>& changes) {
 TEST(RenderScale, CapsThePixelRatioAndKeepsTheMinimumBelowTheCap) {
     RenderScale scale = PhoneScale();
     EXPECT_NEAR(scale.Scale(), 2.0f / 3.0f, 1e-5f);
-    EXPECT_NEAR(scale.MinScale(), 0.34f, 1e-5f);
-    // A screen of one pixel per point is never drawn above its own size.
+    EXPECT_NEAR(scale.MinScale(), 1.0f / 3.0f, 1e-5f);
+    // A screen of one pixel per point is never drawn above its own size, nor below it.
     scale.SetPixelsPerPoint(1.0f);
     EXPECT_FLOAT_EQ(scale.Scale(), 1.0f);
+    EXPECT_FLOAT_EQ(scale.MinScale(), 1.0f);
     // A minimum above the cap gives way to the cap.
     RenderScaleSettings settings;
     settings.maxPixelRatio = 1.0f;
-    settings.minScale = 0.8f;
+    settings.minPixelRatio = 1.6f;
     scale.Configure(settings);
     scale.SetPixelsPerPoint(2.0f);
     EXPECT_FLOAT_EQ(scale.MaxScale(), 0.5f);
@@ -82,7 +83,7 @@ TEST(RenderScale, SteadySlowFramesStepDownOncePerSecondAndSettleAtTheMinimum) {
     for (std::size_t i = 1; i < changes.size(); ++i)
         EXPECT_LT(changes[i].scale, changes[i - 1].scale);
     EXPECT_FLOAT_EQ(scale.Scale(), scale.MinScale());
-    // Four steps of 0.1 from two thirds reach the floor of 0.34 within five seconds, then nothing moves.
+    // Four steps of 0.1 from two thirds reach the floor of a third within five seconds, then nothing moves.
     EXPECT_LT(changes.back().at, 5.5);
 }
 
