@@ -89,9 +89,6 @@ public:
     /// scale changed. Does nothing unless adaptive.
     bool AddFrame(float seconds, float targetSeconds);
 
-    /// Seconds judged so far (time the adaptive mode has watched).
-    double Clock() const { return m_Clock; }
-
 private:
     void Restart();
     float Judge(std::vector<float>& frames) const;
@@ -102,6 +99,7 @@ private:
     std::vector<float> m_Window;
     float m_WindowSeconds = 0.0f;
     float m_FastSeconds = 0.0f;
+    // Seconds of frames the adaptive mode has watched: the clock its bars run on.
     double m_Clock = 0.0;
     // The lowest scale that proved too slow, until when it is not tried again, and how long the
     // next failure blocks it.
