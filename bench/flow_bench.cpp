@@ -70,7 +70,7 @@ void TapStart(engine::Application& app) {
 // the mean, the worst and which frame it was (counted from the first after the tap), and the
 // second worst.
 void BM_MainGameStageFrames(benchmark::State& state) {
-    double meanMs = 0.0, worstMs = 0.0, secondMs = 0.0, frames = 0.0, worstFrame = 0.0;
+    double meanMs = 0.0, worstMs = 0.0, secondMs = 0.0, p99Ms = 0.0, frames = 0.0, worstFrame = 0.0;
     for (auto _ : state) {
         DataDir dir("forcerun-flow-bench-");
         auto app = StartGame(GameSettings(dir.path));
@@ -101,6 +101,10 @@ void BM_MainGameStageFrames(benchmark::State& state) {
         // out as the worst alone.
         std::nth_element(times.begin(), times.end() - 2, times.end());
         secondMs = std::max(secondMs, *(times.end() - 2) * 1e3);
+        // The 99th percentile: how the busy stretches of play run, not one frame alone.
+        const auto p99 = times.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(times.size() - 1) * 0.99);
+        std::nth_element(times.begin(), p99, times.end());
+        p99Ms = std::max(p99Ms, *p99 * 1e3);
         frames += static_cast<double>(times.size());
     }
     const auto runs = static_cast<double>(state.iterations());
@@ -108,6 +112,7 @@ void BM_MainGameStageFrames(benchmark::State& state) {
     state.counters["worst_frame_ms"] = worstMs;
     state.counters["worst_frame"] = worstFrame;
     state.counters["second_worst_ms"] = secondMs;
+    state.counters["p99_frame_ms"] = p99Ms;
     state.counters["frames"] = frames / runs;
 }
 BENCHMARK(BM_MainGameStageFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -30,6 +30,14 @@ function(forcerun_web_executable target)
     target_link_options(${target} PRIVATE "SHELL:--shell-file ${FORCERUN_WEB_SHELL}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${FORCERUN_WEB_SHELL}")
   endif()
+  # The installable offline game: the manifest, the icons and a service worker whose cache is the
+  # build's files by their hashes, written beside the game after every link.
+  find_program(FORCERUN_NODE node REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${FORCERUN_NODE}" "${PROJECT_SOURCE_DIR}/web/make-service-worker.mjs" "$<TARGET_FILE_DIR:${target}>"
+    VERBATIM)
+  file(GLOB web_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*" "${PROJECT_SOURCE_DIR}/web/icons/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_files})
   # A change of the packed data relinks, so forcerun.data never lags behind assets/.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${FORCERUN_SOURCE_ASSETS_DIR}/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed})

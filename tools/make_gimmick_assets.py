@@ -303,7 +303,9 @@ def pane(root, name, x, force):
     return {
         "name": name, "position": [x, 1.8, 0], "scale": [4.5, 3.5, 0.08],
         "components": [
-            {"type": "Rigidbody", "m_UseGravity": False, "m_Constraints": "FreezeAll"},
+            # Higher sleep thresholds than a body's defaults: the debris comes to rest sooner.
+            {"type": "Rigidbody", "m_UseGravity": False, "m_Constraints": "FreezeAll",
+             "m_SleepThreshold": 1.5, "m_AngularSleepThreshold": 2.5},
             {"type": "MeshCollider", "enabled": False},
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "m_Material": f"materials/GatePane{force}"},
@@ -319,7 +321,10 @@ def gate_template(name, sides, hint):
         "name": name,
         "components": [{"type": "ChoiceGate", "m_Gates": [f"{name}/DoorLeft", f"{name}/DoorRight"],
                         "m_EffectPositions": [f"{name}/EffectLeft", f"{name}/EffectRight"]},
-                       {"type": "GimmickWall", "m_BreakableSurfaces": [f"{name}/PaneLeft", f"{name}/PaneRight"]}],
+                       # The pieces alive at once: past it the oldest go first, so a gate's second
+                       # of shattering stays light.
+                       {"type": "GimmickWall", "m_BreakableSurfaces": [f"{name}/PaneLeft", f"{name}/PaneRight"],
+                        "m_MaxLivePieces": 24}],
         "children": [
             # Entering and leaving the whole gate: the character marks itself as passing between.
             {"name": "Passage", "position": [0, 1.5, 0],

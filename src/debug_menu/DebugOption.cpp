@@ -1,6 +1,7 @@
 #include "debug_menu/DebugOption.h"
 
 #include "debug_menu/DebugInspector.h"
+#include "debug_menu/DebugRenderScale.h"
 
 #include "data/SaveDataManager.h"
 #include "data/TimeTable.h"
@@ -167,6 +168,7 @@ void DebugOption::BuildEntries(DebugMenu& menu) {
             return readout != nullptr && readout->ActiveSelf();
         },
         [this](bool show) { SetActive(m_FrameTime.Get(), show); });
+    AddRenderScaleEntries(menu);
 
     // The shared gate parameters: every live hint follows the switch through its change event.
     if (GimmickParam* gimmicks = m_GimmickParam.get()) {

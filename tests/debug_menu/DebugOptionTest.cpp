@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -24,6 +25,7 @@
 #include "game/player/Player.h"
 #include "game/player/TouchController.h"
 #include "game/player/PlayerParam.h"
+
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,40 @@ TEST_F(DebugOptionTest, TuningEntriesChangeTheRealValuesAndFollowThem) {
     param->SetMoveSpeed(10.0f);
     param->SetMaxSpeedDuration(1.0f);
     param->SetMoveXSwipeDistance(56.0f);
+}
+
+TEST_F(DebugOptionTest, RenderScaleEntriesShowTheLiveScaleAndSetIt) {
+    DebugOption& option = GameMenu();
+    engine::RenderScale& live = engine::RenderSystem::Instance().Scale();
+    engine::RenderScaleSettings settings;
+    settings.minPixelRatio = 0.5f;  // room below the desktop's full size
+    live.Configure(settings);
+    DebugToggle* adaptive = FindByLabel<DebugToggle>(*option.Content(), "Adaptive render scale");
+    DebugFloatSlider* scale = FindByLabel<DebugFloatSlider>(*option.Content(), "Render scale");
+    ASSERT_TRUE(adaptive && scale);
+    option.OnClickDebugMenuButton();
+
+    // The adaptive mode moves the scale; the open menu follows without taking it over.
+    live.SetFixedScale(0.7f);
+    live.SetAdaptive(true);
+    for (int i = 0; i < 70 && live.Scale() == live.MaxScale(); ++i)
+        live.AddFrame(0.05f, 1.0f / 60.0f);
+    ASSERT_LT(live.Scale(), live.MaxScale());
+    Frame();
+    EXPECT_FLOAT_EQ(scale->Slider()->Value(), live.Scale());
+    EXPECT_TRUE(live.IsAdaptive());
+    EXPECT_TRUE(adaptive->Toggle()->IsOn());
+
+    // A value typed in holds the scale there; the toggle gives it back to the adaptive mode.
+    scale->OnEndEdit("0.5");
+    EXPECT_FLOAT_EQ(live.Scale(), 0.5f);
+    EXPECT_FALSE(live.IsAdaptive());
+    Frame();
+    EXPECT_FALSE(adaptive->Toggle()->IsOn());
+    adaptive->Toggle()->SetIsOn(true);
+    EXPECT_TRUE(live.IsAdaptive());
+    EXPECT_FLOAT_EQ(live.Scale(), live.MaxScale());
+    live.Configure(engine::RenderScaleSettings{});
 }
 
 TEST_F(DebugOptionTest, ShowFrameTimeShowsTheReadout) {

@@ -14,6 +14,7 @@ const MIME = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 /// Resolves with the listening server; port 0 takes any free one.

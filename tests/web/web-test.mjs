@@ -1,11 +1,15 @@
 // The browser build played in headless Chromium the way a phone holds it (390 x 844 CSS pixels at
 // a pixel ratio of 3, touch): the ready screen, a tap on START, a finger dragged sideways, a stage
 // played to its result by the built-in player with the save carried to IndexedDB and back, a
-// browser without WebGL 2, and storage that is blocked or full. Any console error or page error
-// fails it. It takes a picture of play (web.png) and prints the sizes, the start-up time and the
-// frame times.
+// browser without WebGL 2, and storage that is blocked or full; the installable offline game (the
+// manifest and the service worker meet the install criteria, a second visit plays with the network
+// off, and a new build's cache replaces the old one whole). Any console error or page error fails
+// it. It takes a picture of play (web.png), checks in it that the UI's text is drawn at the full
+// resolution while the 3D scene is drawn at its render scale, and prints the sizes, the start-up
+// times (cold and from the cache), the frame times and the memory.
 //
-//   node web-test.mjs            (serves build/web/src; FORCERUN_WEB_DIR names another folder)
+//   node web-test.mjs            (serves build/web/src; FORCERUN_WEB_DIR names another folder,
+//                                 FORCERUN_WEB_CASES a pattern of the cases to run)
 
 import puppeteer from "puppeteer-core";
 
@@ -15,6 +19,9 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 
+import os from "node:os";
+
+import { makeServiceWorker } from "../../web/make-service-worker.mjs";
 import { serve } from "./serve.mjs";
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -65,7 +72,7 @@ function checkPageOptions() {
 }
 
 // A fresh page with its console watched. `before` runs in the page before any of its scripts.
-async function openPage(context, query, before, viewport = PHONE) {
+async function openPage(context, query, before, viewport = PHONE, origin = context.origin) {
   const page = await context.newPage();
   await page.setViewport(viewport);
   const log = { console: [], errors: [], requests: [] };
@@ -91,7 +98,7 @@ async function openPage(context, query, before, viewport = PHONE) {
     log.requests.length = 0;
     return page.goto(`${page.origin}/${PAGE}${q}`, { waitUntil: "load" });
   };
-  page.origin = context.origin;
+  page.origin = origin;
   await page.load(query);
   return page;
 }
@@ -133,6 +140,73 @@ async function waitForLine(page, pattern, timeout) {
     assert.ok(Date.now() < deadline, `the console shows ${pattern}`);
     await sleep(100);
   }
+}
+
+// A PNG as Chromium writes its screenshots (8-bit RGB or RGBA, not interlaced) into RGBA rows.
+function decodePng(bytes) {
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const kind = bytes.toString("latin1", at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (kind === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, "8-bit PNG");
+      assert.equal(body[12], 0, "not interlaced");
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels, `PNG colour type ${body[9]}`);
+    } else if (kind === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  const prev = Buffer.alloc(stride);
+  const row = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? row[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      row[i] = (line[i] + predictor) & 0xff;
+    }
+    for (let x = 0; x < width; ++x)
+      for (let k = 0; k < 4; ++k)
+        out[(y * width + x) * 4 + k] = k < channels ? row[x * channels + k] : 255;
+    row.copy(prev);
+  }
+  return { width, height, pixels: out };
+}
+
+// How sharp the edges in a picture are: the largest brightness step between two neighbouring
+// pixels of a row, as a share of the picture's whole range. A text drawn at the screen's own
+// resolution steps from its outline to its fill within a pixel or two (well above half the range);
+// the same text stretched up from a third of the pixels spreads every edge over three or more.
+function edgeSharpness({ width, height, pixels }) {
+  const luma = (x, y) => {
+    const i = (y * width + x) * 4;
+    return 0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2];
+  };
+  let low = 255, high = 0, step = 0;
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const v = luma(x, y);
+      low = Math.min(low, v);
+      high = Math.max(high, v);
+      if (x > 0)
+        step = Math.max(step, Math.abs(v - luma(x - 1, y)));
+    }
+  return high > low ? step / (high - low) : 0;
 }
 
 function frameStats(times) {
@@ -178,6 +252,19 @@ async function playByTouch(context, report) {
   assert.deepEqual(ready.safeArea, safe, "the page's safe-area insets are the game's safe area");
   assert.deepEqual(ready.rect, [safe[0], safe[1], safe[0] + safe[2], safe[1] + safe[3]], "the UI fits the safe area");
 
+  // The 3D scene at its render scale (two scene pixels a CSS pixel at most), the UI at full
+  // resolution: START's letters in the page's own picture are as sharp as the screen allows.
+  report.renderScale = ready.renderScale;
+  assert.equal(ready.renderScale.pixelsPerPoint, 3, "the game knows the device's pixel ratio");
+  assert.ok(ready.renderScale.scale <= 2 / 3 + 1e-6, `the scene is drawn at a scale (${ready.renderScale.scale})`);
+  const button = await probe(page, "StartButton");
+  const [bx0, by0, bx1, by1] = button.rect;
+  const clip = { x: bx0 / 3, y: (h - by1) / 3, width: (bx1 - bx0) / 3, height: (by1 - by0) / 3 };
+  const shot = decodePng(await page.screenshot({ clip }));
+  assert.ok(Math.abs(shot.width - clip.width * 3) <= 4, `the picture is at the device's resolution (${shot.width} px)`);
+  report.textSharpness = edgeSharpness(shot);
+  assert.ok(report.textSharpness > 0.5, `START's edges step sharply (${report.textSharpness.toFixed(2)} of the range)`);
+
   const tap = await cssCentre(page, "StartButton");
   await page.touchscreen.tap(tap.x, tap.y);
   await page.waitForFunction(() => !Module.forcerunProbe("StartButton").reachable, { timeout: 10_000 });
@@ -212,6 +299,10 @@ async function playByTouch(context, report) {
   const from = await page.evaluate(() => window.__frames.length);
   await sleep(PLAY_MEASURE_MS);
   report.frames = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
+  report.frames.renderScale = (await probe(page, "Player")).renderScale.scale;
+  // The page's memory during play: the WebAssembly heap and the JavaScript heap.
+  report.memory = await page.evaluate(() => ({ wasm: HEAPU8.length, js: performance.memory.usedJSHeapSize }));
+  assert.ok(report.memory.wasm + report.memory.js <= 150e6, `memory ${JSON.stringify(report.memory)} within 150 MB`);
   assertClean(page, "play by touch");
   await page.close();
 }
@@ -282,6 +373,105 @@ async function frameTimeAtRatio1(context, report) {
   report.framesAtRatio1 = frameStats(await page.evaluate((n) => window.__frames.slice(n), from));
   assertClean(page, "play at ratio 1");
   await page.close();
+}
+
+// The page's service worker in charge with the build's cache made (a first visit installs it), and
+// no worker waiting or installing; with `build`, until that build's cache is the only one.
+async function waitForOfflineCache(page, build) {
+  await page.waitForFunction(async (wanted) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const names = (await caches.keys()).filter((name) => name.startsWith("forcerun-"));
+    return !!navigator.serviceWorker.controller && registration && registration.active &&
+           registration.active.state === "activated" && !registration.waiting && !registration.installing &&
+           (!wanted || (names.length === 1 && names[0] === `forcerun-${wanted}`));
+  }, { polling: 100, timeout: READY_TIMEOUT_MS }, build);
+  return page.evaluate(async () => {
+    const names = (await caches.keys()).filter((name) => name.startsWith("forcerun-"));
+    const files = {};
+    for (const name of names)
+      files[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+    return { names, files };
+  });
+}
+
+async function installAndPlayOffline(context, report) {
+  const page = await openPage(context, "?seed=1");
+  await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  const cache = await waitForOfflineCache(page);
+  assert.equal(cache.names.length, 1, `one cache, the build's: ${cache.names}`);
+  assert.deepEqual(cache.files[cache.names[0]], ["forcerun.data", "forcerun.html", "forcerun.js", "forcerun.wasm",
+    "forcerun.webmanifest", "icons/apple-touch-icon-180.png", "icons/icon-192.png", "icons/icon-512.png",
+    "icons/icon-maskable-512.png"]);
+
+  // The install criteria, as Chromium itself judges them, and the manifest as the brief has it.
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installabilityErrors, [], "Chromium would offer to install the game");
+  const manifest = await cdp.send("Page.getAppManifest");
+  assert.deepEqual(manifest.errors, [], "the manifest parses cleanly");
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, "fullscreen");
+  assert.equal(parsed.orientation, "portrait");
+  assert.match(parsed.theme_color, /^#[0-9a-f]{6}$/);
+  assert.deepEqual(parsed.icons.map((icon) => icon.sizes).sort(), ["192x192", "512x512", "512x512"]);
+  await cdp.detach();
+  assertClean(page, "first visit");
+
+  // A second visit with the network off starts from the cache, and the game plays.
+  await page.setOfflineMode(true);
+  await page.load("?seed=1");
+  report.cachedStartupMs = await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+  const tap = await cssCentre(page, "StartButton");
+  await page.touchscreen.tap(tap.x, tap.y);
+  const setOff = (await probe(page, "Player")).world;
+  await page.waitForFunction((z) => Module.forcerunProbe("Player").world[2] > z + 1, { timeout: 10_000 }, setOff[2]);
+  assertClean(page, "offline visit");
+  await page.setOfflineMode(false);
+  await page.close();
+}
+
+async function newBuildReplacesTheCache(context) {
+  // A build of its own, served from a folder the test changes as a deploy would.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "forcerun-web-build-"));
+  const server = await serve(folder);
+  try {
+    for (const name of ["forcerun.html", "forcerun.js", "forcerun.wasm", "forcerun.data"])
+      fs.copyFileSync(path.join(SITE, name), path.join(folder, name));
+    const first = makeServiceWorker(folder);
+    const page = await openPage(context, "?seed=1", undefined, PHONE, `http://127.0.0.1:${server.address().port}`);
+    await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+    assert.deepEqual((await waitForOfflineCache(page)).names, [`forcerun-${first}`]);
+    assertClean(page, "first build");
+
+    // The next build: a changed page (its marker) and a worker with the new hashes.
+    const marker = "<!-- the next build -->";
+    fs.appendFileSync(path.join(folder, "forcerun.html"), marker);
+    const second = makeServiceWorker(folder);
+    assert.notEqual(second, first);
+    const served = () => page.evaluate(async () => (await (await fetch("forcerun.html")).text()));
+
+    // The visit after the deploy still plays the old build whole, from its cache, while the new
+    // worker caches the new one; once the page has started, the new one takes over alone.
+    await page.load("?seed=1");
+    await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+    assert.ok(!(await page.content()).includes(marker), "the page came from the old build's cache");
+    // (The wait fails unless the new build's cache replaces the old one.)
+    await waitForOfflineCache(page, second);
+    assertClean(page, "visit after the deploy");
+
+    // The next visit is the new build, offline too.
+    await page.setOfflineMode(true);
+    await page.load("?seed=1");
+    await waitUntilReachable(page, "StartButton", READY_TIMEOUT_MS);
+    assert.ok((await page.content()).includes(marker), "the new build's page");
+    assert.ok((await served()).includes(marker), "served from the new build's cache");
+    assertClean(page, "visit of the new build");
+    await page.setOfflineMode(false);
+    await page.close();
+  } finally {
+    server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 async function refusedValue(context) {
@@ -370,7 +560,10 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
-    args: ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    // Precise memory figures for the report; no background traffic, which this machine refuses.
+    args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--enable-precise-memory-info",
+           "--disable-background-networking", "--disable-component-update", "--no-first-run",
+           ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
   });
   const report = {};
   const fresh = async () => {
@@ -387,13 +580,22 @@ async function main() {
       await context.close();
     }],
     ["frame time at pixel ratio 1", async () => frameTimeAtRatio1(await fresh(), report)],
+    // In the browser's own profile: Chromium installs nothing from an incognito one.
+    ["installable, and plays offline", async () => {
+      const context = browser.defaultBrowserContext();
+      context.origin = origin;
+      await installAndPlayOffline(context, report);
+    }],
+    ["a new build replaces the cache", async () => newBuildReplacesTheCache(await fresh())],
     ["no WebGL 2", async () => withoutWebGL2(await fresh())],
     ["refused page option value", async () => refusedValue(await fresh())],
     ["storage blocked", async () => storageBlocked(await fresh())],
     ...FULL_STORAGE.map((variant) => [variant.name, async () => storageFull(await fresh(), variant)]),
   ];
+  // FORCERUN_WEB_CASES=regex runs the cases whose names match it (while working on one).
+  const only = process.env.FORCERUN_WEB_CASES ? new RegExp(process.env.FORCERUN_WEB_CASES) : null;
   try {
-    for (const [name, run] of cases) {
+    for (const [name, run] of cases.filter(([name]) => !only || only.test(name))) {
       try {
         await run();
         console.log(`ok   ${name}`);
@@ -412,9 +614,17 @@ async function main() {
   if (report.startupMs !== undefined)
     console.log(`start-up to the ready screen: ${Math.round(report.startupMs)} ms from navigation (goal 2000 ms); ` +
                 `downloaded and compiled at ${Math.round(report.runtimeReadyMs)} ms`);
+  if (report.cachedStartupMs !== undefined)
+    console.log(`start-up from the cache, offline: ${Math.round(report.cachedStartupMs)} ms from navigation (goal 1000 ms)`);
   if (report.frames)
-    console.log(`frame time during play (1170 x 2532 drawable): mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
-                `${report.frames.fps.toFixed(1)} fps over ${report.frames.frames} frames (goal 16.7 ms, 60 fps)`);
+    console.log(`frame time during play (1170 x 2532 drawable, scene at ${report.frames.renderScale.toFixed(2)}): ` +
+                `mean ${report.frames.mean.toFixed(1)} ms, p95 ${report.frames.p95.toFixed(1)} ms, ` +
+                `${report.frames.fps.toFixed(1)} fps over ${report.frames.frames} frames (goal 55 fps, p95 25 ms)`);
+  if (report.textSharpness !== undefined)
+    console.log(`UI text edge at 1170 x 2532: a step of ${report.textSharpness.toFixed(2)} of the range between neighbouring pixels`);
+  if (report.memory)
+    console.log(`memory during play: WebAssembly heap ${MB(report.memory.wasm)}, JS heap ${MB(report.memory.js)}, ` +
+                `${MB(report.memory.wasm + report.memory.js)} together (goal 150 MB)`);
   if (report.framesAtRatio1)
     console.log(`frame time at pixel ratio 1 (390 x 844 drawable): mean ${report.framesAtRatio1.mean.toFixed(1)} ms, ` +
                 `p95 ${report.framesAtRatio1.p95.toFixed(1)} ms, ${report.framesAtRatio1.fps.toFixed(1)} fps`);

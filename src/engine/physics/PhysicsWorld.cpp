@@ -438,6 +438,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
     }
     body->updateInertiaTensor();
     body->setDamping(DampingOf(rb.m_Drag), DampingOf(rb.m_AngularDrag));
+    body->setSleepingThresholds(std::max(rb.m_SleepThreshold, 0.0f), std::max(rb.m_AngularSleepThreshold, 0.0f));
     const RigidbodyConstraints k = rb.m_Constraints;
     auto factor = [k](RigidbodyConstraints flag) { return HasConstraint(k, flag) ? 0.0f : 1.0f; };
     body->setLinearFactor(btVector3(factor(RigidbodyConstraints::FreezePositionX),

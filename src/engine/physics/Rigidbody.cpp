@@ -38,6 +38,8 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
     v("m_Mass", m_Mass);
     v("m_Drag", m_Drag);
     v("m_AngularDrag", m_AngularDrag);
+    v("m_SleepThreshold", m_SleepThreshold);
+    v("m_AngularSleepThreshold", m_AngularSleepThreshold);
     v("m_UseGravity", m_UseGravity);
     v("m_IsKinematic", m_IsKinematic);
     v("m_Constraints", m_Constraints);
@@ -95,6 +97,12 @@ void Rigidbody::SetDrag(float drag) {
 
 void Rigidbody::SetAngularDrag(float drag) {
     m_AngularDrag = drag;
+    SettingsChanged();
+}
+
+void Rigidbody::SetSleepThresholds(float linear, float angular) {
+    m_SleepThreshold = std::max(linear, 0.0f);
+    m_AngularSleepThreshold = std::max(angular, 0.0f);
     SettingsChanged();
 }
 

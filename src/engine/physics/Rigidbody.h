@@ -81,6 +81,12 @@ public:
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
+    /// Below both speeds for half a second, a body falls asleep (units per second, radians per
+    /// second; Bullet's own 0.8 and 1 unless set). Higher ones let debris rest sooner.
+    float SleepThreshold() const { return m_SleepThreshold; }
+    float AngularSleepThreshold() const { return m_AngularSleepThreshold; }
+    void SetSleepThresholds(float linear, float angular);
+
     /// Resting bodies fall asleep and cost nothing until something touches or moves them.
     bool IsSleeping() const;
     void WakeUp();
@@ -101,6 +107,8 @@ private:
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;
+    float m_SleepThreshold = 0.8f;
+    float m_AngularSleepThreshold = 1.0f;
     bool m_UseGravity = true;
     bool m_IsKinematic = false;
     RigidbodyConstraints m_Constraints = RigidbodyConstraints::None;

@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -51,6 +52,9 @@ std::string Describe(std::string_view objectName) {
     const ScreenRect safe = Screen::SafeArea();
     answer["screen"] = {Screen::Width(), Screen::Height()};
     answer["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
+    const RenderScale& scale = RenderSystem::Instance().Scale();
+    answer["renderScale"] = {{"scale", scale.Scale()}, {"adaptive", scale.IsAdaptive()},
+                             {"pixelsPerPoint", Screen::PixelsPerPoint()}};
     answer["found"] = false;
     World* world = World::Current();
     SceneObject* object = nullptr;

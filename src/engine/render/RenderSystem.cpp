@@ -1,7 +1,9 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -142,6 +144,11 @@ void RenderSystem::EnsureBuffers() {
     m_Generation = gl::Generation();
 }
 
+void RenderSystem::ScaledSize(float scale, int width, int height, int* sceneWidth, int* sceneHeight) {
+    *sceneWidth = std::clamp(static_cast<int>(std::lround(static_cast<float>(width) * scale)), 1, std::max(width, 1));
+    *sceneHeight = std::clamp(static_cast<int>(std::lround(static_cast<float>(height) * scale)), 1, std::max(height, 1));
+}
+
 void RenderSystem::RenderFrame(GLuint framebuffer, int width, int height) {
     m_Stats = RenderStats{};
     if (!gl::IsLive(gl::Generation()) || width <= 0 || height <= 0) {
@@ -150,22 +157,38 @@ void RenderSystem::RenderFrame(GLuint framebuffer, int width, int height) {
     }
     EnsureBuffers();
 
+    int sceneWidth = width;
+    int sceneHeight = height;
+    ScaledSize(m_Scale.Scale(), width, height, &sceneWidth, &sceneHeight);
     const float aberration = PostProcessVolume::ChromaticAberrationIntensity();
-    const bool post = aberration > 0.0f && m_PostTarget.Ensure(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, post ? m_PostTarget.Framebuffer() : framebuffer);
+    const bool offscreen = (aberration > 0.0f || sceneWidth != width || sceneHeight != height) &&
+                           m_SceneTarget.Ensure(sceneWidth, sceneHeight);
+    if (!offscreen) {
+        sceneWidth = width;
+        sceneHeight = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? m_SceneTarget.Framebuffer() : framebuffer);
 
     // A frame without cameras is black rather than last frame's leftovers.
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (Camera* camera : Camera::AllCameras())
-        RenderCamera(*camera, width, height);
+        RenderCamera(*camera, sceneWidth, sceneHeight);
     m_Immediate.clear();
+    if (m_SceneOverlay) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        m_SceneOverlay(sceneWidth, sceneHeight);
+    }
 
-    if (post)
+    // The effect's pass also stretches a scaled scene over the framebuffer (filtered, so it reads
+    // soft rather than blocky): at intensity 0 it is a plain copy. A shader pass, not a blit:
+    // software GL blits scaled pixels far slower than it draws them.
+    if (offscreen)
         PostProcess(framebuffer, width, height, aberration);
     glBindVertexArray(0);
     gl::CheckErrors("rendering a frame");
@@ -441,7 +464,7 @@ void RenderSystem::PostProcess(GLuint framebuffer, int width, int height, float 
     if (!shader || !shader->Use())
         return;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_PostTarget.ColorTexture());
+    glBindTexture(GL_TEXTURE_2D, m_SceneTarget.ColorTexture());
     if (const GLint location = shader->Location(Material::MainTexId()); location >= 0)
         glUniform1i(location, 0);
     if (const GLint location = shader->Location(Material::IntensityId()); location >= 0)
@@ -457,7 +480,19 @@ void RenderSystem::PostProcess(GLuint framebuffer, int width, int height, float 
 
 void AttachRenderPhases(Application& app) {
     app.AddPhaseHandler(FramePhase::Animation, [] { ParticleSystem::SimulateAll(Time::DeltaTime()); });
-    app.AddPhaseHandler(FramePhase::EndOfFrame, [] { RenderSystem::Instance().DiscardOneFrameDraws(); });
+    app.AddPhaseHandler(FramePhase::EndOfFrame, [&app] {
+        RenderSystem& render = RenderSystem::Instance();
+        render.DiscardOneFrameDraws();
+        render.Scale().SetPixelsPerPoint(Screen::PixelsPerPoint());
+        // Fixed-delta frames (headless, tests) say nothing of how long drawing takes.
+        const IFrameHost* host = app.FrameHost();
+        if (host != nullptr && host->UsesRealTime()) {
+            const int rate = Application::TargetFrameRate();
+            const float target = 1.0f / static_cast<float>(rate > 0 ? rate : 60);
+            if (render.Scale().AddFrame(Time::UnscaledDeltaTime(), target))
+                Log::Info("render scale {:.2f}", render.Scale().Scale());
+        }
+    });
 }
 
 }  // namespace engine

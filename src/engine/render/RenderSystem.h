@@ -7,13 +7,17 @@
 // neighbours still share a call). Particle systems add one camera-facing quad per live particle to
 // the transparent draws, blended as their material says (alpha or additive). Lighting is one directional
 // light plus ambient (Light.h). Post-processing (PostProcess.h) draws the cameras into an offscreen target
-// first and then over the framebuffer through its effect.
+// first and then over the framebuffer through its effect. Below a render scale of 1 (RenderScale.h)
+// the cameras draw into an offscreen target of that share of the framebuffer, which is then
+// stretched over it (through the effect, when there is one); the UI draws at full size afterwards.
 
 #include "engine/core/Math.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderScale.h"
 #include "engine/render/RenderTarget.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +78,15 @@ public:
     void RenderFrame(GLuint framebuffer, int width, int height);
     const RenderStats& LastFrameStats() const { return m_Stats; }
 
+    /// Drawn after the cameras into the scene's framebuffer of the given size, with their depth
+    /// (the UI's world canvases); replaces the one set before.
+    void SetSceneOverlay(std::function<void(int width, int height)> draw) { m_SceneOverlay = std::move(draw); }
+
+    /// The share of the framebuffer the 3D scene is drawn at; the platform feeds it frame times.
+    RenderScale& Scale() { return m_Scale; }
+    /// The scene's size in pixels for a framebuffer of this size at the current scale.
+    static void ScaledSize(float scale, int width, int height, int* sceneWidth, int* sceneHeight);
+
 private:
     RenderSystem();
     ~RenderSystem();
@@ -111,11 +124,15 @@ private:
     GLuint m_InstanceBuffer = 0;
     GLuint m_EmptyVao = 0;
     std::uint32_t m_Generation = 0;
-    RenderTarget m_PostTarget;
+    // Where the cameras draw when the frame is post-processed or scaled.
+    RenderTarget m_SceneTarget;
+    RenderScale m_Scale;
+    std::function<void(int, int)> m_SceneOverlay;
 };
 
 /// The render side of the frame: particle systems advance in the animation phase (drawn or not),
-/// and one-frame draws are dropped at the end of every frame.
+/// one-frame draws are dropped at the end of every frame, and frames timed in real time (a
+/// window's) feed the adaptive render scale.
 void AttachRenderPhases(Application& app);
 
 }  // namespace engine

@@ -93,49 +93,68 @@ void Canvas::Draw(const Mat4& viewProj) {
     glBindVertexArray(0);
 }
 
-void UiSystem::Render(int width, int height) {
-    m_LastDrawCalls = 0;
+namespace {
+
+// A nested canvas draws the way the canvas at the root of its tree does.
+CanvasRenderMode RootMode(Canvas& c) {
+    Canvas* root = &c;
+    for (SceneObject* o = c.GetSceneObject().Parent(); o != nullptr; o = o->Parent())
+        if (auto* above = o->GetComponent<Canvas>(); above != nullptr && above->IsEnabled())
+            root = above;
+    return root->RenderMode();
+}
+
+bool BeginCanvases(const std::vector<Canvas*>& canvases, int width, int height) {
     // Nothing to draw, or no context to draw with (a host that only pretends to draw): no GL.
     if (width <= 0 || height <= 0 || gl::Generation() == 0)
-        return;
-    const std::vector<Canvas*>& canvases = Canvases();
+        return false;
     if (std::none_of(canvases.begin(), canvases.end(), [](const Canvas* c) { return !c->DrawCalls().empty(); }))
-        return;
+        return false;
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    // A nested canvas draws the way the canvas at the root of its tree does.
-    auto rootMode = [](Canvas& c) {
-        Canvas* root = &c;
-        for (SceneObject* o = c.GetSceneObject().Parent(); o != nullptr; o = o->Parent())
-            if (auto* above = o->GetComponent<Canvas>(); above != nullptr && above->IsEnabled())
-                root = above;
-        return root->RenderMode();
-    };
-    // World canvases first, in the scene's depth.
-    if (Camera* camera = Camera::Main()) {
-        const float aspect = static_cast<float>(width) / static_cast<float>(height);
-        const Mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-        glEnable(GL_DEPTH_TEST);
-        for (Canvas* c : Canvases())
-            if (rootMode(*c) == CanvasRenderMode::WorldSpace) {
-                c->Draw(viewProj);
-                m_LastDrawCalls += static_cast<int>(c->DrawCalls().size());
-            }
-    }
+    return true;
+}
+
+void EndCanvases() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    gl::CheckErrors("drawing the UI");
+}
+
+}  // namespace
+
+void UiSystem::RenderWorld(int width, int height) {
+    m_LastDrawCalls = 0;
+    Camera* camera = Camera::Main();
+    if (camera == nullptr || !BeginCanvases(Canvases(), width, height))
+        return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    glEnable(GL_DEPTH_TEST);
+    for (Canvas* c : Canvases())
+        if (RootMode(*c) == CanvasRenderMode::WorldSpace) {
+            c->Draw(viewProj);
+            m_LastDrawCalls += static_cast<int>(c->DrawCalls().size());
+        }
+    EndCanvases();
+}
+
+void UiSystem::Render(int width, int height) {
+    if (!BeginCanvases(Canvases(), width, height))
+        return;
     glDisable(GL_DEPTH_TEST);
     // Screen canvases: world space is the drawable's pixels.
     const Mat4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1000.0f, 1000.0f);
     for (Canvas* c : Canvases())
-        if (rootMode(*c) == CanvasRenderMode::ScreenSpace) {
+        if (RootMode(*c) == CanvasRenderMode::ScreenSpace) {
             c->Draw(screen);
             m_LastDrawCalls += static_cast<int>(c->DrawCalls().size());
         }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    gl::CheckErrors("drawing the UI");
+    EndCanvases();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -84,8 +85,14 @@ void AttachUiSystem(Application& app) {
         ui.m_UpdatedFrame = frame;
         ui.UpdateCanvases(Time::DeltaTime(), Time::UnscaledDeltaTime());
     };
-    // Drawn over the 3D scene: the render phase follows the late updates, so the layout there
+    // World canvases are part of the scene: drawn right after its cameras, into the scene's
+    // target and against its depth. The renderer draws after the late updates, so the layout
     // sees this frame's moves.
+    RenderSystem::Instance().SetSceneOverlay([&ui, update](int width, int height) {
+        update();
+        ui.RenderWorld(width, height);
+    });
+    // Screen canvases over the finished frame, at full resolution whatever the scene's scale.
     app.AddPhaseHandler(FramePhase::Render, [&ui, update] {
         update();
         ui.Render(Screen::Width(), Screen::Height());

@@ -38,9 +38,13 @@ public:
     /// Fades, then every canvas's layout, graphics and batching. Once a frame; safe to call
     /// directly (tools, tests without an application).
     void UpdateCanvases(float scaledDelta, float unscaledDelta);
-    /// Draws the canvases into the current framebuffer of this size (needs a live context).
+    /// Draws the world canvases into the scene's framebuffer of this size, against the depth its
+    /// cameras left (the renderer calls it after them, so it draws at the scene's render scale).
+    void RenderWorld(int width, int height);
+    /// Draws the screen canvases into the current framebuffer of this size, over everything
+    /// (needs a live context).
     void Render(int width, int height);
-    /// Draw calls of the last Render, over all canvases.
+    /// Draw calls of the last frame's RenderWorld and Render, over all canvases.
     int LastDrawCalls() const { return m_LastDrawCalls; }
 
     EventSystem& Events() { return m_Events; }

@@ -31,6 +31,8 @@ namespace {
 
 // A piece is never lighter than this, however small its share of the slab.
 constexpr float kMinPieceMass = 0.01f;
+// The layer pieces go on, where the layer table names it; it ignores itself.
+constexpr std::string_view kPieceLayer = "BrokenPiece";
 // The engine's uniform draws are multiples of 2^-24; a first draw of 0 reads as the next one up,
 // so ln u1 stays finite and the point lands at about 5.8 standard deviations, not at infinity.
 constexpr float kSmallestUniformStep = 1.0f / 16777216.0f;
@@ -144,10 +146,15 @@ void BreakableSurface::ManagedUpdate() {
     if (!m_IsBroken || m_IsShattered)
         return;
     m_CurrentLifeTime += engine::Time::DeltaTime();
-    if (m_CurrentLifeTime >= m_LifeTime) {
-        m_IsShattered = true;  // gone at the end of the frame: no further break or second destroy
-        engine::Destroy(GetSceneObject());
-    }
+    if (m_CurrentLifeTime >= m_LifeTime)
+        Retire();
+}
+
+void BreakableSurface::Retire() {
+    if (m_IsShattered)
+        return;
+    m_IsShattered = true;  // gone at the end of the frame: no further break or second destroy
+    engine::Destroy(GetSceneObject());
 }
 
 const char* BreakableSurface::BadBreakInput(engine::Vec2 position, float power) const {
@@ -229,6 +236,10 @@ BreakableSurface* BreakableSurface::MakePiece(std::vector<engine::Vec2> cell, fl
             engine::Destroy(*copy);
         return nullptr;
     }
+    // Pieces pass through each other: a shattered pane is a cloud of convex hulls, and testing
+    // every pair of them is most of a busy frame's physics. They still land and meet the runner.
+    if (const int layer = engine::Layers::NameToLayer(kPieceLayer); layer >= 0)
+        copy->SetLayer(layer);
     copy->GetTransform().SetLocalPosition(t.LocalPosition());
     copy->GetTransform().SetLocalRotation(t.LocalRotation());
     piece->m_Thickness = m_Thickness;

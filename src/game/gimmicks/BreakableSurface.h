@@ -57,6 +57,8 @@ public:
     bool IsBroken() const { return m_IsBroken; }
     /// Broken into pieces in this frame; the object goes at its end.
     bool IsShattered() const { return m_IsShattered; }
+    /// Goes at the end of the frame, as a piece does when its life time runs out.
+    void Retire();
     engine::Rigidbody* Body() const { return m_Rigidbody.Get(); }
     engine::MeshFilter* Filter() const { return m_Filter.Get(); }
     engine::MeshCollider* Collider() const { return m_MeshCollider.Get(); }

@@ -60,6 +60,20 @@ void GimmickWall::BreakAll(float power) {
 void GimmickWall::OnCreatedSurface(BreakableSurface& breakableSurface) {
     Listen(breakableSurface);
     m_BreakableSurfaces.emplace_back(&breakableSurface);
+    RetireOverBudget();
+}
+
+void GimmickWall::RetireOverBudget() {
+    if (m_MaxLivePieces <= 0)
+        return;
+    const auto live = [](const engine::Ref<BreakableSurface>& s) { return s && s->IsBroken() && !s->IsShattered(); };
+    auto over = std::count_if(m_BreakableSurfaces.begin(), m_BreakableSurfaces.end(), live) - m_MaxLivePieces;
+    // Pieces join the list as they are made, so the first live ones are the oldest.
+    for (auto it = m_BreakableSurfaces.begin(); over > 0 && it != m_BreakableSurfaces.end(); ++it)
+        if (live(*it)) {
+            (*it)->Retire();
+            --over;
+        }
 }
 
 void GimmickWall::OnDestroySurface(BreakableSurface& breakableSurface) {

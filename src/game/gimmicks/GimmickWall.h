@@ -2,6 +2,8 @@
 // A wall of breakable slabs. The success reaction plays the attack and break sounds and breaks
 // every slab; the wall keeps the list of its slabs exact as pieces appear and vanish, and ages
 // the pieces once a frame. Gate templates carry one, with the doorway panes as its slabs.
+// A budget of live pieces bounds what a cascade of breaks costs the physics: past it, the
+// oldest pieces go first, as if their life time had run out.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -35,9 +37,14 @@ public:
         return m_BreakableSurfaces;
     }
 
+    /// Pieces alive at once at most; 0: no limit.
+    int MaxLivePieces() const { return m_MaxLivePieces; }
+    void SetMaxLivePieces(int count) { m_MaxLivePieces = count; }
+
     void VisitFields(engine::FieldVisitor& v) override {
         engine::Component::VisitFields(v);
         v("m_BreakableSurfaces", m_BreakableSurfaces);
+        v("m_MaxLivePieces", m_MaxLivePieces);
     }
 
 protected:
@@ -47,8 +54,10 @@ protected:
 private:
     void Listen(BreakableSurface& surface);
     void StopListening(BreakableSurface& surface);
+    void RetireOverBudget();
 
     std::vector<engine::Ref<BreakableSurface>> m_BreakableSurfaces;
+    int m_MaxLivePieces = 0;
 };
 
 }  // namespace forcerun

@@ -63,6 +63,10 @@ void Player::GatherParts() {
 void Player::Init() {
     m_IsInitialized = true;
     GatherParts();
+    // Found now, while the stage is set up, rather than by a walk of the whole scene in the frame
+    // of the first gate (which has enough to do); missing, it is looked for and reported then.
+    if (!m_StageColorChanger)
+        m_StageColorChanger.Reset(engine::FindFirstObjectOfType<StageBackgroundColorChanger>());
     ForceExperiencePoint* exp = m_Exp.Get();
     if (exp == nullptr) {
         engine::Log::Error("Player '{}' has no ForceExperiencePoint: the character cannot grow",

@@ -79,6 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
                       KickCase{"ImpulseDividesByMass", ForceMode::Impulse, 4.0f, {0, 0, 5}, 1.25f}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(PhysicsTest, ABodySlowerThanItsSleepThresholdsRestsAfterHalfASecond) {
+    // Drifting at 1 unit a second with nothing in the way: above Bullet's own 0.8, below 1.5.
+    struct Case {
+        float linear;
+        float angular;
+        bool sleeps;
+    };
+    for (const Case c : {Case{0.8f, 1.0f, false}, Case{1.5f, 2.5f, true}}) {
+        SCOPED_TRACE(c.linear);
+        SceneObject* ball = Ball("Drifter", {0, 3, 0});
+        Rigidbody& body = BodyOf(*ball);
+        body.SetUseGravity(false);
+        body.SetSleepThresholds(c.linear, c.angular);
+        EXPECT_FLOAT_EQ(body.SleepThreshold(), c.linear);
+        Step();
+        body.SetVelocity({1.0f, 0.0f, 0.0f});
+        Step(45);  // over the half second a body must stay slow
+        EXPECT_EQ(body.IsSleeping(), c.sleeps);
+        Destroy(*ball);
+        Step();
+    }
+}
+
 TEST_F(PhysicsTest, ForceActsOverTheNextStepInProportionToMass) {
     SceneObject* piece = Ball("Piece", {0, 0, 0}, 0.5f, 2.0f);
     Rigidbody& body = BodyOf(*piece);

@@ -151,6 +151,35 @@ TEST_F(RenderScene, ChromaticAberrationAtZeroDrawsNothingExtraAndAboveZeroShifts
     EXPECT_EQ(effect->Intensity(), 1.0f);
 }
 
+TEST_F(RenderScene, ARenderScaleDrawsTheSceneSmallerAndStretchesItOverTheWholeFrame) {
+    Frame();
+    const std::vector<Rgba32> full = m_Host->LastFrame();
+    const int fullCalls = RenderSystem::Instance().LastFrameStats().drawCalls;
+    Camera& camera = MainCamera();
+
+    RenderScale& scale = RenderSystem::Instance().Scale();
+    scale.SetFixedScale(0.5f);
+    Frame();
+    const RenderStats stats = RenderSystem::Instance().LastFrameStats();
+    const std::vector<Rgba32> half = m_Host->LastFrame();
+    scale.Configure(RenderScaleSettings{});
+    ASSERT_EQ(half.size(), full.size()) << "the frame keeps the framebuffer's size";
+    EXPECT_EQ(stats.drawCalls, fullCalls + 1) << "one pass stretches the scene over the frame";
+    // Flat areas and the middle of shapes read the same; only edges soften.
+    EXPECT_TRUE(Near(Pixel(0, 0), kClear));
+    EXPECT_TRUE(Near(Pixel(kWidth - 1, kHeight - 1), kClear));
+    EXPECT_TRUE(Near(PixelAt(camera.WorldToScreenPoint({0, 0, -1})), kLitRed)) << "box centre, in place";
+    int differing = 0;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        differing += Near(half[i], full[i], 8) ? 0 : 1;
+    EXPECT_GT(differing, 0) << "edges are softer at half the pixels";
+    EXPECT_LT(differing, static_cast<int>(full.size()) / 10) << "but the picture is the same";
+
+    // Back at full scale, the frame is the one drawn straight to the framebuffer.
+    Frame();
+    EXPECT_EQ(m_Host->LastFrame(), full);
+}
+
 TEST_F(RenderScene, DisabledRendererAndHiddenLayerAreNotDrawn) {
     Camera& camera = MainCamera();
     const Vec3 box = camera.WorldToScreenPoint({0, 0, -1});

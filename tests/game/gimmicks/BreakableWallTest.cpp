@@ -5,6 +5,7 @@
 
 #include "GimmickTestSupport.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -302,6 +303,43 @@ TEST_F(WallWorld, TheListFollowsEveryBreakReBreakAndExpiry) {
     Play(wall, 60);
     EXPECT_TRUE(wall.BreakableSurfaces().empty());
     EXPECT_TRUE(SlabsInWorld().empty());
+}
+
+TEST_F(WallWorld, ABudgetOfLivePiecesRetiresTheOldestFirst) {
+    engine::Random::Seed(11);
+    GimmickWall& wall = MakeWall({SlabSpec{}, SlabSpec{.position = {3, 1, 0}}});
+    constexpr std::size_t kBudget = 6;
+    wall.SetMaxLivePieces(static_cast<int>(kBudget));
+    wall.BreakAll(10.0f);
+    const std::vector<BreakableSurface*> listed = Slabs(wall);
+    ASSERT_GT(listed.size(), kBudget + 2) << "both slabs and more pieces than the budget";
+    std::vector<BreakableSurface*> live;
+    for (BreakableSurface* s : listed)
+        if (s->IsBroken() && !s->IsShattered())
+            live.push_back(s);
+    const std::vector<BreakableSurface*> newest(listed.end() - kBudget, listed.end());
+    EXPECT_EQ(live, newest);
+    App().Step();
+    EXPECT_TRUE(ListIsExact(wall));
+    EXPECT_EQ(Slabs(wall), newest) << "the retired pieces and the broken slabs are gone";
+    EXPECT_EQ(wall.MaxLivePieces(), static_cast<int>(kBudget));
+}
+
+TEST_F(WallWorld, PiecesGoOnALayerOfTheirOwnThatPassesThroughItself) {
+    const int pieces = engine::Layers::NameToLayer("BrokenPiece");
+    ASSERT_GE(pieces, 0) << "the shipped layer table names it";
+    EXPECT_FALSE(engine::Layers::Collide(pieces, pieces));
+    EXPECT_TRUE(engine::Layers::Collide(pieces, engine::Layers::NameToLayer("Player"))) << "the runner still breaks them";
+    EXPECT_TRUE(engine::Layers::Collide(pieces, 0)) << "they still land";
+    engine::Random::Seed(5);
+    GimmickWall& wall = MakeWall({SlabSpec{}});
+    const int slabLayer = Slabs(wall).front()->GetSceneObject().Layer();
+    wall.BreakAll(10.0f);
+    App().Step();
+    ASSERT_FALSE(wall.BreakableSurfaces().empty());
+    for (BreakableSurface* piece : Slabs(wall))
+        EXPECT_EQ(piece->GetSceneObject().Layer(), pieces);
+    EXPECT_NE(slabLayer, pieces) << "standing slabs stay where the template put them";
 }
 
 TEST_F(WallWorld, PiecesCoverTheSlabAndTakeTheirShareOfItsMass) {

@@ -46,10 +46,12 @@ inline std::filesystem::path WriteDragRecording(const std::string& name,
 
 class PlayerWorld : public CourseWorld {
 protected:
-    // On the reference screen a pixel is a touch unit, so gestures read as the thresholds say.
+    // On the reference screen a pixel is a touch unit, so gestures read as the thresholds say. A
+    // world that draws keeps its host's screen: the pictures and the camera must agree on it.
     explicit PlayerWorld(engine::IFrameHost* host = nullptr)
         : CourseWorld(host), m_ScreenBefore{engine::Screen::Width(), engine::Screen::Height()} {
-        engine::Screen::SetSize(720, 1280);
+        if (host == nullptr)
+            engine::Screen::SetSize(720, 1280);
     }
     ~PlayerWorld() override { engine::Screen::SetSize(m_ScreenBefore[0], m_ScreenBefore[1]); }
 
