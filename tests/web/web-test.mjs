@@ -487,9 +487,11 @@ async function refusedValue(context) {
 
 // Every warning on the console but Chrome's own notice that sound waits for a gesture, which it
 // gives whenever the game's audio context is made or resumed before the player touched the page.
+// A first visit has no settings file yet, and says so; that line is not about the storage.
 const storageWarnings = (page) =>
   page.log.console.filter((m) => (m.type === "warn" || m.type === "warning") &&
-                                 !m.text.startsWith("The AudioContext was not allowed to start"))
+                                 !m.text.startsWith("The AudioContext was not allowed to start") &&
+                                 !/^\[warning\] Settings file ".*" not read \(Cannot read/.test(m.text))
     .map((m) => m.text);
 
 async function storageBlocked(context) {
