@@ -19,8 +19,11 @@ EM_JS(int, forcerun_web_can_vibrate, (), {
     return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
 });
 
-// A page without user activation refuses silently, which is what we want.
+// Before the player has touched the page the browser refuses the call and writes an
+// intervention to the console each time, so it is not made until the page has been activated.
 EM_JS(void, forcerun_web_vibrate, (int milliseconds), {
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive)
+        return;
     try {
         navigator.vibrate(milliseconds);
     } catch (e) {
