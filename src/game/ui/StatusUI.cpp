@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSprite.h"
 #include "engine/ui/text/Language.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
@@ -79,6 +80,15 @@ void StatusUI::Init() {
     m_SwapAlpha = 1.0f;
     if (engine::CanvasGroup* group = m_CanvasGroup.Get())
         group->SetAlpha(1.0f);
+
+    // Every force's name picture goes into the UI atlas now, at the stage's start, rather than the
+    // first time the force changes in the middle of play.
+    if (m_SpriteList)
+        for (std::size_t i = 0; i < m_SpriteList->Length(); ++i)
+            if (const auto& sprite = (*m_SpriteList)[i]; sprite && sprite->GetTexture()) {
+                engine::Vec4 uv;
+                engine::UiSpriteAtlas::Instance().Place(sprite->GetTexture(), uv);
+            }
 
     Unsubscribe();
     ForceExperiencePoint* exp = Exp();
