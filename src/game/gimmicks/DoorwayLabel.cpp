@@ -69,6 +69,18 @@ void DoorwayLabel::Redraw(const ForceExperiencePoint& runner) {
     m_BoundsStale = true;
     if (engine::MeshText* caption = m_CaptionText.Get())
         caption->SetText(ForceName(gate->ForceType()));
+    // A runner that cannot grow (no experience table, as in a preview of the stage) is told
+    // nothing: the doorway shows its force and no promise.
+    const bool canGrow = runner.GetExperiencePoint() != nullptr;
+    if (engine::SpriteRenderer* plate = m_Plate.Get())
+        plate->SetEnabled(canGrow);
+    if (!canGrow) {
+        for (engine::MeshText* text : {m_LevelText.Get(), m_ForceText.Get()})
+            if (text != nullptr)
+                text->SetText("");
+        m_BoundsStale = true;
+        return;
+    }
     const GrowthState after = ResultFor(runner);
     const GrowthEffect effect = DescribeGrowth(runner.State(), after);
     // The level decides the colour: a doorway that keeps the level is neutral even when it
