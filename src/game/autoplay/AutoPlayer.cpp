@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 ENGINE_REGISTER_COMPONENT_AS(forcerun::AutoPlayer, "AutoPlayer")
 
@@ -157,8 +158,14 @@ void AutoPlayer::MakePlan(int stageId) {
         StageSolver::Result result = solver->Solve(*record);
         m_Plan = m_Policy == Policy::Best ? std::move(result.best) : std::move(result.worst);
     }
-    engine::Log::Info("autoplay: stage {}, {} plan: {}", stageId, PolicyName(m_Policy),
-                      StageSolver::Describe(*m_Plan));
+    // One log line per line of the plan: the log keeps each message on one line.
+    std::istringstream plan(StageSolver::Describe(*m_Plan));
+    std::string line;
+    std::getline(plan, line);
+    engine::Log::Info("autoplay: stage {}, {} plan: {}", stageId, PolicyName(m_Policy), line);
+    while (std::getline(plan, line))
+        if (!line.empty())
+            engine::Log::Info("autoplay: {}", line);
 }
 
 bool AutoPlayer::TapWhereShown(ButtonController* button) {
