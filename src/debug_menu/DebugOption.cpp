@@ -1,6 +1,6 @@
 #include "debug_menu/DebugOption.h"
 
-#include "debug_menu/DebugInspector.h"
+#include "debug_menu/DebugObjectBrowser.h"
 #include "debug_menu/DebugRenderScale.h"
 
 #include "data/SaveDataManager.h"
@@ -224,10 +224,10 @@ void DebugOption::BuildEntries(DebugMenu& menu) {
         0, 2);
 
     // Last, as it grows long: every object and parameter asset, their fields edited live.
-    DebugInspector* inspector = GetComponent<DebugInspector>();
-    if (inspector == nullptr)
-        inspector = GetSceneObject().AddComponent<DebugInspector>();
-    inspector->Build(menu);
+    DebugObjectBrowser* browser = GetComponent<DebugObjectBrowser>();
+    if (browser == nullptr)
+        browser = GetSceneObject().AddComponent<DebugObjectBrowser>();
+    browser->Build(menu);
 }
 
 void DebugOption::OnClickDebugMenuButton() {

@@ -4,7 +4,7 @@
 
 #include "DebugMenuTestSupport.h"
 
-#include "debug_menu/DebugInspector.h"
+#include "debug_menu/DebugObjectBrowser.h"
 #include "debug_menu/DebugReloadBanner.h"
 #include "debug_menu/LiveReloadSetup.h"
 #include "engine/core/Files.h"
@@ -92,16 +92,16 @@ TEST_F(DebugMenuPictureTest, TheOpenMenuDimsThePlayAndShowsItsEntries) {
     }
 }
 
-TEST_F(DebugMenuPictureTest, TheInspectorShowsThePickedObjectsFieldsAtTheTopAndABannerNamesABadSave) {
+TEST_F(DebugMenuPictureTest, TheObjectBrowserShowsThePickedObjectsFieldsAtTheTopAndABannerNamesABadSave) {
     DebugOption& option = GameMenu();
     engine::LiveReload& reload = InstallLiveReloadNow(*m_App);
     Frame(20);
     option.OnClickDebugMenuButton();
-    auto* inspector = m_MenuRoot->GetComponent<DebugInspector>();
-    ASSERT_NE(inspector, nullptr);
-    inspector->SetOpen(true);
+    auto* browser = m_MenuRoot->GetComponent<DebugObjectBrowser>();
+    ASSERT_NE(browser, nullptr);
+    browser->SetOpen(true);
     ASSERT_NE(Player::Instance(), nullptr);
-    inspector->Select(&Player::Instance()->GetSceneObject());
+    browser->Select(&Player::Instance()->GetSceneObject());
 
     // A slip in a parameter file, mended again once the picture is taken (the copy of the assets
     // is the whole program's).
@@ -115,13 +115,13 @@ TEST_F(DebugMenuPictureTest, TheInspectorShowsThePickedObjectsFieldsAtTheTopAndA
     EXPECT_TRUE(m_MenuRoot->GetComponentInChildren<DebugReloadBanner>()->IsShown());
 
     // The picked object's path sits in the top half of the screen: the page scrolled to it.
-    DebugButton* header = FindByLabel<DebugButton>(*inspector->Page(), Player::Instance()->GetSceneObject().Path());
+    DebugButton* header = FindByLabel<DebugButton>(*browser->Page(), Player::Instance()->GetSceneObject().Path());
     ASSERT_NE(header, nullptr);
     EXPECT_GT(CenterOnScreen(header->GetSceneObject()).y, m_Height * 0.5f);
 
     if (const char* pictures = std::getenv("FORCERUN_DEBUG_MENU_PICTURES")) {
         std::string error;
-        EXPECT_TRUE(engine::WritePng(std::filesystem::path(pictures) / "inspector.png", m_Width, m_Height,
+        EXPECT_TRUE(engine::WritePng(std::filesystem::path(pictures) / "object-browser.png", m_Width, m_Height,
                                      m_Offscreen->LastFrame(), &error))
             << error;
     }

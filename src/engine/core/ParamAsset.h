@@ -29,8 +29,8 @@ public:
     /// declaration order, by their index in the class's field list.
     std::vector<std::size_t> DifferingFields(const ParamAsset& other) const;
 
-    /// Tools that set fields directly (the inspector) call it after a change, so that holders
-    /// watching the asset hear of it as they do of a property setter.
+    /// Tools that set fields directly (the debug menu's object browser) call it after a change,
+    /// so that holders watching the asset hear of it as they do of a property setter.
     void NotifyValuesChanged() { OnValuesChanged(); }
 
     template <class Self>

@@ -1,9 +1,9 @@
-// The inspector page as a designer uses it: the scene's tree with each object's state, an
+// The object browser page as a designer uses it: the scene's tree with each object's state, an
 // object's components and fields edited live, and a parameter asset saved back to its file.
 
 #include "DebugMenuTestSupport.h"
 
-#include "debug_menu/DebugInspector.h"
+#include "debug_menu/DebugObjectBrowser.h"
 #include "engine/core/Files.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
@@ -17,14 +17,14 @@
 namespace forcerun {
 namespace {
 
-class DebugInspectorTest : public test::DebugMenuWorld {
+class DebugObjectBrowserTest : public test::DebugMenuWorld {
 protected:
-    DebugInspector& OpenInspector() {
+    DebugObjectBrowser& OpenBrowser() {
         GameMenu();
-        auto* inspector = m_MenuRoot->GetComponent<DebugInspector>();
-        EXPECT_NE(inspector, nullptr);
-        inspector->SetOpen(true);
-        return *inspector;
+        auto* browser = m_MenuRoot->GetComponent<DebugObjectBrowser>();
+        EXPECT_NE(browser, nullptr);
+        browser->SetOpen(true);
+        return *browser;
     }
 
     /// Root (with a caption), its children Hidden (inactive) and Shown.
@@ -41,29 +41,29 @@ protected:
     engine::Text* m_Caption = nullptr;
 };
 
-TEST_F(DebugInspectorTest, ListsTheSceneTreeWithEachObjectsActiveStateAndOpensBranches) {
+TEST_F(DebugObjectBrowserTest, ListsTheSceneTreeWithEachObjectsActiveStateAndOpensBranches) {
     engine::SceneObject* root = MakeKnownScene();
-    DebugInspector& inspector = OpenInspector();
-    const auto& rows = inspector.TreeRows();
+    DebugObjectBrowser& browser = OpenBrowser();
+    const auto& rows = browser.TreeRows();
     EXPECT_NE(std::find(rows.begin(), rows.end(), "+ Root [on]"), rows.end());
     EXPECT_EQ(std::find(rows.begin(), rows.end(), "    Shown [on]"), rows.end()) << "closed branches hide children";
 
-    inspector.Select(root);
+    browser.Select(root);
     const auto first = std::find(rows.begin(), rows.end(), "- Root [on] <");
     ASSERT_NE(first, rows.end());
     ASSERT_GE(rows.end() - first, 3);
     EXPECT_EQ(first[1], "    Hidden [off]");
     EXPECT_EQ(first[2], "    Shown [on]");
 
-    inspector.Select(root);  // picked again: the branch closes
+    browser.Select(root);  // picked again: the branch closes
     EXPECT_NE(std::find(rows.begin(), rows.end(), "+ Root [on] <"), rows.end());
 }
 
-TEST_F(DebugInspectorTest, EditingAFloatFieldChangesTheComponentAndAnEnumListsItsNames) {
+TEST_F(DebugObjectBrowserTest, EditingAFloatFieldChangesTheComponentAndAnEnumListsItsNames) {
     engine::SceneObject* root = MakeKnownScene();
-    DebugInspector& inspector = OpenInspector();
-    inspector.Select(root);
-    engine::SceneObject& page = *inspector.Page();
+    DebugObjectBrowser& browser = OpenBrowser();
+    browser.Select(root);
+    engine::SceneObject& page = *browser.Page();
 
     DebugFloatSlider* size = FindByLabel<DebugFloatSlider>(page, "m_FontSize");
     ASSERT_NE(size, nullptr);
@@ -87,8 +87,8 @@ TEST_F(DebugInspectorTest, EditingAFloatFieldChangesTheComponentAndAnEnumListsIt
     EXPECT_FALSE(root->ActiveSelf());
 }
 
-TEST_F(DebugInspectorTest, AParameterAssetPageSavesTunedValuesToItsFile) {
-    DebugInspector& inspector = OpenInspector();
+TEST_F(DebugObjectBrowserTest, AParameterAssetPageSavesTunedValuesToItsFile) {
+    DebugObjectBrowser& browser = OpenBrowser();
     auto param = std::dynamic_pointer_cast<PlayerParam>(
         engine::World::Current()->Assets().Find("params/PlayerParam"));
     ASSERT_NE(param, nullptr);
@@ -96,9 +96,9 @@ TEST_F(DebugInspectorTest, AParameterAssetPageSavesTunedValuesToItsFile) {
     ASSERT_TRUE(file);
     const std::string original = *engine::Files::ReadAllText(*file);
 
-    inspector.SelectAsset(param);
-    DebugFloatSlider* speed = FindByLabel<DebugFloatSlider>(*inspector.Page(), "m_MoveSpeed");
-    DebugButton* save = FindByLabel<DebugButton>(*inspector.Page(), "Save to file");
+    browser.SelectAsset(param);
+    DebugFloatSlider* speed = FindByLabel<DebugFloatSlider>(*browser.Page(), "m_MoveSpeed");
+    DebugButton* save = FindByLabel<DebugButton>(*browser.Page(), "Save to file");
     ASSERT_TRUE(speed && save);
     speed->OnEndEdit("12.5");
     EXPECT_EQ(param->MoveSpeed(), 12.5f);
@@ -106,7 +106,7 @@ TEST_F(DebugInspectorTest, AParameterAssetPageSavesTunedValuesToItsFile) {
     const std::string saved = *engine::Files::ReadAllText(*file);
     engine::Files::WriteAllTextAtomic(*file, original);  // the copy of the assets is the program's
 
-    EXPECT_EQ(inspector.SaveStatus(), "saved params/PlayerParam.json");
+    EXPECT_EQ(browser.SaveStatus(), "saved params/PlayerParam.json");
     EXPECT_NE(saved.find("\"m_MoveSpeed\": 12.5,"), std::string::npos) << saved;
 }
 

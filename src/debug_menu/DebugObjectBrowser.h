@@ -1,5 +1,5 @@
 #pragma once
-// The inspector page of the debug menu: the loaded scenes' object tree with each object's active
+// The object browser page of the debug menu: the loaded scenes' object tree with each object's active
 // state, and the parameter assets in use. Picking an object lists its components and their
 // designer fields; picking an asset lists its fields and offers "Save to file". Every field is
 // edited live through the same reflection that loads the files: ints and floats as sliders with
@@ -23,9 +23,9 @@ namespace forcerun {
 class DebugButton;
 class DebugMenu;
 
-class DebugInspector : public engine::Component {
+class DebugObjectBrowser : public engine::Component {
 public:
-    /// Adds the "Inspector" button and the page (hidden) under the menu's current parent.
+    /// Adds the "Object browser" button and the page (hidden) under the menu's current parent.
     void Build(DebugMenu& menu);
 
     bool IsOpen() const;

@@ -1,4 +1,4 @@
-#include "debug_menu/DebugInspector.h"
+#include "debug_menu/DebugObjectBrowser.h"
 
 #include "debug_menu/DebugMenu.h"
 #include "engine/core/Log.h"
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-ENGINE_REGISTER_COMPONENT_AS(forcerun::DebugInspector, "DebugInspector")
+ENGINE_REGISTER_COMPONENT_AS(forcerun::DebugObjectBrowser, "DebugObjectBrowser")
 
 namespace forcerun {
 
@@ -47,8 +47,8 @@ std::string Shortened(std::string text) {
 
 }  // namespace
 
-void DebugInspector::Build(DebugMenu& menu) {
-    menu.AddButton("Inspector", [this] { SetOpen(!IsOpen()); });
+void DebugObjectBrowser::Build(DebugMenu& menu) {
+    menu.AddButton("Object browser", [this] { SetOpen(!IsOpen()); });
     if (engine::VerticalLayoutGroup* page = menu.BeginVerticalLayoutGroup()) {
         menu.EndLayoutGroup();
         m_Page = &page->GetSceneObject();
@@ -56,12 +56,12 @@ void DebugInspector::Build(DebugMenu& menu) {
     }
 }
 
-bool DebugInspector::IsOpen() const {
+bool DebugObjectBrowser::IsOpen() const {
     const engine::SceneObject* page = m_Page.Get();
     return page != nullptr && page->ActiveSelf();
 }
 
-void DebugInspector::SetOpen(bool open) {
+void DebugObjectBrowser::SetOpen(bool open) {
     engine::SceneObject* page = m_Page.Get();
     if (page == nullptr)
         return;
@@ -72,7 +72,7 @@ void DebugInspector::SetOpen(bool open) {
     }
 }
 
-void DebugInspector::Select(engine::SceneObject* object) {
+void DebugObjectBrowser::Select(engine::SceneObject* object) {
     if (object != nullptr && object == m_Selected.Get()) {
         ToggleExpanded(*object);
         return;
@@ -85,7 +85,7 @@ void DebugInspector::Select(engine::SceneObject* object) {
     m_ScrollInFrames = 2;
 }
 
-void DebugInspector::SelectAsset(std::shared_ptr<engine::ParamAsset> asset) {
+void DebugObjectBrowser::SelectAsset(std::shared_ptr<engine::ParamAsset> asset) {
     m_SelectedAsset = std::move(asset);
     m_Selected = nullptr;
     m_SaveStatus.clear();
@@ -93,7 +93,7 @@ void DebugInspector::SelectAsset(std::shared_ptr<engine::ParamAsset> asset) {
     m_ScrollInFrames = 2;
 }
 
-void DebugInspector::ToggleExpanded(engine::SceneObject& object) {
+void DebugObjectBrowser::ToggleExpanded(engine::SceneObject& object) {
     const auto it = std::find_if(m_Expanded.begin(), m_Expanded.end(),
                                  [&](const auto& ref) { return ref.Get() == &object; });
     if (it != m_Expanded.end())
@@ -103,11 +103,11 @@ void DebugInspector::ToggleExpanded(engine::SceneObject& object) {
     Rebuild();
 }
 
-bool DebugInspector::IsExpanded(const engine::SceneObject& object) const {
+bool DebugObjectBrowser::IsExpanded(const engine::SceneObject& object) const {
     return std::any_of(m_Expanded.begin(), m_Expanded.end(), [&](const auto& ref) { return ref.Get() == &object; });
 }
 
-void DebugInspector::Rebuild() {
+void DebugObjectBrowser::Rebuild() {
     DebugMenu* menu = DebugMenu::Instance();
     engine::SceneObject* page = m_Page.Get();
     if (menu == nullptr || page == nullptr)
@@ -135,12 +135,12 @@ void DebugInspector::Rebuild() {
     menu->SetCurrParent(before);
 }
 
-void DebugInspector::OnUpdate() {
+void DebugObjectBrowser::OnUpdate() {
     if (m_ScrollInFrames > 0 && --m_ScrollInFrames == 0)
         ScrollPageIntoView();
 }
 
-void DebugInspector::ScrollPageIntoView() {
+void DebugObjectBrowser::ScrollPageIntoView() {
     engine::SceneObject* page = m_Page.Get();
     if (page == nullptr || !page->ActiveInHierarchy())
         return;
@@ -161,7 +161,7 @@ void DebugInspector::ScrollPageIntoView() {
 
 // ---- the tree
 
-void DebugInspector::BuildTree(DebugMenu& menu) {
+void DebugObjectBrowser::BuildTree(DebugMenu& menu) {
     engine::World* world = engine::World::Current();
     if (world == nullptr)
         return;
@@ -187,7 +187,7 @@ void DebugInspector::BuildTree(DebugMenu& menu) {
         AddLabel(menu, "  " + asset->ResourcePath(), [this, asset] { SelectAsset(asset); });
 }
 
-void DebugInspector::AddTreeRow(DebugMenu& menu, engine::SceneObject& object, int depth) {
+void DebugObjectBrowser::AddTreeRow(DebugMenu& menu, engine::SceneObject& object, int depth) {
     if (m_TreeRows.size() >= kMaxTreeRows)
         return;
     const bool expanded = IsExpanded(object);
@@ -209,7 +209,7 @@ void DebugInspector::AddTreeRow(DebugMenu& menu, engine::SceneObject& object, in
 
 // ---- the details
 
-void DebugInspector::BuildObjectDetails(DebugMenu& menu, engine::SceneObject& object) {
+void DebugObjectBrowser::BuildObjectDetails(DebugMenu& menu, engine::SceneObject& object) {
     engine::Ref<engine::SceneObject> ref(&object);
     AddLabel(menu, object.Path());
     menu.AddToggle(
@@ -241,7 +241,7 @@ void DebugInspector::BuildObjectDetails(DebugMenu& menu, engine::SceneObject& ob
     }
 }
 
-void DebugInspector::BuildAssetDetails(DebugMenu& menu, const std::shared_ptr<engine::ParamAsset>& asset) {
+void DebugObjectBrowser::BuildAssetDetails(DebugMenu& menu, const std::shared_ptr<engine::ParamAsset>& asset) {
     AddLabel(menu, asset->ResourcePath());
     AddLabel(menu, engine::FileDownload::IsAvailable() ? "Download file" : "Save to file",
              [this] { SaveSelectedAsset(); });
@@ -254,7 +254,7 @@ void DebugInspector::BuildAssetDetails(DebugMenu& menu, const std::shared_ptr<en
     }
 }
 
-void DebugInspector::SaveSelectedAsset() {
+void DebugObjectBrowser::SaveSelectedAsset() {
     const std::shared_ptr<engine::ParamAsset> asset = m_SelectedAsset;
     if (!asset)
         return;
@@ -277,7 +277,7 @@ void DebugInspector::SaveSelectedAsset() {
     Rebuild();
 }
 
-void DebugInspector::AddField(DebugMenu& menu, const std::string& title, const engine::FieldType& type,
+void DebugObjectBrowser::AddField(DebugMenu& menu, const std::string& title, const engine::FieldType& type,
                               Locate locate) {
     void* field = locate();
     if (field == nullptr)
@@ -296,7 +296,7 @@ void DebugInspector::AddField(DebugMenu& menu, const std::string& title, const e
             return;
         std::string error;
         if (!engine::FieldFromJson(f, *kind, value, &error)) {
-            engine::Log::Warning("inspector: {} keeps its value: {}", title, error);
+            engine::Log::Warning("object browser: {} keeps its value: {}", title, error);
             return;
         }
         if (asset)
@@ -375,7 +375,7 @@ void DebugInspector::AddField(DebugMenu& menu, const std::string& title, const e
     }
 }
 
-DebugButton* DebugInspector::AddLabel(DebugMenu& menu, const std::string& text, std::function<void()> onClick) {
+DebugButton* DebugObjectBrowser::AddLabel(DebugMenu& menu, const std::string& text, std::function<void()> onClick) {
     DebugButton* button = menu.AddButton(text, std::move(onClick));
     if (button == nullptr)
         return nullptr;
