@@ -2,12 +2,14 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -102,6 +104,21 @@ Vec3 Camera::Projection::WorldToViewportPoint(const Vec3& world) const {
 Vec3 Camera::Projection::WorldToScreenPoint(const Vec3& world) const {
     const Vec3 v = WorldToViewportPoint(world);
     return Vec3(pixels.x + v.x * pixels.width, pixels.y + v.y * pixels.height, v.z);
+}
+
+std::optional<Rect> Camera::Projection::WorldBoundsToScreenRect(const Bounds& bounds) const {
+    Vec2 lo(std::numeric_limits<float>::max());
+    Vec2 hi(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
+                     corner & 4 ? bounds.Max().z : bounds.Min().z);
+        const Vec3 s = WorldToScreenPoint(p);
+        if (s.z <= 0.0f)
+            return std::nullopt;
+        lo = glm::min(lo, Vec2(s));
+        hi = glm::max(hi, Vec2(s));
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {

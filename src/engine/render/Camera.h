@@ -6,9 +6,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
+
+struct Bounds;
 
 enum class CameraClearFlags { SolidColor, DepthOnly, Nothing };
 
@@ -89,6 +92,9 @@ public:
         Rect pixels;
         Vec3 WorldToViewportPoint(const Vec3& world) const;
         Vec3 WorldToScreenPoint(const Vec3& world) const;
+        /// The screen rect in pixels that a world box covers (its eight corners projected);
+        /// nothing when any corner is behind the camera.
+        std::optional<Rect> WorldBoundsToScreenRect(const Bounds& bounds) const;
     };
     Projection CurrentProjection() const;
 

@@ -2,14 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/player/Player.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 
 namespace forcerun {
 
@@ -62,20 +61,15 @@ float GimmickHint::EdgeAlpha() const {
     const engine::Camera* camera = engine::Camera::Main();
     if (renderer == nullptr || camera == nullptr || m_EdgeFade <= 0.0f)
         return 1.0f;
-    const engine::Bounds bounds = renderer->WorldBounds();
-    const auto width = static_cast<float>(engine::Screen::Width());
-    const auto height = static_cast<float>(engine::Screen::Height());
     const engine::Camera::Projection view = camera->CurrentProjection();
-    float margin = std::numeric_limits<float>::max();
-    for (int corner = 0; corner < 8; ++corner) {
-        const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
-                             corner & 4 ? bounds.Max().z : bounds.Min().z);
-        const engine::Vec3 s = view.WorldToScreenPoint(p);
-        if (s.z <= 0.0f)
-            return 0.0f;
-        margin = std::min({margin, s.x, s.y, width - s.x, height - s.y});
-    }
-    const float span = m_EdgeFade * height;
+    const std::optional<engine::Rect> drawn = view.WorldBoundsToScreenRect(renderer->WorldBounds());
+    if (!drawn)
+        return 0.0f;
+    const engine::Rect& screen = view.pixels;
+    const float margin = std::min({drawn->x - screen.x, drawn->y - screen.y,
+                                   screen.x + screen.width - (drawn->x + drawn->width),
+                                   screen.y + screen.height - (drawn->y + drawn->height)});
+    const float span = m_EdgeFade * screen.height;
     return std::clamp((margin - span / 3.0f) / span, 0.0f, 1.0f);
 }
 

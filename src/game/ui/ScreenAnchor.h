@@ -53,16 +53,10 @@ struct ScreenBox {
 
 /// Where a world box lands on the screen; nothing when part of it is behind the camera.
 inline std::optional<ScreenBox> OnScreen(const engine::Camera::Projection& view, const engine::Bounds& bounds) {
-    ScreenBox box;
-    for (int corner = 0; corner < 8; ++corner) {
-        const engine::Vec3 p(corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
-                             corner & 4 ? bounds.Max().z : bounds.Min().z);
-        const engine::Vec3 s = view.WorldToScreenPoint(p);
-        if (s.z <= 0.0f)
-            return std::nullopt;
-        box.Add(s.x, s.y);
-    }
-    return box;
+    const std::optional<engine::Rect> rect = view.WorldBoundsToScreenRect(bounds);
+    if (!rect)
+        return std::nullopt;
+    return ScreenBox{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
 }
 
 /// Where a renderer's world box lands on the screen, likewise.
