@@ -8,7 +8,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
 namespace engine {
@@ -54,12 +53,6 @@ std::string& CurrentCode() {
     return code;
 }
 
-// Keys already reported missing, per language, so a text drawn every frame logs once.
-std::set<std::pair<std::string, std::string>>& ReportedGaps() {
-    static std::set<std::pair<std::string, std::string>> reported;
-    return reported;
-}
-
 const LanguageTable* CurrentTable(bool logFailure) {
     World* world = World::Current();
     if (world == nullptr)
@@ -68,8 +61,10 @@ const LanguageTable* CurrentTable(bool logFailure) {
     std::string error;
     auto asset = world->Assets().Load<LanguageTable>(path, &error);
     if (!asset) {
-        if (logFailure && ReportedGaps().emplace(CurrentCode(), std::string()).second)
-            Log::Error("language '{}' does not load: {}", CurrentCode(), error);
+        // Said once per language, however many texts ask (the log counts the repeats).
+        if (logFailure)
+            Log::Repeating(LogLevel::Error, fmt::format("language '{}' does not load: {}", CurrentCode(), error),
+                           "language file " + CurrentCode());
         return nullptr;
     }
     return asset.get();
@@ -92,8 +87,7 @@ std::string Language::Get(std::string_view key) {
     if (const LanguageTable* table = CurrentTable(true))
         if (const std::string* text = table->Find(key))
             return *text;
-    if (ReportedGaps().emplace(CurrentCode(), std::string(key)).second)
-        Log::Warning("language '{}' has no text for '{}'", CurrentCode(), key);
+    Log::Repeating(LogLevel::Warning, fmt::format("language '{}' has no text for '{}'", CurrentCode(), key));
     return std::string(key);
 }
 
@@ -103,8 +97,9 @@ bool Language::Has(std::string_view key) {
 }
 
 void Language::LogBadPattern(std::string_view key, const char* why) {
-    if (ReportedGaps().emplace(CurrentCode(), "{}" + std::string(key)).second)
-        Log::Error("language '{}': the text of '{}' does not fit its values: {}", CurrentCode(), key, why);
+    Log::Repeating(LogLevel::Error,
+                   fmt::format("language '{}': the text of '{}' does not fit its values: {}", CurrentCode(), key, why),
+                   fmt::format("language pattern {} {}", CurrentCode(), key));
 }
 
 Event<>& Language::OnChanged() {

@@ -4,7 +4,7 @@
 // engine only looks texts up in it, so screens and code name keys and never carry the words.
 //
 // A key the file lacks (or a file that does not load) shows the key itself, so a gap is visible on
-// screen, and is logged once per key and language. Texts may hold fmt-style slots ("Lv {}"),
+// screen, and is logged once per key and language (the log counts repeats). Texts may hold fmt-style slots ("Lv {}"),
 // filled by Format.
 
 #include "engine/core/Event.h"
