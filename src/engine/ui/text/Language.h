@@ -4,8 +4,8 @@
 // engine only looks texts up in it, so screens and code name keys and never carry the words.
 //
 // A key the file lacks (or a file that does not load) shows the key itself, so a gap is visible on
-// screen, and is logged once per key and language (the log counts repeats). Texts may hold fmt-style slots ("Lv {}"),
-// filled by Format.
+// screen, and is logged once per key and language (the log counts repeats). Texts may hold
+// fmt-style slots ("Lv {}"), filled by Format.
 
 #include "engine/core/Event.h"
 
