@@ -23,11 +23,13 @@
 #include "debug_menu/LiveReloadSetup.h"
 
 namespace {
-// Development builds carry the debug menu in every scene (the FORCERUN_DEBUG_MENU option), and
-// watch the assets folder when the run asks for it.
+// Development builds carry the debug menu in every scene (the FORCERUN_DEBUG_MENU option), unless
+// the run leaves it out for pictures, and watch the assets folder when the run asks for it.
 void StartDebugMenu() {
-    forcerun::InstallDebugMenu();
-    if (engine::Application* app = engine::Application::Current())
+    engine::Application* app = engine::Application::Current();
+    if (app == nullptr || app->Settings().debugMenu)
+        forcerun::InstallDebugMenu();
+    if (app != nullptr)
         forcerun::InstallLiveReload(*app);
 }
 }  // namespace

@@ -67,6 +67,9 @@ struct AppSettings {
     /// Development builds: watch the assets folder and reload what is saved (--watch,
     /// --no-watch); nullopt: on in a window, off headless.
     std::optional<bool> watchAssets;
+    /// Development builds: the debug menu joins the run; --no-debug-menu leaves it out, so the
+    /// screens are what a package build shows (pictures for players).
+    bool debugMenu = true;
 };
 
 /// What runs around the game's phases when there is something to draw to: the window, or the

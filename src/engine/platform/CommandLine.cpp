@@ -173,6 +173,11 @@ Problem ApplyNoWatch(std::string_view, ParsedCommandLine& out) {
     return std::nullopt;
 }
 
+Problem ApplyNoDebugMenu(std::string_view, ParsedCommandLine& out) {
+    out.settings.debugMenu = false;
+    return std::nullopt;
+}
+
 Problem ApplyRecord(std::string_view value, ParsedCommandLine& out) {
     if (value.empty())
         return "needs a file, not an empty value";
@@ -352,6 +357,8 @@ std::span<const Option> Options() {
          "development builds: reload assets saved while the game runs (default: on in a window, off headless)",
          &ApplyWatch},
         {"--no-watch", "", "", "development builds: do not watch the assets folder", &ApplyNoWatch},
+        {"--no-debug-menu", "", "",
+         "development builds: leave the debug menu out of this run, as a package build does", &ApplyNoDebugMenu},
     });
     return kOptions;
 }

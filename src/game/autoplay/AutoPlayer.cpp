@@ -26,8 +26,11 @@
 #include "game/ui/ResultUI.h"
 #include "services/ButtonController.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 ENGINE_REGISTER_COMPONENT_AS(forcerun::AutoPlayer, "AutoPlayer")
@@ -111,6 +114,8 @@ void AutoPlayer::SetEnabled(bool enabled) {
         return;
     m_IsEnabled = enabled;
     if (!enabled) {
+        // A stage not played whole by the bot gets no line: its counts would be half the story.
+        m_Report.Stop();
         LiftSteeringFinger();
         if (m_TapFramesLeft > 0) {
             engine::Input::InjectFingerUp(kTapFinger, m_TapPosition);
@@ -130,6 +135,7 @@ void AutoPlayer::BeginStage(MainGameScene* scene) {
     m_MainGameUI.Reset(engine::FindFirstObjectOfType<MainGameUI>());
     m_Plan.reset();
     m_PlannedStageId = 0;
+    m_Report.Stop();
     m_IsRunDone = false;
     m_TapCooldown = 0;
     m_TapSeenFor = 0.0f;
@@ -263,6 +269,23 @@ void AutoPlayer::UpdateSteering() {
     engine::Input::InjectFingerMove(kSteerFinger, SteerFingerPosition());
 }
 
+void AutoPlayer::ReportStage(int stageId) {
+    if (!m_Report.IsCounting()) {
+        Player* player = Player::Instance();
+        const PlayerMover* mover = player != nullptr ? player->Mover() : nullptr;
+        // Only from before the runner sets off, so every gate and item of the stage is counted.
+        if (mover == nullptr || player->IsGoal() || mover->CurrSpeed() > 0.0f || m_IsRunDone)
+            return;
+        m_Report.Begin(stageId, *player);
+    }
+    if (const auto summary = m_Report.Update(engine::Time::DeltaTime())) {
+        // Standard output rather than the log: it is what the run has to say, whatever the
+        // log's level.
+        fmt::print(stdout, "{}\n", FormatStageSummary(*summary));
+        std::fflush(stdout);
+    }
+}
+
 void AutoPlayer::OnUpdate() {
     if (!m_IsEnabled)
         return;
@@ -282,6 +305,7 @@ void AutoPlayer::OnUpdate() {
     if (m_PlannedStageId != flow->StageId())
         MakePlan(flow->StageId());
 
+    ReportStage(flow->StageId());
     UpdateSteering();
     if (m_TapFramesLeft > 0 || m_TapCooldown > 0 || m_IsSteering)
         return;

@@ -5,6 +5,8 @@
 // plan, lifts it at the goal, and taps the result screen's next button once it shows; then the
 // scene reloads and it plays the next stage. It reads the game only to find where things are:
 // the stage being played, the buttons on the screen, the runner's progress along the course.
+// Each stage it plays from the start tap to the fight's outcome ends with one line on standard
+// output (StageReport): the round's story, which `make run` shows.
 //
 // It lives on an object that survives scene switches: --autoplay adds it at start-up, the debug
 // menu and tests add it on demand (Install).
@@ -12,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/autoplay/StageReport.h"
 #include "game/solver/StageSolver.h"
 
 #include <memory>
@@ -62,6 +65,8 @@ protected:
 private:
     /// A new load of the main game scene: everything of the last stage is forgotten.
     void BeginStage(MainGameScene* scene);
+    /// Counts the stage being played and prints its line once its fight has an outcome.
+    void ReportStage(int stageId);
     void MakePlan(int stageId);
     /// Taps `button` at the middle of its rect when that point reaches it (it shows and catches
     /// touches there); true when a tap was started.
@@ -83,6 +88,7 @@ private:
     std::optional<StageSolver::Plan> m_Plan;
     int m_PlannedStageId = 0;
     int m_FinishedRuns = 0;
+    StageReport m_Report;
 
     // A tap in progress: the frames left before the finger lifts, and where.
     int m_TapFramesLeft = 0;

@@ -77,6 +77,7 @@ TEST(CommandLineTest, GoodCommandLinesGiveTheirSettings) {
              p.settings.headless = true;
              p.settings.watchAssets = false;
          }},
+        {{"--no-debug-menu"}, [](ParsedCommandLine& p) { p.settings.debugMenu = false; }},
         {{"--headless", "--frames=12", "--fixed-dt=0.02", "--seed=42", "--log-level=info", "--scene=Menu",
           "--data-dir=out"},
          [](ParsedCommandLine& p) {
@@ -110,6 +111,7 @@ TEST(CommandLineTest, GoodCommandLinesGiveTheirSettings) {
         EXPECT_EQ(got.settings.assetsRoot, expected.settings.assetsRoot);
         EXPECT_EQ(got.settings.autoplay, expected.settings.autoplay);
         EXPECT_EQ(got.settings.watchAssets, expected.settings.watchAssets);
+        EXPECT_EQ(got.settings.debugMenu, expected.settings.debugMenu);
     }
 }
 

@@ -1,6 +1,7 @@
 // The built-in player on the shipped game, headless, frame-exact and seeded: it wins stage 1 on
 // its best plan and loses stage 2 on its worst, reaching the levels the solver promised, only by
-// touching the screen; and a recording of its touches plays the same game again without it.
+// touching the screen, and tells each stage in a line of what the game counted; and a recording
+// of its touches plays the same game again without it.
 
 #include "../flow/FlowTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "app/AppInitializer.h"
 #include "data/TimeTable.h"
 #include "engine/core/Json.h"
+#include "engine/core/Reflection.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/player/Player.h"
@@ -19,9 +21,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace forcerun::test {
 namespace {
@@ -66,6 +73,29 @@ protected:
         return policy == AutoPlayer::Policy::Best ? result.best : result.worst;
     }
 
+    /// The line the bot must print for a stage played as `plan` says: the game's own counts of
+    /// gates and items have to come to the plan's, counted here from its steps.
+    static void ExpectToldAsPlanned(const std::string& line, int stageId, const StageSolver::Plan& plan) {
+        int gates = 0;
+        int items = 0;
+        for (const StageSolver::Step& step : plan.steps) {
+            for (std::size_t at = step.what.find(" doorway"); at != std::string::npos; at = step.what.find(" doorway", at + 1))
+                ++gates;
+            for (std::size_t at = step.what.find(" item"); at != std::string::npos; at = step.what.find(" item", at + 1))
+                ++items;
+        }
+        const std::string start = fmt::format("stage {}: {}, {} level {}, ", stageId, plan.level >= 4 ? "won" : "lost",
+                                              engine::EnumToName(plan.forceType), plan.level);
+        const std::string end = fmt::format(" s, {} gates, {} items", gates, items);
+        EXPECT_EQ(line.substr(0, start.size()), start) << line;
+        ASSERT_GT(line.size(), start.size() + end.size()) << line;
+        EXPECT_EQ(line.substr(line.size() - end.size()), end) << line;
+        // Seconds of running, to a tenth: a stage is more than a few seconds and well under a minute.
+        const float seconds = std::stof(line.substr(start.size(), line.size() - start.size() - end.size()));
+        EXPECT_GT(seconds, 10.0f) << line;
+        EXPECT_LT(seconds, 60.0f) << line;
+    }
+
     static int SavedStageId(const std::string& save) {
         return nlohmann::json::parse(save).at("stage_id").get<int>();
     }
@@ -75,6 +105,7 @@ protected:
 constexpr int kStageFrames = 3000;
 
 TEST_F(AutoPlayTest, WinsStageOneOnItsBestPlanThenLosesStageTwoOnItsWorst) {
+    testing::internal::CaptureStdout();
     Start();
     AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Best);
     ASSERT_NE(bot, nullptr);
@@ -114,6 +145,15 @@ TEST_F(AutoPlayTest, WinsStageOneOnItsBestPlanThenLosesStageTwoOnItsWorst) {
     ASSERT_TRUE(StepUntil([&] { return Flow() != lostFlow && State() == FlowState::Ready; }, kStageFrames));
     EXPECT_EQ(ReadSave(), saveAfterWin);
     EXPECT_EQ(bot->FinishedRuns(), 2);
+
+    // One line a stage, on standard output.
+    std::istringstream told(testing::internal::GetCapturedStdout());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(told, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectToldAsPlanned(lines[0], 1, best);
+    ExpectToldAsPlanned(lines[1], 2, worst);
 }
 
 TEST_F(AutoPlayTest, TheSteeringFingerNeverMovesFasterThanTheDragSpeed) {
