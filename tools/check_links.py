@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Checks that every relative link in the project's pages points to a file or folder that exists.
+"""Checks that every relative link in the project's pages points to a file or folder that exists,
+and that a link's #anchor into a page names one of that page's headings.
 
   tools/check_links.py [ROOT]     ROOT: the checkout (default: this script's parent folder)
 
 The pages are README.md, CONTRIBUTING.md and docs/*.md. A link is a Markdown link or picture,
-[text](target) or ![alt](target); a target is read relative to its page, without its #anchor.
-Links to other sites (http:, https:, mailto:) and to anchors of the same page are left alone,
-and so is anything inside code (`spans` and fenced blocks), where a bracket is just text.
+[text](target) or ![alt](target); a target is read relative to its page. An anchor is a
+heading's text as the usual Markdown renderers make it: lower case, spaces as hyphens, other
+punctuation dropped ("## Options of `forcerun`" is #options-of-forcerun). Links to other sites
+(http:, https:, mailto:) are left alone, and so is anything inside code (`spans` and fenced
+blocks), where a bracket is just text.
 Prints one line per broken link, "page:line: target", and exits with status 1 if there was any.
 """
 
@@ -27,6 +30,22 @@ def pages(root):
     return found
 
 
+def anchors(text):
+    """The anchors of a page's headings, outside code."""
+    found = set()
+    fence = None
+    for line in text.splitlines():
+        stripped = line.lstrip()
+        if stripped.startswith("```") or stripped.startswith("~~~"):
+            fence = None if fence is not None and stripped.startswith(fence) else (fence or stripped[:3])
+            continue
+        heading = re.match(r"^#{1,6}\s+(.*?)\s*#*\s*$", line)
+        if fence is None and heading:
+            slug = re.sub(r"[^\w\- ]", "", heading.group(1).lower()).replace(" ", "-")
+            found.add(slug)
+    return found
+
+
 def links(text):
     """(line number, target) of each link outside code."""
     fence = None
@@ -44,15 +63,19 @@ def links(text):
 
 
 def broken_links(root):
-    """(page, line, target) of each link whose file is missing."""
+    """(page, line, target) of each link whose file, or whose heading, is missing."""
     root = pathlib.Path(root)
     for page in pages(root):
         for number, target in links(page.read_text(encoding="utf-8")):
-            if EXTERNAL.match(target) or target.startswith("#"):
+            if EXTERNAL.match(target):
                 continue
-            path = target.split("#", 1)[0]
-            if not (page.parent / path).exists():
+            path, _, anchor = target.partition("#")
+            linked = page.parent / path if path else page
+            if not linked.exists():
                 yield page.relative_to(root), number, target
+            elif anchor and linked.is_file() and linked.suffix == ".md":
+                if anchor not in anchors(linked.read_text(encoding="utf-8")):
+                    yield page.relative_to(root), number, target
 
 
 def main(argv):

@@ -33,14 +33,18 @@ class CheckLinksTest(unittest.TestCase):
     def test_links_that_lead_nowhere_are_named_with_their_page_and_line(self):
         cases = [
             # (README, docs/guide.md, broken links expected)
-            ("![a](docs/shot.png) [b](docs/guide.md#top) [c](tools/)", "x", []),
+            ("![a](docs/shot.png) [b](docs/guide.md#the-top-of-it) [c](tools/)", "## The top, of it\n", []),
+            # An anchor must name a heading of the page it points into, or of its own page.
+            ("# Here we are\n[a](#here-we-are) [b](#gone) [c](docs/guide.md#Top)", "## Top\n",
+             [("README.md", 2, "#gone"), ("README.md", 2, "docs/guide.md#Top")]),
+            ("[a](docs/guide.md#options-of-forcerun)", "```\n# not a heading\n```\n## Options of `forcerun`\n", []),
             ("see [the guide](docs/gide.md)\n", "", [("README.md", 1, "docs/gide.md")]),
             # A page's links are read from its own folder.
             ("", "![a](shot.png)\n[b](../README.md)\n[c](docs/shot.png)\n",
              [(str(pathlib.Path("docs/guide.md")), 3, "docs/shot.png")]),
             ("text\n![gone](docs/none.png \"title\")", "", [("README.md", 2, "docs/none.png")]),
-            # Other sites, the page's own anchors and code are not links to check.
-            ("[w](https://example.org/x) [m](mailto:a@b.c) [s](#layout) `[x](nowhere)`\n"
+            # Other sites and code are not links to check.
+            ("# Layout\n[w](https://example.org/x) [m](mailto:a@b.c) [s](#layout) `[x](nowhere)`\n"
              "```\n[y](nowhere)\n```\n", "", []),
         ]
         for readme, page, expected in cases:
