@@ -18,6 +18,8 @@ sys.path.insert(0, str(ROOT / "tools"))
 import apng_info  # noqa: E402
 
 EXE = os.environ.get("FORCERUN_EXE", str(ROOT / "build" / "release" / "src" / "forcerun"))
+# A package build (cmake --preset package), when there is one: what a player gets.
+PACKAGE_EXE = ROOT / "build" / "package" / "src" / "forcerun"
 STAGE_LINE = re.compile(r"^stage (\d+): (won|lost), (\w+) level (\d+), (\d+\.\d) s, (\d+) gates?, (\d+) items?$")
 # The game's rule: the goal fight is won at this level or more.
 WIN_LEVEL = 4
@@ -138,6 +140,20 @@ class MakeRunHeadlessTest(unittest.TestCase):
                 # scene behind it.
                 self.assertGreater(inside, 5000, f"{name} shows the debug menu's button")
                 self.assertLess(outside, width * height // 500, f"{name} differs from a frame with the menu beyond its corner")
+
+    def test_the_pictures_are_the_package_builds_frames(self):
+        if not PACKAGE_EXE.is_file():
+            self.skipTest(f"no package build at {PACKAGE_EXE} (cmake --preset package)")
+        if PACKAGE_EXE.stat().st_mtime < pathlib.Path(EXE).stat().st_mtime:
+            self.skipTest("the package build is older than the game under test: build it again to compare")
+        for name, frame in {"ready.png": 30, "result.png": 1775}.items():
+            with self.subTest(picture=name), tempfile.TemporaryDirectory() as data:
+                shot = pathlib.Path(data) / "package.png"
+                subprocess.run([str(PACKAGE_EXE), "--headless", "--autoplay", "--seed", "1", "--data-dir",
+                                str(pathlib.Path(data) / "save"), "--log-level", "error", "--screenshot", str(shot),
+                                "--screenshot-frame", str(frame)],
+                               check=True, capture_output=True, timeout=120)
+                self.assertEqual(read_png(self.out / name)[2], read_png(shot)[2], f"{name} is not what a package build draws")
 
 
 if __name__ == "__main__":
