@@ -164,13 +164,8 @@ int RunGame(int argc, char** argv) {
     run->app->SetFrameHost(host.get());
     const bool started = run->app->Start();
     // The same frames whoever turns the loop: this program on the desktop, the page in a browser.
-    // A start that failed plays nothing, but the window still shows why.
-    return engine::RunMainLoop([run, started] {
-                                   if (started)
-                                       return run->app->Tick();
-                                   run->app->ShowStartFailure();
-                                   return false;
-                               },
+    // A start that failed plays nothing, but the window still shows why until it is closed.
+    return engine::RunMainLoop([run, started] { return started ? run->app->Tick() : run->app->ShowStartFailure(); },
                                [run, started] { return FinishRun(*run, started ? run->app->ExitStatus() : 1); });
 }
 
