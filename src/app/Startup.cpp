@@ -5,8 +5,6 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/text/Language.h"
-#include "services/SettingsManager.h"
 
 #include <fmt/format.h>
 
@@ -32,10 +30,6 @@ void Startup::Initialize() {
     std::string why;
     auto startup = world != nullptr ? world->Assets().Load<engine::Template>("templates/Startup", &why) : nullptr;
     if (startup == nullptr || engine::Instantiate(*startup) == nullptr) {
-        // The settings manager came with the template: the error screen still speaks the
-        // language the player chose.
-        if (SettingsManager::Find() == nullptr)
-            engine::Language::Set(SettingsManager::StoredLanguage());
         if (auto* app = engine::Application::Current())
             app->FailStart(fmt::format("the start-up template cannot be made, so the game cannot start: {}",
                                        why.empty() ? "templates/Startup.json did not instantiate" : why));

@@ -181,8 +181,11 @@ void Application::Step(int frames) {
 }
 
 int Application::Run() {
-    if (!Start())
+    if (!Start()) {
+        while (ShowStartFailure()) {
+        }
         return 1;
+    }
     while (Tick()) {
     }
     return ExitStatus();

@@ -121,7 +121,8 @@ public:
     bool Start();
     /// Runs `frames` frames (tests drive the game this way); while paused each step only waits.
     void Step(int frames = 1);
-    /// Start() and the frames of the settings (or until Quit); returns the process exit status.
+    /// Start() and the frames of the settings (or until Quit); returns the process exit status. A
+    /// start that failed is shown for as long as the frame host keeps it up.
     int Run();
     /// One turn of the run's loop: a frame, or a wait while paused. False once the run is over
     /// (Quit, or the frames of the settings played). Run() loops over it; where the platform owns
