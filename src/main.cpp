@@ -7,7 +7,9 @@
 #include "engine/platform/MainLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/ui/text/Language.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "services/SettingsManager.h"
 
 #include <fmt/format.h>
 
@@ -165,14 +167,13 @@ int RunGame(int argc, char** argv) {
     run->app = std::make_unique<engine::Application>(std::move(settings));
     run->app->SetFrameHost(host.get());
     const bool started = run->app->Start();
+    // A start can fail before the settings are read (a broken scene list or start-up template):
+    // its error screen still speaks the language the player chose.
+    if (!started && forcerun::SettingsManager::Find() == nullptr)
+        engine::Language::Set(forcerun::SettingsManager::StoredLanguage());
     // The same frames whoever turns the loop: this program on the desktop, the page in a browser.
-    // A start that failed plays nothing, but the window still shows why.
-    return engine::RunMainLoop([run, started] {
-                                   if (started)
-                                       return run->app->Tick();
-                                   run->app->ShowStartFailure();
-                                   return false;
-                               },
+    // A start that failed plays nothing, but the window still shows why until it is closed.
+    return engine::RunMainLoop([run, started] { return started ? run->app->Tick() : run->app->ShowStartFailure(); },
                                [run, started] { return FinishRun(*run, started ? run->app->ExitStatus() : 1); });
 }
 

@@ -2,7 +2,7 @@
 """Draws the pictures of the game's screens: the FORCE RUN title, the start and next buttons and
 the win and lose banners (without words: their words are texts of the language files, drawn
 over them), the status display's level badge, gauge and force names, the settings' gear, switch
-and close icons, and writes their sprite assets (assets/textures/ui/*.png,
+and close icons, the first-run steering hint's hand and two-way track, and writes their sprite assets (assets/textures/ui/*.png,
 assets/sprites/ui/*.json), the force-name list and the gauge colours
 (assets/params/StatusForceNames.json, StatusForceColors.json).
 
@@ -362,6 +362,61 @@ def force_name(text):
     return pic
 
 
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    ll = dx * dx + dy * dy
+    t = 0.0 if ll == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / ll))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def hand():
+    """A pointing hand seen from the back, finger up, in a blue cuff, with a ring where the
+    fingertip touches: the steering hint swings it left and right."""
+    pic = Picture(160, 220)
+    # Capsules (a segment and its radius) whose union is the hand; the palm is a rounded box.
+    fingers = [((66, 122), (66, 190), 15), ((90, 116), (92, 128), 14), ((112, 112), (114, 122), 13),
+               ((132, 104), (133, 112), 12), ((50, 78), (26, 108), 13)]
+
+    def hand_d(x, y):
+        qx = max(abs(x - 92.0) - 24.0, 0.0)
+        qy = max(abs(y - 82.0) - 26.0, 0.0)
+        d = math.hypot(qx, qy) - 18.0
+        for (a, b, r) in fingers:
+            d = min(d, segment_distance(x, y, a[0], a[1], b[0], b[1]) - r)
+        return d
+
+    for j in range(pic.h):
+        for i in range(pic.w):
+            x, y = i + 0.5, j + 0.5
+            ring = abs(math.hypot(x - 66.0, y - 196.0) - 20.0)
+            pic.over(i, j, rgb(255, 255, 255), 0.55 * cover(ring, 3.0))
+            d = hand_d(x, y)
+            pic.over(i, j, (0.0, 0.0, 0.0), 0.3 * cover(hand_d(x + 3.0, y + 4.0), 0.0))
+            pic.over(i, j, rgb(24, 28, 60), cover(d, 4.5))
+            pic.over(i, j, mix(rgb(255, 214, 178), rgb(255, 240, 222), y / pic.h), cover(d, 0.0))
+            # The cuff across the wrist.
+            cuff = max(abs(x - 92.0) - 40.0, abs(y - 22.0) - 16.0)
+            pic.over(i, j, rgb(24, 28, 60), cover(cuff, 4.5))
+            pic.over(i, j, mix(rgb(40, 120, 230), rgb(90, 170, 255), y / pic.h), cover(cuff, 0.0))
+    return pic
+
+
+def two_way_track():
+    """A bar with an arrowhead at each end: the way the hand swings."""
+    pic = Picture(480, 64)
+    for j in range(pic.h):
+        for i in range(pic.w):
+            x, y = i + 0.5, j + 0.5
+            d = segment_distance(x, y, 40, 32, 440, 32) - 5.0
+            for sx in (1, -1):
+                tip = 240 + sx * 228
+                d = min(d, segment_distance(x, y, tip, 32, tip - sx * 26, 56) - 5.0,
+                        segment_distance(x, y, tip, 32, tip - sx * 26, 8) - 5.0)
+            pic.over(i, j, rgb(24, 28, 60), 0.6 * cover(d, 3.0))
+            pic.over(i, j, rgb(255, 255, 255), cover(d, 0.0))
+    return pic
+
+
 def write_sprite(name, pic, pixels_per_unit=100):
     pic.write(ROOT / "textures" / "ui" / f"{name}.png")
     path = ROOT / "sprites" / "ui" / f"{name}.json"
@@ -384,6 +439,8 @@ def main():
     write_sprite("LevelBadge", badge())
     write_sprite("GaugeBack", gauge(False))
     write_sprite("GaugeFill", gauge(True))
+    write_sprite("HintHand", hand())
+    write_sprite("HintTrack", two_way_track())
     names = []
     for force, text, _ in FORCE_NAMES:
         write_sprite(f"ForceName{force}", force_name(text))

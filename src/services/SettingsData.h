@@ -1,5 +1,6 @@
 #pragma once
-// The player's settings: sound effects, music and vibration on or off, and the language. Kept in
+// The player's settings: sound effects, music and vibration on or off, the language, and the
+// first-run hints already seen. Kept in
 // their own file, "settings.json" in the data folder, apart from the save, so that changing a
 // setting never touches the progress. Stored as JSON, keys in declaration order.
 
@@ -17,12 +18,16 @@ struct SettingsData {
     bool m_IsVibrationOn = true;
     /// "ja" or "en"; empty: not chosen yet, the system's language decides.
     std::string m_Language;
+    /// The first-run steering hint was dismissed by a drag: it never shows again. A file from
+    /// before the hint lacks the key and reads as not seen.
+    bool m_IsSteeringHintDone = false;
 
     void VisitFields(engine::FieldVisitor& v) {
         v("m_IsSoundEffectOn", m_IsSoundEffectOn);
         v("m_IsMusicOn", m_IsMusicOn);
         v("m_IsVibrationOn", m_IsVibrationOn);
         v("m_Language", m_Language);
+        v("m_IsSteeringHintDone", m_IsSteeringHintDone);
     }
 
     /// The file's text: one JSON object, indented for a person who opens it.

@@ -35,6 +35,18 @@ std::string SettingsManager::DefaultLanguage() {
     return std::string(engine::Language::kDefault);
 }
 
+std::string SettingsManager::StoredLanguage() {
+    SettingsData stored;
+    std::string ignored;
+    try {
+        if (const std::optional<std::string> text = engine::Files::ReadAllText(GetSettingsPath(), &ignored))
+            SettingsData::FromJson(*text, &stored, &ignored);  // damaged: the defaults, as LoadSettings reads it
+    } catch (const std::exception&) {
+        // No data folder: nothing was chosen.
+    }
+    return stored.m_Language.empty() ? DefaultLanguage() : stored.m_Language;
+}
+
 std::string SettingsManager::Language() const {
     return m_Settings.m_Language.empty() ? DefaultLanguage() : m_Settings.m_Language;
 }
@@ -136,6 +148,13 @@ void SettingsManager::SetMusicOn(bool on) {
 
 void SettingsManager::SetVibrationOn(bool on) {
     m_Settings.m_IsVibrationOn = on;
+    Changed();
+}
+
+void SettingsManager::SetSteeringHintDone() {
+    if (m_Settings.m_IsSteeringHintDone)
+        return;
+    m_Settings.m_IsSteeringHintDone = true;
     Changed();
 }
 

@@ -36,6 +36,8 @@ public:
     void SetVibrationOn(bool on);
     /// One of SettingsData::Languages(); anything else is refused (logged).
     void SetLanguage(std::string_view code);
+    /// Remembers, in the file, that the first-run steering hint has done its job.
+    void SetSteeringHintDone();
 
     /// Reads the file (defaults when it is missing or damaged, with a warning) and applies it.
     void LoadSettings();
@@ -46,6 +48,9 @@ public:
     static std::filesystem::path GetSettingsPath();
     /// The system's first preferred language that the game has, else Japanese.
     static std::string DefaultLanguage();
+    /// The language the settings file chose, else the default; read without a word, for a start
+    /// that failed before any manager was made (its error screen speaks the player's language).
+    static std::string StoredLanguage();
 
     /// Raised after any setting changed (and was applied).
     engine::Event<> OnChangedAction;

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Files.h"
+
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +88,38 @@ TEST(SettingsDefaultsTest, AFileIsReadWholeOrGivesTheDefaults) {
     chosen.m_Language = "ja";
     ASSERT_TRUE(SettingsData::FromJson(chosen.ToJson(), &read, &why)) << why;
     EXPECT_EQ(read, chosen);
+}
+
+}  // namespace
+}  // namespace forcerun
+
+namespace forcerun {
+namespace {
+
+// A start that failed before any settings manager was made reads the chosen language itself.
+TEST(SettingsDefaultsTest, TheStoredLanguageIsTheFilesChoiceElseTheDefault) {
+    namespace fs = std::filesystem;
+    const LocaleEnvironment bare(nullptr, nullptr);
+    const fs::path before = engine::Files::PersistentDataPath();
+    const fs::path dir = fs::temp_directory_path() / ("forcerun-stored-language-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    engine::Files::SetPersistentDataPath(dir);
+    struct Case {
+        const char* file;  // nullptr: none
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{{R"({"m_Language": "en"})", "en"},
+                                           {R"({"m_Language": ""})", "ja"},
+                                           {R"({"m_Language": "en")", "ja"},  // damaged: the defaults
+                                           {nullptr, "ja"}}) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        fs::remove(dir / "settings.json");
+        if (c.file != nullptr)
+            std::ofstream(dir / "settings.json") << c.file;
+        EXPECT_EQ(SettingsManager::StoredLanguage(), c.expected);
+    }
+    engine::Files::SetPersistentDataPath(before);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -144,12 +144,17 @@ void Application::FailStart(std::string why) {
     StopForFailure(std::move(why));
 }
 
-void Application::ShowStartFailure() {
-    if (m_StartFailure.empty() || m_Host == nullptr || m_StartFailureShown)
-        return;
-    // Said once, where the player looks; the run then ends with status 1.
-    m_StartFailureShown = true;
-    m_Host->ShowStartFailure(m_StartFailure);
+bool Application::ShowStartFailure() {
+    if (m_StartFailure.empty() || m_Host == nullptr || m_StartFailureDone)
+        return false;
+    // Said where the player looks, for as long as they keep it open (a page cannot block, so the
+    // screen is drawn frame by frame); the run then ends with status 1.
+    if (!m_Host->ShowStartFailure(m_StartFailure)) {
+        m_StartFailureDone = true;
+        return false;
+    }
+    RunScreenFrame();
+    return true;
 }
 
 void Application::StopForFailure(std::string why) {
@@ -176,15 +181,19 @@ void Application::Step(int frames) {
 }
 
 int Application::Run() {
-    if (!Start())
+    if (!Start()) {
+        while (ShowStartFailure()) {
+        }
         return 1;
+    }
     while (Tick()) {
     }
     return ExitStatus();
 }
 
 bool Application::Tick() {
-    ShowStartFailure();
+    if (!m_StartFailure.empty())
+        return ShowStartFailure();
     if (IsRunOver())
         return false;
     // In a window, paused frames do not count: --frames N plays N frames of the game. Without
@@ -192,8 +201,11 @@ bool Application::Tick() {
     const bool windowed = m_Host != nullptr && m_Host->UsesRealTime();
     if (RunFrame() || !windowed)
         ++m_FramesPlayed;
-    if (CheckSceneFailure())
-        return Tick();  // shows it, and ends the run
+    // A scene that did not load, or a FailStart during the frame: the run goes on only as long
+    // as the failure is shown.
+    CheckSceneFailure();
+    if (!m_StartFailure.empty())
+        return ShowStartFailure();
     return !IsRunOver();
 }
 
@@ -259,6 +271,20 @@ bool Application::RunFrame() {
     if (m_Host != nullptr)
         m_Host->EndFrame();
     return true;
+}
+
+void Application::RunScreenFrame() {
+    // The game's objects stay as the failure left them: no physics, updates or scene loads, which
+    // would only fail again. Input reaches the UI, so the screen's button works.
+    Time::BeginFrame(NextDeltaTime());
+    m_Host->BeginFrame();
+    RunPhase(FramePhase::Input);
+    if (m_Host->BeginRender()) {
+        RunPhase(FramePhase::Render);
+        m_Host->EndRender();
+    }
+    RunPhase(FramePhase::EndOfFrame);
+    m_Host->EndFrame();
 }
 
 void Application::RunPhase(FramePhase phase) {

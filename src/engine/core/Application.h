@@ -87,9 +87,11 @@ public:
     virtual void EndFrame() = 0;
     /// Called instead of a frame while the game is paused: waits briefly for events.
     virtual void WaitWhilePaused() = 0;
-    /// The run cannot start (Application::FailStart): shows `why` to the player and returns
-    /// once they have seen it. Hosts nobody looks at show nothing.
-    virtual void ShowStartFailure(const std::string& /*why*/) {}
+    /// The run cannot start (Application::FailStart): puts `why` before the player, then is asked
+    /// again every turn of the loop. True while it is still up: the application then draws one
+    /// more frame of the screens alone (input, UI and drawing; nothing of the game runs). False
+    /// once the player closed it, or for hosts nobody looks at, which show nothing.
+    virtual bool ShowStartFailure(const std::string& /*why*/) { return false; }
     /// Frames advance by the real time they took (a window) rather than the fixed delta.
     virtual bool UsesRealTime() const = 0;
 };
@@ -122,7 +124,8 @@ public:
     bool Start();
     /// Runs `frames` frames (tests drive the game this way); while paused each step only waits.
     void Step(int frames = 1);
-    /// Start() and the frames of the settings (or until Quit); returns the process exit status.
+    /// Start() and the frames of the settings (or until Quit); returns the process exit status. A
+    /// start that failed is shown for as long as the frame host keeps it up.
     int Run();
     /// One turn of the run's loop: a frame, or a wait while paused. False once the run is over
     /// (Quit, or the frames of the settings played). Run() loops over it; where the platform owns
@@ -135,8 +138,10 @@ public:
     /// and the run stops instead of playing on without it. With a window the frame host shows
     /// it first; the exit status is 1. Only the first failure counts.
     void FailStart(std::string why);
-    /// Hands the failure to the frame host, once (Tick does it too): for a Start that failed.
-    void ShowStartFailure();
+    /// One turn of a run that failed: hands the failure to the frame host and draws a frame of
+    /// its screen; false once nobody has it before them any more (closed, or no host). Tick does
+    /// it too; the loop calls it directly for a Start that failed.
+    bool ShowStartFailure();
     /// The line of FailStart (or of a scene that did not load); empty while the run can work.
     const std::string& StartFailure() const { return m_StartFailure; }
     void Quit() { m_QuitRequested = true; }
@@ -182,6 +187,8 @@ private:
     bool CheckSceneFailure();
     /// False when the game is paused and no frame ran.
     bool RunFrame();
+    /// A frame of a run that failed: events, input and the UI are read and drawn, nothing else.
+    void RunScreenFrame();
     void RunPhase(FramePhase phase);
     float NextDeltaTime();
 
@@ -193,7 +200,8 @@ private:
     bool m_QuitRequested = false;
     bool m_OutputFailed = false;
     std::string m_StartFailure;
-    bool m_StartFailureShown = false;
+    // The host no longer shows the failure: the run is over for good.
+    bool m_StartFailureDone = false;
     // Frames Tick() has counted towards the settings' `frames`.
     int m_FramesPlayed = 0;
     int m_TargetFrameRate = -1;

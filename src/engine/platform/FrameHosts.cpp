@@ -10,6 +10,10 @@
 #include "engine/render/Gl.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/ui/StartFailureScreen.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebPage.h"
+#endif
 
 #include <SDL_error.h>
 #include <SDL_messagebox.h>
@@ -69,6 +73,7 @@ WindowHost::~WindowHost() = default;
 void WindowHost::Handle(const SDL_Event& event) {
     Application* app = Application::Current();
     if (event.type == SDL_QUIT) {
+        m_CloseRequested = true;
         if (app != nullptr)
             app->Quit();
     } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == m_Window->Id()) {
@@ -111,10 +116,27 @@ void WindowHost::BeginFrame() {
     ApplyVSync();
 }
 
-void WindowHost::ShowStartFailure(const std::string& why) {
-    // The title is the program's name; the text is the log's own line, so a report quotes it.
+bool WindowHost::ShowStartFailure(const std::string& why) {
+    if (m_FailureShown)
+        return m_FailureScreen != nullptr && !m_FailureScreen->IsClosed() && !m_CloseRequested;
+    m_FailureShown = true;
+#ifdef __EMSCRIPTEN__
+    // The page keeps the line too: it shows it once the run has ended, or at once below.
+    WebPage::ShowStartFailure(why);
+#endif
+    std::string missing;
+    m_FailureScreen = StartFailureScreen::Open(why, &missing);
+    if (m_FailureScreen)
+        return true;
+    Log::Warning("the error screen cannot be drawn ({}); the error is shown as plain text", missing);
+#ifndef __EMSCRIPTEN__
+    // Needs neither our font nor our renderer. The title is the program's name; the text is the
+    // log's own line, so a report quotes it.
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "forcerun", why.c_str(), m_Window->Handle()) != 0)
         Log::Warning("the error box could not be shown: {}", SDL_GetError());
+#endif
+    // In a browser the run ends here and the page shows its element with the line.
+    return false;
 }
 
 void WindowHost::WaitWhilePaused() {
@@ -209,13 +231,24 @@ OffscreenHost::OffscreenHost(int width, int height, std::filesystem::path file, 
 }
 
 OffscreenHost::~OffscreenHost() {
+    m_FailureScreen.reset();
     // GL objects go while their context is still current.
     m_Target.reset();
     m_Context.reset();
 }
 
+bool OffscreenHost::ShowStartFailure(const std::string& why) {
+    if (m_FailureShown)
+        return false;
+    m_FailureShown = true;
+    // Without the font or the language there is nothing of ours to draw; headless runs say no
+    // more than the error line already logged.
+    m_FailureScreen = StartFailureScreen::Open(why, nullptr);
+    return m_FailureScreen != nullptr;
+}
+
 bool OffscreenHost::BeginRender() {
-    if (!m_RenderEveryFrame && !m_Outputs.IsDue())
+    if (!m_RenderEveryFrame && !m_Outputs.IsDue() && !m_FailureScreen)
         return false;
     RenderSystem::Instance().RenderFrame(m_Target->Framebuffer(), m_Width, m_Height);
     return true;
@@ -224,6 +257,8 @@ bool OffscreenHost::BeginRender() {
 void OffscreenHost::EndRender() {
     glFinish();
     m_LastFrame = ReadPixels(m_Target->Framebuffer(), m_Width, m_Height);
+    if (m_FailureScreen && m_Outputs.screenshot.IsWaiting())
+        m_Outputs.screenshot.Write(m_Width, m_Height, m_LastFrame);  // the run has no later frame
     m_Outputs.Deliver(m_Width, m_Height, m_LastFrame);
     gl::CheckErrors("finishing an offscreen frame");
 }

@@ -18,6 +18,7 @@ namespace engine {
 class FrameCapture;
 class OffscreenContext;
 class RenderTarget;
+class StartFailureScreen;
 class Window;
 
 /// The screenshot a run was asked for, and what became of it.
@@ -28,6 +29,8 @@ public:
     ScreenshotRequest(std::filesystem::path file, int frame);
     /// True during the frame to capture.
     bool IsDue() const;
+    /// Not written yet, whichever frame it waits for.
+    bool IsWaiting() const { return m_State == State::Waiting; }
     /// Writes the pixels (rows from the bottom) and logs the outcome.
     void Write(int width, int height, const std::vector<Rgba32>& pixels);
     State GetState() const { return m_State; }
@@ -61,9 +64,11 @@ public:
     void EndFrame() override;
     void WaitWhilePaused() override;
     bool UsesRealTime() const override { return true; }
-    /// The system's own error box over the window: it needs neither our font nor our renderer,
-    /// which may be what failed; it returns once the player dismisses it.
-    void ShowStartFailure(const std::string& why) override;
+    /// The game's own error screen (StartFailureScreen) until the player closes the window or
+    /// taps its button. When the font or the language is what failed, plain text instead: the
+    /// system's error box on the desktop, which returns once dismissed; the page's own element in
+    /// a browser.
+    bool ShowStartFailure(const std::string& why) override;
 
     Window& GetWindow() { return *m_Window; }
     const ScreenshotRequest& Screenshot() const { return m_Outputs.screenshot; }
@@ -77,6 +82,9 @@ private:
 
     std::unique_ptr<Window> m_Window;
     FrameOutputs m_Outputs;
+    std::unique_ptr<StartFailureScreen> m_FailureScreen;
+    bool m_FailureShown = false;
+    bool m_CloseRequested = false;  // the window's close, heard while only the failure is shown
     bool m_Focused = true;  // until told otherwise: a window without a window manager never hears
     bool m_Minimised = false;
     int m_AppliedVSync = -1;
@@ -110,6 +118,9 @@ public:
     void EndFrame() override {}
     void WaitWhilePaused() override {}
     bool UsesRealTime() const override { return false; }
+    /// Nobody looks at an offscreen target: the error screen is drawn for one frame, for the
+    /// screenshot (written whichever frame it waited for) or the test that reads it back.
+    bool ShowStartFailure(const std::string& why) override;
 
 private:
     OffscreenHost(int width, int height, std::filesystem::path file, int frame);
@@ -121,6 +132,8 @@ private:
     FrameOutputs m_Outputs;
     bool m_RenderEveryFrame = false;
     std::vector<Rgba32> m_LastFrame;
+    std::unique_ptr<StartFailureScreen> m_FailureScreen;
+    bool m_FailureShown = false;
 };
 
 }  // namespace engine

@@ -36,6 +36,12 @@ std::optional<ScreenRect> SafeAreaFromInsets(const SafeInsets& insets, int drawa
 
 namespace {
 
+// As text, never as markup: the line quotes file names and values as they are.
+EM_JS(void, forcerun_web_show_start_failure, (const char* why), {
+    if (Module['onStartFailure'])
+        Module['onStartFailure'](UTF8ToString(why));
+});
+
 engine::WebPage::SafeInsets g_Insets;
 
 void ApplySafeArea() {
@@ -80,6 +86,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void forcerun_web_set_safe_insets(float top, flo
                                                                   float cssWidth, float cssHeight) {
     g_Insets = engine::WebPage::SafeInsets{top, right, bottom, left, cssWidth, cssHeight};
     ApplySafeArea();
+}
+
+void engine::WebPage::ShowStartFailure(const std::string& why) {
+    forcerun_web_show_start_failure(why.c_str());
 }
 
 #endif

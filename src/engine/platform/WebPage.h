@@ -7,7 +7,9 @@
 //     scaled to the drawable and redone when the drawable's size changes;
 //   - sound: browsers start Web Audio suspended until the player touches the page, so the audio
 //     contexts behind Emscripten's OpenAL are resumed on the first touch, click or key, and again
-//     on the next one whenever the browser suspends them later.
+//     on the next one whenever the browser suspends them later;
+//   - a start that failed: its line goes to Module.onStartFailure(line), and the page shows it in
+//     its own element once the run has ended (at once, when the game cannot draw its own screen).
 // Compiled only under Emscripten.
 
 #ifdef __EMSCRIPTEN__
@@ -15,6 +17,7 @@
 #include "engine/core/Screen.h"
 
 #include <optional>
+#include <string>
 
 namespace engine::WebPage {
 
@@ -31,6 +34,9 @@ struct SafeInsets {
 /// The safe area in the drawable's pixels from the bottom-left, rounded inwards; nullopt when
 /// the insets leave the whole screen (or the viewport has no size yet).
 std::optional<ScreenRect> SafeAreaFromInsets(const SafeInsets& insets, int drawableWidth, int drawableHeight);
+
+/// Hands the failed start's line to the page (its plain-text element).
+void ShowStartFailure(const std::string& why);
 
 }  // namespace engine::WebPage
 

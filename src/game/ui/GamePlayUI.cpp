@@ -17,6 +17,8 @@ void GamePlayUI::Init() {
         progress->ShareGateTexts(&m_GateTexts);
         progress->Init();
     }
+    if (SteeringHintUI* hint = m_SteeringHint.Get())
+        hint->Init();
 }
 
 void GamePlayUI::ManagedUpdate() {
@@ -24,6 +26,8 @@ void GamePlayUI::ManagedUpdate() {
         feedback->ManagedUpdate();
     if (StageProgressUI* progress = m_Progress.Get())
         progress->ManagedUpdate();
+    if (SteeringHintUI* hint = m_SteeringHint.Get())
+        hint->ManagedUpdate();
 }
 
 }  // namespace forcerun

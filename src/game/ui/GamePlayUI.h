@@ -9,6 +9,7 @@
 #include "game/ui/GrowthFeedback.h"
 #include "game/ui/StageProgressUI.h"
 #include "game/ui/StatusUI.h"
+#include "game/ui/SteeringHintUI.h"
 
 namespace forcerun {
 
@@ -17,10 +18,12 @@ public:
     forcerun::StatusUI* StatusUI() const { return m_StatusUI.Get(); }
     GrowthFeedback* Feedback() const { return m_Feedback.Get(); }
     StageProgressUI* Progress() const { return m_Progress.Get(); }
+    SteeringHintUI* SteeringHint() const { return m_SteeringHint.Get(); }
 
-    /// After the player's Init: the status display, the feedback and the top bar.
+    /// After the player's Init: the status display, the feedback, the top bar and the first-run
+    /// steering hint.
     void Init();
-    /// After the status display's update in play: the feedback's motion and the top bar.
+    /// After the status display's update in play: the feedback's motion, the top bar and the hint.
     void ManagedUpdate();
     engine::CanvasGroup* CanvasGroup() const { return m_CanvasGroup.Get(); }
 
@@ -30,6 +33,7 @@ public:
         v("m_CanvasGroup", m_CanvasGroup);
         v("m_Feedback", m_Feedback);
         v("m_Progress", m_Progress);
+        v("m_SteeringHint", m_SteeringHint);
     }
 
 protected:
@@ -39,6 +43,8 @@ protected:
             m_StatusUI.Reset(GetComponentInChildren<forcerun::StatusUI>());
         if (!m_CanvasGroup)
             m_CanvasGroup.Reset(GetComponent<engine::CanvasGroup>());
+        if (!m_SteeringHint)
+            m_SteeringHint.Reset(GetComponentInChildren<SteeringHintUI>(true));
     }
 
 private:
@@ -46,6 +52,7 @@ private:
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
     engine::Ref<GrowthFeedback> m_Feedback;
     engine::Ref<StageProgressUI> m_Progress;
+    engine::Ref<SteeringHintUI> m_SteeringHint;
     GateTextsOnScreen m_GateTexts;  // one measure a frame for the display and the top bar
 };
 

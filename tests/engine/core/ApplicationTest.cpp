@@ -139,7 +139,11 @@ struct NotingHost final : IFrameHost {
     void EndFrame() override { Journal().push_back("host:limit"); }
     void WaitWhilePaused() override { ++waits; }
     bool UsesRealTime() const override { return realTime; }
-    void ShowStartFailure(const std::string& why) override { shown.push_back(why); }
+    bool ShowStartFailure(const std::string& why) override {
+        shown.push_back(why);
+        return turnsShown-- > 0;
+    }
+    int turnsShown = 0;  // turns the failure stays up before the player closes it
     bool realTime = false;  // a window's frames take the time they took
     std::vector<std::string> shown;
 };
@@ -244,12 +248,21 @@ TEST_F(ApplicationTest, AFailedStartIsLoggedAndShownOnceAndEndsTheRunWithStatusO
     LogCapture log;
     app.FailStart("templates/Startup.json: the start-up template is broken");
     app.FailStart("a second cause is not news");
+    app.Step(10);
+    // The player keeps it open for two turns: each draws the screens alone, nothing of the game.
+    host.turnsShown = 2;
+    Journal().clear();
+    EXPECT_TRUE(app.Tick());
+    EXPECT_TRUE(app.Tick());
+    EXPECT_THAT(Journal(), ElementsAre("host:events", "host:draw", "host:present", "host:limit", "host:events",
+                                       "host:draw", "host:present", "host:limit"));
     const int frames = Time::FrameCount();
-    EXPECT_FALSE(app.Tick());
+    EXPECT_FALSE(app.Tick()) << "closed: the run is over";
     EXPECT_FALSE(app.Tick());
     app.Step(10);
     EXPECT_EQ(Time::FrameCount(), frames) << "nothing plays on without what failed";
-    EXPECT_EQ(host.shown, std::vector<std::string>{"templates/Startup.json: the start-up template is broken"});
+    const std::string line = "templates/Startup.json: the start-up template is broken";
+    EXPECT_EQ(host.shown, (std::vector<std::string>{line, line, line})) << "asked each turn until closed, then never";
     EXPECT_EQ(log.Texts(LogLevel::Error),
               std::vector<std::string>{"templates/Startup.json: the start-up template is broken"});
     EXPECT_EQ(app.ExitStatus(), 1);
