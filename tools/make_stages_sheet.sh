@@ -45,5 +45,5 @@ while IFS= read -r line; do
     set -- "$@" "$work/line-$n.png"
 done < "$work/curve.txt"
 convert "$@" -background white -gravity west -append -bordercolor white -border 24 "$work/table.png"
-convert "$work/maps.png" "$work/table.png" -gravity north -background white +append "$out"
+convert "$work/maps.png" "$work/table.png" -gravity north -background white +append +repage -depth 8 "$out"
 echo "make_stages_sheet: wrote $out"

@@ -183,8 +183,8 @@ TEST_F(StageToolCli, BadInputExitsTwoNamingIt) {
         {{"lint", "--table", broken}, broken},
         {{"solve", "--table", wrongType}, wrongType},
         {{"lint", "--table", (m_Dir / "none.json").string()}, (m_Dir / "none.json").string()},
-        {{"solve", "7"}, "stage 7"},
-        {{"map", "7", "--out", (m_Dir / "map.png").string()}, "stage 7"},
+        {{"solve", "77"}, "stage 77"},
+        {{"map", "77", "--out", (m_Dir / "map.png").string()}, "stage 77"},
         {{"solve", "one"}, "'one'"},
         {{"map", "1", "--out", noFolder}, noFolder},
         {{"map", "1", "--out", m_Dir.string()}, m_Dir.string()},
@@ -311,11 +311,11 @@ TEST_F(StageToolCli, RandomRunsCountWinsAndLevelsBetweenTheWorstAndTheBest) {
 TEST_F(StageToolCli, CurveNamesEveryBrokenRule) {
     // Between the two, stage 7: a 12 s straight with a single gate half way.
     json table = HandMadeStages();
-    table["Elements"].insert(table["Elements"].begin() + 1,
-                             {{"StageId", 7},
-                              {"Courses", {{{"Id", 1}, {"Duration", 12.0}}}},
-                              {"Gimmicks", {Gate(5, 0, 6.0)}},
-                              {"Objects", json::array()}});
+    const json seven = {{"StageId", 7},
+                        {"Courses", {{{"Id", 1}, {"Duration", 12.0}}}},
+                        {"Gimmicks", {Gate(5, 0, 6.0)}},
+                        {"Objects", json::array()}};
+    table["Elements"].insert(table["Elements"].begin() + 1, seven);
     const std::string file = WriteTable("curve.json", table.dump());
     const auto r = RunTool({"curve", "--random", "40", "--table", file});
     EXPECT_EQ(r.exitStatus, 1) << Describe(r);
