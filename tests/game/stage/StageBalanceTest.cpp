@@ -126,8 +126,9 @@ TEST_P(StageBalance, KeepingToOneForceCanWinEarlyKeepingToOneSideCannotPastTheFi
         best = std::max(best, level);
     }
     // The first half can be won by following one colour; later stages mix forces on purpose.
-    if (stageId <= 5)
+    if (stageId <= 5) {
         EXPECT_GE(best, 4) << "some force a player can follow by colour wins: " << ::testing::PrintToString(kept);
+    }
     // The first two stages teach, and may be won by holding a side; from the third on, steering
     // is needed. (The middle is no such line: it runs between a gate's doorways.)
     if (stageId <= 2)
