@@ -1,8 +1,10 @@
 // forcerun-stage's solve on the longest shipped stage, the way the command runs it: the tool's
 // own start-up, the shipped table through its loader, the solve and the printed report. Also the
-// whole lint of the shipped table. Goal for solve: 50 ms or less.
+// whole lint of the shipped table, and the curve of every shipped stage with 200 random runs
+// each, measured, checked and printed. Goals: solve 50 ms or less, curve 2 s or less.
 
 #include "engine/core/Log.h"
+#include "stage/StageCurve.h"
 #include "stage/StageLint.h"
 #include "stage/StageSolveReport.h"
 #include "stage/StageTable.h"
@@ -67,6 +69,23 @@ void BM_LintShippedTable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LintShippedTable)->Unit(benchmark::kMillisecond);
+
+void BM_CurveShippedTable(benchmark::State& state) {
+    Tool& tool = Data();
+    // As the command runs it: the solver's per-run warnings are not printed.
+    const engine::LogLevel level = engine::Log::GetLevel();
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    std::size_t stages = 0;
+    for (auto _ : state) {
+        const auto rows = stagetool::MeasureCurve(*tool.table, *tool.solver, 200);
+        const auto text = stagetool::FormatCurve(rows, stagetool::BrokenRules(rows));
+        stages = rows.size();
+        benchmark::DoNotOptimize(text.size());
+    }
+    engine::Log::SetLevel(level);
+    state.SetLabel(std::to_string(stages) + " stages, 200 random runs each");
+}
+BENCHMARK(BM_CurveShippedTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "data/DataTableLoader.h"
 #include "engine/core/Reflection.h"
 
+#include <optional>
 #include <vector>
 
 namespace forcerun {
@@ -67,6 +68,12 @@ public:
     const Data* GetData(int id) const {
         return FindElement([id](const Data& data) { return data.StageId == id; });
     }
+
+    /// The stage played after a win of `stageId`: the next record in the table's order, the
+    /// first again after the last. Records that repeat an earlier id are never played (GetData
+    /// finds the first), so they are passed over. nullopt when the table is not loaded or lacks
+    /// `stageId`.
+    std::optional<int> NextStageId(int stageId) const;
 
     const Table& GetTable() const { return m_Table; }
 

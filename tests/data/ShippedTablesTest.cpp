@@ -53,12 +53,13 @@ protected:
     std::unique_ptr<DataWorld> world;
 };
 
-TEST_F(ShippedTablesTest, BothStagesAreLaidOutOfKnownPiecesGatesAndItems) {
+TEST_F(ShippedTablesTest, EveryStageIsLaidOutOfKnownPiecesGatesAndItems) {
     const TimeTable& table = *TimeTable::Instance();
-    for (int stageId : {1, 2}) {
-        SCOPED_TRACE(stageId);
-        const TimeTable::Data* stage = table.GetData(stageId);
-        ASSERT_NE(stage, nullptr);
+    ASSERT_EQ(table.GetTable().Elements.size(), 10u) << "ten stages ship";
+    for (const TimeTable::Data& record : table.GetTable().Elements) {
+        SCOPED_TRACE(record.StageId);
+        const TimeTable::Data* stage = table.GetData(record.StageId);
+        ASSERT_EQ(stage, &record) << "each id once";
         ASSERT_FALSE(stage->Courses.empty());
         for (const TimeTable::Course& course : stage->Courses) {
             EXPECT_GE(course.Id, 1);

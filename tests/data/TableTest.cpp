@@ -149,6 +149,21 @@ TEST(TimeTableTest, UnknownKeysAreSkippedAndMissingKeysKeepTheirDefaults) {
     EXPECT_THAT(stage->Objects, IsEmpty());
 }
 
+// The stage after a win: the table's next record, round to the first; a repeated id is never
+// played, so it is passed over.
+TEST(TimeTableTest, NextStageFollowsTheTablesOrderRoundToTheFirst) {
+    DataWorld world(Tables{{"TimeTable", R"({ "Elements": [
+        { "StageId": 3 }, { "StageId": 1 }, { "StageId": 3 }, { "StageId": 2 } ] })"}});
+    TimeTable& table = *TimeTable::Instance();
+    EXPECT_EQ(table.NextStageId(3), std::nullopt) << "nothing before the load";
+    LoadFrameByFrame(world, table, 2);
+    ASSERT_TRUE(table.IsLoaded());
+    EXPECT_EQ(table.NextStageId(3), 1);
+    EXPECT_EQ(table.NextStageId(1), 2) << "the second record of stage 3 is passed over";
+    EXPECT_EQ(table.NextStageId(2), 3) << "after the last, the first";
+    EXPECT_EQ(table.NextStageId(9), std::nullopt);
+}
+
 TEST(ExpTableTest, RequirementsInFileOrderAndLookupsByLevel) {
     DataWorld world(Tables{{"ExpTable", kLevels}});
     ExpTable& table = *ExpTable::Instance();

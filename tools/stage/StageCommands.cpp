@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/solver/StageSolver.h"
+#include "stage/StageCurve.h"
 #include "stage/StageLint.h"
 #include "stage/StageMap.h"
 #include "stage/StageSolveReport.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,18 +34,24 @@ constexpr int kBadInput = 2;
 constexpr std::string_view kUsage =
     "usage: forcerun-stage lint [--table FILE] [--json]\n"
     "       forcerun-stage map STAGE --out FILE.png [--table FILE]\n"
-    "       forcerun-stage solve [STAGE] [--table FILE] [--json]\n"
+    "       forcerun-stage solve [STAGE] [--random N] [--table FILE] [--json]\n"
+    "       forcerun-stage curve [--random N] [--table FILE] [--json]\n"
     "  --table FILE  a time table to check instead of the shipped DataTable/TimeTable\n"
-    "  --json        findings or plans as JSON on standard output\n"
-    "exit status: 0 done, 1 lint found an error, 2 bad input\n";
+    "  --json        findings, plans or the curve as JSON on standard output\n"
+    "  --random N    N runs choosing at random (seeds 1..N): their win rate and levels\n"
+    "                (curve: 200 unless given)\n"
+    "exit status: 0 done, 1 lint found an error or the curve breaks its rule, 2 bad input\n";
 
 struct Options {
     std::string command;
     std::string table;
     std::string out;
     std::optional<int> stage;
+    std::optional<int> randomRuns;
     bool json = false;
 };
+
+constexpr int kCurveRandomRuns = 200;
 
 int BadInput(const std::string& message) {
     fmt::print(stderr, "forcerun-stage: {}\n", message);
@@ -77,7 +83,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, int* status) {
     const bool lint = options.command == "lint";
     const bool map = options.command == "map";
     const bool solve = options.command == "solve";
-    if (!lint && !map && !solve) {
+    const bool curve = options.command == "curve";
+    if (!lint && !map && !solve && !curve) {
         fmt::print(stderr, "forcerun-stage: unknown command '{}'\n{}", options.command, kUsage);
         return std::nullopt;
     }
@@ -100,10 +107,19 @@ std::optional<Options> ParseArguments(int argc, char** argv, int* status) {
                 return std::nullopt;
         } else if (arg == "--json" && !map) {
             options.json = true;
+        } else if (arg == "--random" && (solve || curve)) {
+            std::string count;
+            if (!value(count))
+                return std::nullopt;
+            options.randomRuns = ParseStageId(count);
+            if (!options.randomRuns || *options.randomRuns < 1) {
+                fmt::print(stderr, "forcerun-stage: --random '{}' is not a count of runs (1 or more)\n", count);
+                return std::nullopt;
+            }
         } else if (arg.starts_with("-")) {
             fmt::print(stderr, "forcerun-stage: {}: unknown option '{}'\n{}", options.command, arg, kUsage);
             return std::nullopt;
-        } else if (!lint && !options.stage) {
+        } else if (!lint && !curve && !options.stage) {
             options.stage = ParseStageId(arg);
             if (!options.stage) {
                 fmt::print(stderr, "forcerun-stage: '{}' is not a stage id (a whole number)\n", arg);
@@ -146,16 +162,9 @@ std::optional<std::string> UnwritableReason(const fs::path& out) {
 // The stage records a command covers: the one asked for, or every stage once, as the game
 // reads them (the first record of an id).
 std::vector<const TimeTable::Data*> StagesOf(const TimeTable::Table& table, const Options& options) {
-    std::vector<const TimeTable::Data*> stages;
-    if (options.stage) {
-        stages.push_back(FindStage(table, *options.stage));
-        return stages;
-    }
-    std::set<int> seen;
-    for (const TimeTable::Data& record : table.Elements)
-        if (seen.insert(record.StageId).second)
-            stages.push_back(&record);
-    return stages;
+    if (options.stage)
+        return {FindStage(table, *options.stage)};
+    return PlayedStages(table);
 }
 
 int RunLint(const Options& options, const TimeTable::Table& table, const StageSolver& solver) {
@@ -183,12 +192,26 @@ int RunLint(const Options& options, const TimeTable::Table& table, const StageSo
 int RunSolve(const Options& options, const TimeTable::Table& table, const StageSolver& solver) {
     std::vector<StageSolution> solutions;
     for (const TimeTable::Data* record : StagesOf(table, options))
-        solutions.push_back(SolveStage(solver, *record));
+        solutions.push_back(SolveStage(solver, *record, options.randomRuns.value_or(0)));
     if (options.json)
         fmt::print(stdout, "{}\n", SolutionsToJson(solutions).dump(2));
     else
         fmt::print(stdout, "{}", FormatSolutions(solutions));
     return kOk;
+}
+
+int RunCurve(const Options& options, const TimeTable::Table& table, const StageSolver& solver) {
+    // The solver's warnings repeat for every run; the table says what matters.
+    const engine::LogLevel level = engine::Log::GetLevel();
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    const std::vector<CurveRow> rows = MeasureCurve(table, solver, options.randomRuns.value_or(kCurveRandomRuns));
+    engine::Log::SetLevel(level);
+    const std::vector<std::string> broken = BrokenRules(rows);
+    if (options.json)
+        fmt::print(stdout, "{}\n", CurveToJson(rows, broken).dump(2));
+    else
+        fmt::print(stdout, "{}", FormatCurve(rows, broken));
+    return broken.empty() ? kOk : kLintError;
 }
 
 int RunMap(const Options& options, const TimeTable::Table& table, const StageSolver& solver) {
@@ -231,6 +254,8 @@ int RunStageTool(int argc, char** argv) {
         return RunLint(*options, *table, *solver);
     if (options->command == "solve")
         return RunSolve(*options, *table, *solver);
+    if (options->command == "curve")
+        return RunCurve(*options, *table, *solver);
     return RunMap(*options, *table, *solver);
 }
 

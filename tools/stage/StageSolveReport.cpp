@@ -1,6 +1,7 @@
 #include "stage/StageSolveReport.h"
 
 #include "engine/core/Reflection.h"
+#include "stage/StageCurve.h"
 
 #include <fmt/format.h>
 
@@ -40,8 +41,11 @@ nlohmann::ordered_json PlanToJson(const StageSolver::Plan& plan) {
 
 }  // namespace
 
-StageSolution SolveStage(const StageSolver& solver, const TimeTable::Data& record) {
-    return StageSolution{record.StageId, solver.Solve(record)};
+StageSolution SolveStage(const StageSolver& solver, const TimeTable::Data& record, int randomRuns) {
+    StageSolution solution{record.StageId, solver.Solve(record), std::nullopt};
+    if (randomRuns > 0)
+        solution.random = solver.PlayRandom(solution.result.choices, randomRuns);
+    return solution;
 }
 
 std::string FormatSolutions(const std::vector<StageSolution>& solutions) {
@@ -52,6 +56,9 @@ std::string FormatSolutions(const std::vector<StageSolution>& solutions) {
     for (const StageSolution& s : solutions)
         text += fmt::format("{:<6} {:<{}}  {}\n", s.stageId, Ending(s.result.best), bestWidth,
                             Ending(s.result.worst));
+    for (const StageSolution& s : solutions)
+        if (s.random)
+            text += fmt::format("stage {}, random: {}\n", s.stageId, FormatRandomRuns(*s.random));
     for (const StageSolution& s : solutions) {
         text += fmt::format("\nstage {}, best: {}", s.stageId, StageSolver::Describe(s.result.best));
         text += fmt::format("stage {}, worst: {}", s.stageId, StageSolver::Describe(s.result.worst));
@@ -61,9 +68,13 @@ std::string FormatSolutions(const std::vector<StageSolution>& solutions) {
 
 nlohmann::ordered_json SolutionsToJson(const std::vector<StageSolution>& solutions) {
     nlohmann::ordered_json stages = nlohmann::ordered_json::array();
-    for (const StageSolution& s : solutions)
-        stages.push_back(
-            {{"stage", s.stageId}, {"best", PlanToJson(s.result.best)}, {"worst", PlanToJson(s.result.worst)}});
+    for (const StageSolution& s : solutions) {
+        nlohmann::ordered_json stage = {
+            {"stage", s.stageId}, {"best", PlanToJson(s.result.best)}, {"worst", PlanToJson(s.result.worst)}};
+        if (s.random)
+            stage["random"] = RandomRunsToJson(*s.random);
+        stages.push_back(std::move(stage));
+    }
     return {{"stages", std::move(stages)}};
 }
 

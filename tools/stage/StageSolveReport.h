@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,15 @@ namespace forcerun::stagetool {
 struct StageSolution {
     int stageId = 0;
     StageSolver::Result result;
+    std::optional<StageSolver::RandomRuns> random;  // when random runs were asked for
 };
 
-StageSolution SolveStage(const StageSolver& solver, const TimeTable::Data& record);
+/// Best and worst plans, and `randomRuns` random ones when above 0.
+StageSolution SolveStage(const StageSolver& solver, const TimeTable::Data& record, int randomRuns = 0);
 
 /// A table of the stages' best and worst ends, then every plan's steps.
 std::string FormatSolutions(const std::vector<StageSolution>& solutions);
-/// {"stages": [{"stage", "best": plan, "worst": plan}]}; a plan is {"found", "level", "force",
+/// {"stages": [{"stage", "best": plan, "worst": plan, "random"?: runs}]}; a plan is {"found", "level", "force",
 /// "exp", "steps": [{"from", "to", "aim", "touches", "force", "level"}]}.
 nlohmann::ordered_json SolutionsToJson(const std::vector<StageSolution>& solutions);
 

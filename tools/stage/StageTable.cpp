@@ -57,6 +57,14 @@ const TimeTable::Data* FindStage(const TimeTable::Table& table, int stageId) {
     return nullptr;
 }
 
+std::vector<const TimeTable::Data*> PlayedStages(const TimeTable::Table& table) {
+    std::vector<const TimeTable::Data*> stages;
+    for (const TimeTable::Data& record : table.Elements)
+        if (FindStage(table, record.StageId) == &record)
+            stages.push_back(&record);
+    return stages;
+}
+
 const TimeTable::Data* LongestStage(const TimeTable::Table& table) {
     const TimeTable::Data* longest = nullptr;
     float most = -1.0f;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace forcerun::stagetool {
 
@@ -14,6 +15,10 @@ std::optional<TimeTable::Table> LoadTimeTable(const std::string& file, std::stri
 
 /// The first record of `stageId`, as the game picks it; nullptr when there is none.
 const TimeTable::Data* FindStage(const TimeTable::Table& table, int stageId);
+
+/// Every stage the game can play, in the table's order (the order it plays them in): the first
+/// record of each id.
+std::vector<const TimeTable::Data*> PlayedStages(const TimeTable::Table& table);
 
 /// The record with the most running time (the first of equals): the most course to lay and the
 /// most to choose along it. nullptr for an empty table.

@@ -99,6 +99,16 @@ int MainGameStateManager::ReadStageId() const {
     return stageId;
 }
 
+int MainGameStateManager::NextStageId() const {
+    // The table's next record, the first again after the last.
+    const TimeTable* table = TimeTable::Instance();
+    if (const auto next = table != nullptr ? table->NextStageId(m_StageId) : std::nullopt)
+        return *next;
+    engine::Log::Error("MainGameStateManager: stage {} is not in a loaded time table; stage {} comes next",
+                       m_StageId, FIRST_STAGE_ID);
+    return FIRST_STAGE_ID;
+}
+
 int MainGameStateManager::InitState() {
     if (m_StateManager.IsChangedState()) {
         m_StageManager.Reset(engine::FindFirstObjectOfType<StageManager>());
@@ -227,8 +237,7 @@ void MainGameStateManager::SaveStageClear() {
     }
     SaveData& save = manager->SaveData();
     save.WriteStageClear(m_StageId, 0);
-    // Stage 1 is followed by stage 2 and stage 2 by stage 1.
-    save.stage_id = (m_StageId % 2) + 1;
+    save.stage_id = NextStageId();
     EventSender& sender = EventSender::Instance();
     if (sender.IsReady() && !save.once && save.isFirstClear)
         save.once = sender.SendLevelClear(0, 0);

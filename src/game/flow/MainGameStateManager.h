@@ -73,6 +73,8 @@ public:
 private:
     /// The stage the save names, as the time table can play it.
     int ReadStageId() const;
+    /// The stage a win of m_StageId leads to.
+    int NextStageId() const;
     /// The in-play display's visibility (its canvas group's alpha).
     void SetGamePlayUIAlpha(float alpha) const;
     void SaveStageClear();

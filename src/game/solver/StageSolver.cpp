@@ -3,6 +3,7 @@
 #include "data/ExpTable.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
@@ -17,6 +18,7 @@
 #include "game/gimmicks/GrowItem.h"
 #include "game/gimmicks/ObjectParam.h"
 #include "game/player/ForceExperiencePoint.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerMover.h"
 #include "game/player/PlayerParam.h"
 #include "game/solver/AutoPlayParam.h"
@@ -117,6 +119,20 @@ std::optional<StageSolver> StageSolver::FromAssets(std::string* error) {
 float StageSolver::LateralSpeed() const {
     const float swipe = m_PlayerParam->MoveXSwipeDistance();
     return swipe > 0.0f ? m_AutoPlayParam->DragSpeed() / swipe : 0.0f;
+}
+
+float StageSolver::SecondsOver(float length) const {
+    const float speed = m_PlayerParam->MoveSpeed();
+    return speed > 0.0f ? length / speed : 0.0f;
+}
+
+float StageSolver::SecondsTo(float distance) const {
+    // The ramp covers half the distance the top speed would in the same time.
+    const float ramp = std::max(m_PlayerParam->MaxSpeedDuration(), 0.0f);
+    const float rampLength = m_PlayerParam->MoveSpeed() * ramp * 0.5f;
+    if (distance >= rampLength)
+        return ramp + SecondsOver(distance - rampLength);
+    return rampLength > 0.0f ? ramp * std::sqrt(distance / rampLength) : 0.0f;
 }
 
 float StageSolver::PlayerRadius() const {
@@ -440,6 +456,26 @@ StageSolver::Plan StageSolver::PickPlan(const std::vector<Choice>& choices,
         holdTo = choice.holdTo;
     }
     return MakePlan(choices, options);
+}
+
+StageSolver::RandomRuns StageSolver::PlayRandom(const std::vector<Choice>& choices, int runs,
+                                                std::uint64_t firstSeed) const {
+    RandomRuns result;
+    const auto pick = [](int count) { return engine::Random::Range(0, count); };
+    for (int k = 0; k < runs; ++k) {
+        engine::Random::Seed(firstSeed + static_cast<std::uint64_t>(k));
+        const Plan plan = PickPlan(choices, pick);
+        const auto level = static_cast<std::size_t>(std::max(plan.level, 1));
+        if (result.levels.size() <= level)
+            result.levels.resize(level + 1, 0);
+        ++result.levels[level];
+        ++result.runs;
+        if (!plan.isFound)
+            ++result.stuck;
+        else if (plan.level >= Player::kWinLevel)
+            ++result.wins;
+    }
+    return result;
 }
 
 float StageSolver::Plan::AimAt(float distance) const {

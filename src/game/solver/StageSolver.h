@@ -18,6 +18,7 @@
 #include "game/GameDefine.h"
 #include "game/stage/StageLayout.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +102,14 @@ public:
         Plan best;
         Plan worst;
     };
+    /// What runs that pick at random among the reachable options come to.
+    struct RandomRuns {
+        int runs = 0;
+        int wins = 0;     // runs that reach the goal at the winning level or above
+        int stuck = 0;    // runs left with no reachable option at some choice (lost)
+        std::vector<int> levels;  // levels[l]: runs that end at level l (index 0 unused)
+        float WinRate() const { return runs > 0 ? static_cast<float>(wins) / static_cast<float>(runs) : 0.0f; }
+    };
 
     StageSolver(std::shared_ptr<const PlayerParam> player, std::shared_ptr<const GimmickParam> gimmicks,
                 std::shared_ptr<const ObjectParam> objects, std::shared_ptr<const CourseParam> course,
@@ -120,6 +129,17 @@ public:
     /// A plan that takes, at every choice, the option `pick` returns among the ones reachable
     /// from where the plan stands (`pick(n)` answers 0..n-1).
     Plan PickPlan(const std::vector<Choice>& choices, const std::function<int(int count)>& pick) const;
+
+    /// `runs` plans through PickPlan, run k (from 0) on the engine's generator seeded with
+    /// `firstSeed` + k, choosing uniformly among the reachable options as the random autoplay
+    /// does. The generator is left at the last run's sequence.
+    RandomRuns PlayRandom(const std::vector<Choice>& choices, int runs, std::uint64_t firstSeed = 1) const;
+
+    /// Seconds from the start, at rest, to a course distance: the run speeds up evenly to its top
+    /// speed over MaxSpeedDuration and holds it.
+    float SecondsTo(float distance) const;
+    /// Seconds the top speed takes over a course length.
+    float SecondsOver(float length) const;
 
     /// Sideways world units a second the drag speed moves the runner.
     float LateralSpeed() const;

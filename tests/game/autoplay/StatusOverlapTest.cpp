@@ -58,7 +58,7 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
 
     int framesChecked = 0;
     int framesShown = 0;
-    // Stage 1 played to win, then stage 2 (its cliff and four gates) played to lose.
+    // Stage 1 played to win, then stage 2 (its cliff and three gates) played to lose.
     for (const int stageId : {1, 2}) {
         bot->SetPolicy(stageId == 1 ? AutoPlayer::Policy::Best : AutoPlayer::Policy::Worst);
         ASSERT_TRUE(

@@ -174,19 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
             "Stage2FirstWinSendsTheEvent",
             kStage1Won,
             true, 2,
-            R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
+            R"({"stage_id":3,"stage_clear_count":2,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
             1, nullptr},
         SaveCase{
             "Stage2LaterWinSendsNothing",
             R"({"stage_id":2,"stage_clear_count":3,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":1,"high_score":0}],"once":true,"isFirstClear":true})",
             true, 2,
-            R"({"stage_id":1,"stage_clear_count":4,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":2,"high_score":0}],"once":true,"isFirstClear":true})",
+            R"({"stage_id":3,"stage_clear_count":4,"stage_data":[{"stageId":1,"clear_count":2,"high_score":0},{"stageId":2,"clear_count":2,"high_score":0}],"once":true,"isFirstClear":true})",
             0, nullptr},
         // Analytics that are not ready delay the event to a later win; it is never dropped.
         SaveCase{
             "Stage2FirstWinWithoutAnalyticsKeepsTheEventForLater",
             R"({"stage_id":2,"stage_clear_count":1,"once":false,"isFirstClear":false})", true, 2,
-            R"({"stage_id":1,"stage_clear_count":2,"stage_data":[{"stageId":2,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":true})",
+            R"({"stage_id":3,"stage_clear_count":2,"stage_data":[{"stageId":2,"clear_count":1,"high_score":0}],"once":false,"isFirstClear":true})",
             0, nullptr, true},
         SaveCase{
             "ALaterWinSendsTheDelayedEvent",
@@ -198,11 +198,50 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 2, "same", 0, nullptr},
         SaveCase{"BelowTwoReadsAsStage1", R"({"stage_id":-5})", false, 1, "same", 0, nullptr},
         // A save from a later version: the first stage is played and the file kept until a win.
-        SaveCase{"UnknownStageLossKeepsTheFile", R"({"stage_id":7,"stage_clear_count":9,"once":true})", false,
-                 1, "same", 0, "the save names stage 7, which the time table lacks"},
+        SaveCase{"UnknownStageLossKeepsTheFile", R"({"stage_id":70,"stage_clear_count":9,"once":true})", false,
+                 1, "same", 0, "the save names stage 70, which the time table lacks"},
         SaveCase{"UnknownStageWinWritesTheNextStage", R"({"stage_id":2147483647})", true, 1, kStage1Won, 0,
                  "the save names stage 2147483647"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A win plays the table's next record, by its own id, the first again after the last; a loss
+// plays the same stage again. Three stages with ids out of numeric order show which order counts.
+TEST_F(MainGameFlowTest, AWinPlaysTheTablesNextStageAndALossTheSameAgain) {
+    AssetsCopy assets;
+    const nlohmann::json shipped = assets.ReadJson("DataTable/TimeTable.json");
+    nlohmann::json table = {{"Elements", nlohmann::json::array()}};
+    for (const int id : {7, 4, 1}) {
+        nlohmann::json stage = shipped["Elements"].at(table["Elements"].size());
+        stage["StageId"] = id;
+        table["Elements"].push_back(stage);
+    }
+    assets.WriteJson("DataTable/TimeTable.json", table);
+    // A fresh save plays stage 1, the table's last record here: its win wraps round to the first.
+    engine::LogCapture log;
+    Start({}, assets.Root());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepUntil([this] { return State() == FlowState::Ready; }, 20));
+
+    struct Round {
+        bool win;
+        int played;
+        int savedStageId;
+        int clearCount;
+    };
+    const Round rounds[] = {{true, 1, 7, 1}, {true, 7, 4, 2}, {false, 4, 4, 2}, {true, 4, 1, 3}, {true, 1, 7, 4}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(::testing::Message() << "stage " << round.played << (round.win ? " won" : " lost"));
+        ASSERT_EQ(Flow()->StageId(), round.played);
+        PlayToOutcome(round.win);
+        ASSERT_FALSE(HasFatalFailure());
+        const nlohmann::json save = nlohmann::json::parse(ReadSave().value_or("{}"));
+        EXPECT_EQ(save.value("stage_id", -1), round.savedStageId);
+        EXPECT_EQ(save.value("stage_clear_count", -1), round.clearCount);
+        NextToReload();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_THAT(log.Texts(LogLevel::Error), IsEmpty());
+}
 
 TEST_F(MainGameFlowTest, StartedInTheMainGameItInitialisesTheApplicationFirst) {
     Start("MainGame");
@@ -255,7 +294,7 @@ TEST_F(MainGameFlowTest, ReloadsLeaveNothingOfTheOldScene) {
         PlayToOutcome(stage % 2 == 0);
         NextToReload();
         ASSERT_FALSE(HasFatalFailure()) << "stage " << stage;
-        EXPECT_EQ(Flow()->StageId(), stage == 0 ? 2 : (stage == 1 ? 2 : 1));
+        EXPECT_EQ(Flow()->StageId(), stage == 0 ? 2 : (stage == 1 ? 2 : 3));
         const auto counts = CountObjects(App().GetWorld());
         if (const auto first = byStage.find(Flow()->StageId()); first != byStage.end())
             EXPECT_EQ(counts, first->second) << "after reload " << stage + 1;

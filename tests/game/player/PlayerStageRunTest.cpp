@@ -1,7 +1,9 @@
 // A whole stage, headless: the shipped time table's stage 1 laid by the stage assembly, the
 // shipped character and boss set up in the main game's order, and a finger that steers the
 // runner through a chosen doorway of every gate. The run ends at the goal in the outcome the
-// choices imply: the better force every time reaches level 4 and wins, a wavering one loses.
+// choices imply. Stage 1's items are Fire and Fairy: a runner that keeps to Fire reaches level
+// 4 and wins, one that keeps to Dark loses to every item it meets, and one that wavers at the
+// middle gate is carried back to Fire by the items and still wins.
 
 #include "PlayerFightSupport.h"
 
@@ -190,12 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
     Stage1, PlayerStageRunCase,
     ::testing::Values(
         RunCase{"AlwaysFire", [](int, const std::vector<ForceType>&) { return ForceType::Fire; }, true},
-        RunCase{"AlwaysDark", [](int, const std::vector<ForceType>&) { return ForceType::Dark; }, true},
+        RunCase{"AlwaysDark", [](int, const std::vector<ForceType>&) { return ForceType::Dark; }, false},
         RunCase{"Wavering",
                 [](int gate, const std::vector<ForceType>&) {
                     return gate % 2 == 0 ? ForceType::Fire : ForceType::Dark;
                 },
-                false}),
+                true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(StageSolverTest, TheShippedStagesCanBeWonAndLost) {
     const auto solver = StageSolver::FromAssets(&error);
     ASSERT_TRUE(solver) << error;
     const TimeTable::Table stages = ShippedStages();
-    ASSERT_EQ(stages.Elements.size(), 2u);
+    ASSERT_EQ(stages.Elements.size(), 10u);
     for (const TimeTable::Data& stage : stages.Elements) {
         const StageSolver::Result result = solver->Solve(stage);
         SCOPED_TRACE("stage " + std::to_string(stage.StageId) + "\nbest " + StageSolver::Describe(result.best) +

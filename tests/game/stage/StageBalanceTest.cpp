@@ -1,6 +1,7 @@
-// The shipped time table as a designer reads it: both stages laid with the shipped gates and
-// items, then run through the real experience rules along chosen sides. A runner that keeps to
-// one force wins (level 4 or more at the goal); one that keeps to one side of the road does not.
+// The shipped time table as a designer reads it: every stage laid with the shipped gates and
+// items, then run through the real experience rules along chosen sides. In the first half of the
+// stages a runner that keeps to one force can win (level 4 or more at the goal); past the first
+// two stages, one that keeps to one side of the road cannot.
 
 #include "StageTestSupport.h"
 #include "ShippedExpTable.h"
@@ -111,15 +112,27 @@ int Loyal(F force, const Choice& c) {
     return 1;
 }
 
-TEST_P(StageBalance, OneForceThroughoutWinsOneSideOfTheRoadThroughoutDoesNot) {
-    const std::vector<Choice> choices = LayAndList(GetParam());
+TEST_P(StageBalance, KeepingToOneForceCanWinEarlyKeepingToOneSideCannotPastTheFirstStages) {
+    const int stageId = GetParam();
+    const std::vector<Choice> choices = LayAndList(stageId);
     const std::vector<int> req = ShippedExpRequirements();
     ASSERT_FALSE(choices.empty());
-    for (F force : {F::Fire, F::Dark, F::Fairy, F::Poison, F::Robot, F::Monster})
-        EXPECT_GE(Run(
-                      choices, [force](const Choice& c) { return Loyal(force, c); }, req),
-                  4)
-            << "keeping to " << engine::EnumToString(force);
+    std::vector<std::string> kept;
+    int best = 0;
+    for (F force : {F::Fire, F::Dark, F::Fairy, F::Poison, F::Robot, F::Monster}) {
+        const int level = Run(
+            choices, [force](const Choice& c) { return Loyal(force, c); }, req);
+        kept.push_back(engine::EnumToString(force) + " " + std::to_string(level));
+        best = std::max(best, level);
+    }
+    // The first half can be won by following one colour; later stages mix forces on purpose.
+    if (stageId <= 5) {
+        EXPECT_GE(best, 4) << "some force a player can follow by colour wins: " << ::testing::PrintToString(kept);
+    }
+    // The first two stages teach, and may be won by holding a side; from the third on, steering
+    // is needed. (The middle is no such line: it runs between a gate's doorways.)
+    if (stageId <= 2)
+        return;
     EXPECT_LT(Run(
                   choices, [](const Choice&) { return 0; }, req),
               4)
@@ -128,13 +141,9 @@ TEST_P(StageBalance, OneForceThroughoutWinsOneSideOfTheRoadThroughoutDoesNot) {
                   choices, [](const Choice&) { return 2; }, req),
               4)
         << "always on the right";
-    EXPECT_LT(Run(
-                  choices, [](const Choice&) { return 1; }, req),
-              4)
-        << "always in the middle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageBalance, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Stages, StageBalance, ::testing::Range(1, 11));
 
 }  // namespace
 }  // namespace forcerun::test

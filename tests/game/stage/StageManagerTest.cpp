@@ -319,7 +319,7 @@ TEST_P(ShippedStage, InitAndCreateLayEveryRecordWithoutAComplaint) {
     EXPECT_EQ(body.GetComponent<ForceExperiencePoint>()->OnChangedLevelAction.HandlerCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Range(1, 11));
 
 TEST_F(StageLists, PiecesAndEntriesAtTimeZeroAreLaidAtThePieceStartWithFinitePositions) {
     engine::SceneObject& body = AddBody({0, 1, -100}, "exp", false);
@@ -347,12 +347,12 @@ TEST_F(StageLists, PiecesAndEntriesAtTimeZeroAreLaidAtThePieceStartWithFinitePos
 TEST_F(StageWorld, AStageTheTableLacksLaysTheGoalAloneAndSaysWhich) {
     LoadShippedTimeTable();
     engine::LogCapture log;
-    Stage().Init(3);
+    Stage().Init(99);
     Stage().Create();
     EXPECT_EQ(PieceList(), "Goal 1");
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
               std::vector<std::string>{
-                  "stage 3 is not in the time table, or the table is not loaded: only the goal "
+                  "stage 99 is not in the time table, or the table is not loaded: only the goal "
                   "is laid"});
     EXPECT_EQ(Stage().GetCourseData()->size(), 1u);
 }
@@ -371,7 +371,7 @@ TEST_F(StageWorld, AStarterLaysItsStageOnTheFirstFrameReadingTheTableItselfWhenN
     App().Step();
     EXPECT_TRUE(starter->IsCreated());
     EXPECT_EQ(Gimmicks().GimmickDatas().size(), 3u) << "stage 1's three gates";
-    EXPECT_EQ(Items().ObjectDatas().size(), 13u);
+    EXPECT_EQ(Items().ObjectDatas().size(), 26u);
     EXPECT_EQ(Stage().GetCourseData()->back().PartsType(), CourseParam::PartsType::Goal);
     EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
 }

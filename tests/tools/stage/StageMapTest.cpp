@@ -104,9 +104,9 @@ TEST_F(StageMapTest, WrittenPageIsAnA4PortraitThatReadsBackAsDrawn) {
 }
 
 TEST_F(StageMapTest, DoorwaysShowTheirForceColourWhereTheGateStands) {
-    // The first gate of each stage stands on the first piece, a straight from the origin along
+    // The first gate of these stages stands on the first piece, a straight from the origin along
     // +z, so a doorway's course distance is its z and its offset its x.
-    for (int stageId : {1, 2}) {
+    for (int stageId : {2, 4}) {
         SCOPED_TRACE(stageId);
         const StageMapInput input = Input(stageId);
         std::string error;
@@ -132,11 +132,12 @@ TEST_F(StageMapTest, DoorwaysShowTheirForceColourWhereTheGateStands) {
 }
 
 TEST_F(StageMapTest, RunsAreDrawnAtThePlansAimAcrossTheRoad) {
-    // On the first straight (70 long) the runner's right is +x: a plan aiming at a runs at x = a.
+    // On the first straight the runner's right is +x: a plan aiming at a runs at x = a.
     const Rgba32 ink{28, 28, 32, 255};  // the best run's line
     for (int stageId : {1, 2}) {
         SCOPED_TRACE(stageId);
         const StageMapInput input = Input(stageId);
+        const float straight = m_Solver->Lay(*input.record).pieceLengths.at(0);
         const auto picture = DrawStageMap(input, nullptr);
         ASSERT_TRUE(picture);
         const StageSolver::Plan& best = input.solved.best;
@@ -144,7 +145,7 @@ TEST_F(StageMapTest, RunsAreDrawnAtThePlansAimAcrossTheRoad) {
         int bestSeen = 0;
         int worstSeen = 0;
         int samples = 0;
-        for (float d = 4.0f; d < 68.0f; d += 0.25f) {
+        for (float d = 4.0f; d < straight - 2.0f; d += 0.25f) {
             // Clear of the things on the road, and where the runs are well apart.
             bool clear = true;
             for (const StageSolver::Choice& choice : input.solved.choices)

@@ -23,6 +23,23 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// The stage the lint cases break, a first stage as it once shipped. Its courses: Straight 7 s,
+// RightCurve, Straight 7 s, LeftCurve, Straight 6 s (70, 15.7, 70, 15.7 and 60 long at speed
+// 10); gates on courses 0, 2 and 4; 13 items, the last two at 1.2 s on course 4 in lanes 4 and 14.
+constexpr const char* kLintStage = R"({"StageId": 1,
+  "Courses": [{"Id": 1, "Duration": 7.0}, {"Id": 3, "Duration": 1.5}, {"Id": 1, "Duration": 7.0},
+              {"Id": 2, "Duration": 1.5}, {"Id": 1, "Duration": 6.0}],
+  "Gimmicks": [{"Id": 3, "CourseIndex": 0, "Duration": 4.2}, {"Id": 4, "CourseIndex": 2, "Duration": 4.0},
+               {"Id": 3, "CourseIndex": 4, "Duration": 3.0}],
+  "Objects": [
+    {"Id": 3, "CourseIndex": 0, "LaneIndex": 4, "Duration": 1.5}, {"Id": 4, "CourseIndex": 0, "LaneIndex": 14, "Duration": 1.5},
+    {"Id": 3, "CourseIndex": 0, "LaneIndex": 4, "Duration": 2.7}, {"Id": 4, "CourseIndex": 0, "LaneIndex": 14, "Duration": 2.7},
+    {"Id": 5, "CourseIndex": 0, "LaneIndex": 4, "Duration": 5.7}, {"Id": 6, "CourseIndex": 0, "LaneIndex": 14, "Duration": 5.7},
+    {"Id": 4, "CourseIndex": 2, "LaneIndex": 9, "Duration": 1.2},
+    {"Id": 6, "CourseIndex": 2, "LaneIndex": 4, "Duration": 2.4}, {"Id": 5, "CourseIndex": 2, "LaneIndex": 14, "Duration": 2.4},
+    {"Id": 3, "CourseIndex": 2, "LaneIndex": 4, "Duration": 5.5}, {"Id": 4, "CourseIndex": 2, "LaneIndex": 14, "Duration": 5.5},
+    {"Id": 4, "CourseIndex": 4, "LaneIndex": 4, "Duration": 1.2}, {"Id": 3, "CourseIndex": 4, "LaneIndex": 14, "Duration": 1.2}]})";
+
 ChildResult RunTool(std::vector<std::string> args) {
     args.insert(args.begin(), FORCERUN_STAGE_EXE);
     return RunChild(args, 60s);
@@ -42,11 +59,6 @@ protected:
         fs::remove_all(m_Dir, ignored);
     }
 
-    static json ShippedTable() {
-        std::ifstream in(engine::Application::DefaultAssetsRoot() / "DataTable" / "TimeTable.json");
-        return json::parse(in);
-    }
-
     /// Writes `text` as a table file of the test's own and returns its path.
     std::string WriteTable(const std::string& name, const std::string& text) const {
         const fs::path file = m_Dir / name;
@@ -57,19 +69,24 @@ protected:
     fs::path m_Dir;
 };
 
+// The shipped stages as a player meets them: each a little harder than the last.
+TEST_F(StageToolCli, TheShippedTableKeepsItsCurve) {
+    const auto r = RunTool({"curve"});
+    EXPECT_EQ(r.exitStatus, 0) << Describe(r);
+    EXPECT_NE(r.output.find("the rule holds"), std::string::npos) << Describe(r);
+}
+
 TEST_F(StageToolCli, LintPassesOnTheShippedTable) {
     const auto r = RunTool({"lint"});
     EXPECT_EQ(r.exitStatus, 0) << Describe(r);
     EXPECT_NE(r.output.find("0 errors"), std::string::npos) << Describe(r);
 }
 
-// ---- lint on stage 1 of the shipped table with one thing broken
+// ---- lint on a known stage with one thing broken
 
 struct LintCase {
     const char* name;
-    // Breaks the stage 1 record. Its courses: Straight 7 s, RightCurve, Straight 7 s, LeftCurve,
-    // Straight 6 s (70, 15.7, 70, 15.7 and 60 long at speed 10); gates on courses 0, 2 and 4;
-    // 13 items, the last two at 1.2 s on course 4 in lanes 4 and 14.
+    // Breaks the kLintStage record.
     void (*breakIt)(json& stage, json& elements);
     const char* severity;
     const char* array;  // "" for the record itself
@@ -87,13 +104,9 @@ class LintCases : public StageToolCli, public ::testing::WithParamInterface<Lint
 
 TEST_P(LintCases, FindsTheBrokenEntry) {
     const LintCase& c = GetParam();
-    json table = ShippedTable();
+    json table = {{"Elements", json::array({json::parse(kLintStage)})}};
     json& elements = table["Elements"];
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        if (elements[i]["StageId"] == 1) {
-            c.breakIt(elements[i], elements);
-            break;
-        }
+    c.breakIt(elements[0], elements);
     const auto r = RunTool({"lint", "--json", "--table", WriteTable("table.json", table.dump())});
     ASSERT_EQ(r.exitStatus, c.exitStatus) << Describe(r);
     const json report = json::parse(r.output);
@@ -170,8 +183,8 @@ TEST_F(StageToolCli, BadInputExitsTwoNamingIt) {
         {{"lint", "--table", broken}, broken},
         {{"solve", "--table", wrongType}, wrongType},
         {{"lint", "--table", (m_Dir / "none.json").string()}, (m_Dir / "none.json").string()},
-        {{"solve", "7"}, "stage 7"},
-        {{"map", "7", "--out", (m_Dir / "map.png").string()}, "stage 7"},
+        {{"solve", "77"}, "stage 77"},
+        {{"map", "77", "--out", (m_Dir / "map.png").string()}, "stage 77"},
         {{"solve", "one"}, "'one'"},
         {{"map", "1", "--out", noFolder}, noFolder},
         {{"map", "1", "--out", m_Dir.string()}, m_Dir.string()},
@@ -247,6 +260,83 @@ TEST_F(StageToolCli, SolveFindsTheBestAndWorstWorkedOutByHand) {
     EXPECT_EQ(lint.exitStatus, 1) << Describe(lint);
     EXPECT_NE(lint.output.find("stage 9: error: unwinnable: the best plan ends at level 3"), std::string::npos)
         << Describe(lint);
+}
+
+// ---- random runs and the curve on stages worked out by hand
+
+// Stage 9 above, and stage 8: eight rows of three Fire items (lanes 3, 9 and 15, which leave no
+// way between them) a second apart: every run takes one of each, 8 × 2 = 16, level 4.
+json HandMadeStages() {
+    json rows = json::array();
+    for (int row = 0; row < 8; ++row)
+        for (int lane : {3, 9, 15})
+            rows.push_back(Item(3, 0, lane, 1.0 + row));
+    return {{"Elements",
+             {{{"StageId", 9},
+               {"Courses", {{{"Id", 1}, {"Duration", 10.0}}}},
+               {"Gimmicks", {Gate(3, 0, 2.0), Gate(3, 0, 7.5)}},
+               {"Objects", {Item(3, 0, 14, 2.3), Item(3, 0, 4, 4.0), Item(3, 0, 9, 9.0)}}},
+              {{"StageId", 8},
+               {"Courses", {{{"Id", 1}, {"Duration", 10.0}}}},
+               {"Gimmicks", json::array()},
+               {"Objects", rows}}}}};
+}
+
+TEST_F(StageToolCli, RandomRunsCountWinsAndLevelsBetweenTheWorstAndTheBest) {
+    const std::string file = WriteTable("hand.json", HandMadeStages().dump());
+    const auto r = RunTool({"solve", "--random", "60", "--json", "--table", file});
+    ASSERT_EQ(r.exitStatus, 0) << Describe(r);
+    const json stages = json::parse(r.output)["stages"];
+    ASSERT_EQ(stages.size(), 2u);
+    // Stage 9 ends between Dark 2 and Fire 3: never a win, both ends met in 60 runs.
+    const json& nine = stages[0]["random"];
+    EXPECT_EQ(nine["runs"], 60);
+    EXPECT_EQ(nine["wins"], 0);
+    EXPECT_EQ(nine["levels"].value("2", 0) + nine["levels"].value("3", 0), 60) << nine.dump();
+    EXPECT_GT(nine["levels"].value("2", 0), 0) << nine.dump();
+    EXPECT_GT(nine["levels"].value("3", 0), 0) << nine.dump();
+    // Stage 8 leaves no choice that matters: every run wins at level 4.
+    const json& eight = stages[1]["random"];
+    EXPECT_EQ(eight["wins"], 60);
+    EXPECT_EQ(eight["winRate"], 1.0);
+    EXPECT_EQ(eight["levels"].value("4", 0), 60) << eight.dump();
+
+    // Seeded: the same runs every time.
+    EXPECT_EQ(RunTool({"solve", "--random", "60", "--json", "--table", file}).output, r.output);
+    const auto text = RunTool({"solve", "8", "--random", "60", "--table", file});
+    EXPECT_NE(text.output.find("stage 8, random: 100% (60 of 60), levels 1:0 2:0 3:0 4:60"), std::string::npos)
+        << Describe(text);
+}
+
+TEST_F(StageToolCli, CurveNamesEveryBrokenRule) {
+    // Between the two, stage 7: a 12 s straight with a single gate half way.
+    json table = HandMadeStages();
+    const json seven = {{"StageId", 7},
+                        {"Courses", {{{"Id", 1}, {"Duration", 12.0}}}},
+                        {"Gimmicks", {Gate(5, 0, 6.0)}},
+                        {"Objects", json::array()}};
+    table["Elements"].insert(table["Elements"].begin() + 1, seven);
+    const std::string file = WriteTable("curve.json", table.dump());
+    const auto r = RunTool({"curve", "--random", "40", "--table", file});
+    EXPECT_EQ(r.exitStatus, 1) << Describe(r);
+    for (const char* broken : {
+             "stage 9: 10.5 s long, outside 20..35",   // 100 long, 0.5 s lost to the start
+             "stage 9: the best plan ends at level 3, under 4",
+             "stage 9 (the first): random choices win 0%, outside 70%..90%",
+             "stage 8 (the last): random choices win 100%, outside 15%..35%",
+             "stage 7: 0.8 choices per 10 s, under 4.0",
+             "stage 7: 6.4 s with nothing to choose, over 4.0",  // from the start to the gate
+             "stage 7: 1 gate kind, a later stage mixes at least 2",
+             "stage 8: random choices win 100% after 0%, easier than the stage before",
+             "stage 8: 0 gate kinds, a later stage mixes at least 2",
+             "no stage has Gate, GateRevers, Fire_Dark_GateRevers, Fairy_Poison_GateRevers, a Cliff, a curve",
+         })
+        EXPECT_NE(r.output.find(broken), std::string::npos) << broken << "\n" << Describe(r);
+    EXPECT_EQ(r.output.find("stage 9: 4.8 choices"), std::string::npos) << Describe(r);
+
+    const auto bad = RunTool({"curve", "--random", "0"});
+    EXPECT_EQ(bad.exitStatus, 2) << Describe(bad);
+    EXPECT_NE(bad.errors.find("--random '0'"), std::string::npos) << Describe(bad);
 }
 
 }  // namespace
