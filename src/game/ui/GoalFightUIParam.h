@@ -37,7 +37,7 @@ public:
 private:
     float m_FadeDuration = 0.25f;
     float m_DrainSpeed = 2.0f;
-    engine::Vec2 m_BarSize{560.0f, 34.0f};
+    engine::Vec2 m_BarSize{500.0f, 28.0f};
     engine::Rgba32 m_BarColor{235, 60, 70, 255};
     engine::Rgba32 m_EnoughColor{120, 240, 120, 255};
     engine::Rgba32 m_ShortColor{255, 120, 100, 255};
