@@ -113,7 +113,7 @@ void BM_ResultUIFrame(benchmark::State& state) {
     param->SetFadeDuration(waiting ? 0.0f : 1e9f);
     param->SetWaitButtonDisplayDuration(0.0f);
     result->SetParam(param);
-    result->SetResult(false);  // no confetti to play: the frame's own work only
+    result->SetResult(false, 2, 4);  // no confetti to play: the frame's own work only
     result->StartUI();
     result->ManagedUpdate();
     for (auto _ : state) {

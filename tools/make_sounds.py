@@ -128,6 +128,14 @@ SOUNDS = {
         layer("square", 0.32, 0.42, (987.77, 987.77), (0.003, 0.06, 0.6, 0.2), filter=(5000.0, 3000.0), gain=0.45),
         layer("triangle", 0.32, 0.42, (1975.5, 1975.5), (0.003, 0.06, 0.4, 0.2), gain=0.3),
     ],
+    # The character knocked down: a short cartoon slide whistling down, then a light bump; smaller
+    # than the boss's fall, and sadder.
+    "RunnerFall": [
+        layer("sine", 0.0, 0.42, (880.0, 260.0), (0.01, 0.1, 0.7, 0.15), vibrato=(0.4, 8.0), gain=0.55),
+        layer("noise", 0.0, 0.35, env=(0.02, 0.1, 0.5, 0.15), filter=(2200.0, 400.0), gain=0.3),
+        layer("sine", 0.38, 0.3, (160.0, 60.0), (0.001, 0.1, 0.4, 0.15), gain=0.9),
+        layer("noise", 0.38, 0.1, env=(0.0005, 0.04, 0.3, 0.05), filter=(1800.0, 500.0), crush=6, gain=0.4),
+    ],
 }
 
 # ---------------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ public:
         BossFall = 12,
         Button = 13,
         Start = 14,
+        RunnerFall = 15,
     };
 
     struct SEData {
@@ -81,7 +82,7 @@ private:
 template <>
 struct engine::EnumNames<forcerun::SEParam::SEType> {
     using E = forcerun::SEParam::SEType;
-    static constexpr std::array<EnumEntry<E>, 15> Entries{{
+    static constexpr std::array<EnumEntry<E>, 16> Entries{{
         {E::None, "None"},
         {E::Rebellion, "Rebellion"},
         {E::Correct, "Correct"},
@@ -97,5 +98,6 @@ struct engine::EnumNames<forcerun::SEParam::SEType> {
         {E::BossFall, "BossFall"},
         {E::Button, "Button"},
         {E::Start, "Start"},
+        {E::RunnerFall, "RunnerFall"},
     }};
 };

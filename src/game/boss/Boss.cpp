@@ -11,6 +11,7 @@
 #include "game/player/GoalFightSteps.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerModelGroup.h"
+#include "services/EffectManager.h"
 
 ENGINE_REGISTER_COMPONENT_AS(forcerun::Boss, "Boss")
 
@@ -19,6 +20,7 @@ namespace forcerun {
 void Boss::VisitFields(engine::FieldVisitor& v) {
     SingletonComponent<Boss>::VisitFields(v);
     v("m_PlayerParam", m_PlayerParam);
+    v("m_GoalFightParam", m_GoalFightParam);
     v("m_ModelGroups", m_ModelGroups);
     v("m_IsWin", m_IsWin);
     v("m_ForceType", m_ForceType);
@@ -155,6 +157,11 @@ void Boss::OnChangedPlayerLevel(GameDefine::ForceType forceType, int level) {
     ChangeModel(m_ForceType);
 }
 
+const GoalFightParam& Boss::FightParam() const {
+    static const GoalFightParam defaults;
+    return m_GoalFightParam ? *m_GoalFightParam : defaults;
+}
+
 float Boss::MoveSpeed() const {
     static const PlayerParam defaults;
     return (m_PlayerParam ? *m_PlayerParam : defaults).MoveSpeed();
@@ -186,7 +193,24 @@ bool Boss::Kick() {
         return false;
     }
     m_ElpasedTime += engine::Time::DeltaTime();
-    return m_ElpasedTime >= kAttackDuration;
+    if (m_ElpasedTime < kAttackDuration)
+        return false;
+    // A beaten boss's last kick comes too late: the character's blow has already felled it.
+    if (m_AttackCount == 1 || m_IsWin)
+        LandKick();
+    return true;
+}
+
+void Boss::LandKick() {
+    // The blow shows where it lands, on the character, as the character's own kicks show theirs.
+    const engine::SceneObject* target = m_TargetTransform.Get();
+    if (target == nullptr)
+        return;
+    const GoalFightParam& fight = FightParam();
+    const engine::Vec3 position = target->GetTransform().Position() + engine::math::Up * fight.BossHitHeight();
+    OnHitAction.Invoke(position);
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->PlayEffect(fight.BossHitEffect(), position, &effects->GetSceneObject());
 }
 
 int Boss::AttackState() {
@@ -216,7 +240,9 @@ int Boss::WinState() {
     } else {
         m_ElpasedTime += engine::Time::DeltaTime();
     }
-    GoalFightSteps::RunOn(GetTransform(), MoveSpeed() * kWinSpeedRate);
+    // The run on stops short of the one it beat rather than running into it.
+    GoalFightSteps::RunOnTowards(GetSceneObject(), MoveSpeed() * kWinSpeedRate, m_TargetTransform.Get(),
+                                 FightParam().StandOffGap());
     if (m_ElpasedTime < kWinRunDuration)
         return static_cast<int>(State::Win);
     SetMotion(PlayerAnimator::State::Win, kMotionDuration);
@@ -229,9 +255,13 @@ int Boss::LoseState() {
         SetMotion(PlayerAnimator::State::Fall, kMotionDuration);
         OnFallAction.Invoke(GetTransform().Position());
         m_ElpasedTime = 0.0f;
+        // Thrown back by the last kick: the fall reads clearly and leaves room for the winner.
+        m_KnockBack.Start(GetTransform(), m_TargetTransform.Get());
         return static_cast<int>(State::Lose);
     }
+    const float before = m_ElpasedTime;
     m_ElpasedTime += engine::Time::DeltaTime();
+    m_KnockBack.Step(GetTransform(), FightParam(), kFallDuration, before, m_ElpasedTime);
     if (m_ElpasedTime < kFallDuration)
         return static_cast<int>(State::Lose);
     m_IsEnd = true;

@@ -14,6 +14,8 @@
 #include "foundation/StateManager.h"
 #include "game/GameDefine.h"
 #include "game/GameInterfaces.h"
+#include "game/boss/GoalFightParam.h"
+#include "game/player/GoalFightSteps.h"
 #include "game/player/PlayerAnimator.h"
 #include "game/player/PlayerParam.h"
 
@@ -74,6 +76,8 @@ public:
 
     /// Raised when the beaten boss starts to fall, with where it stands.
     engine::Event<engine::Vec3> OnFallAction;
+    /// Raised when one of the boss's kicks lands on the character, with where.
+    engine::Event<engine::Vec3> OnHitAction;
 
     bool IsWin() const { return m_IsWin; }
     GameDefine::ForceType ForceType() const { return m_ForceType; }
@@ -85,6 +89,9 @@ public:
     const std::vector<engine::Ref<PlayerModelGroup>>& ModelGroups() const { return m_ModelGroups; }
 
     void SetPlayerParam(std::shared_ptr<PlayerParam> param) { m_PlayerParam = std::move(param); }
+    void SetGoalFightParam(std::shared_ptr<GoalFightParam> param) { m_GoalFightParam = std::move(param); }
+    /// The fight's landing values: m_GoalFightParam, else the class defaults.
+    const GoalFightParam& FightParam() const;
     void SetModelGroups(std::vector<engine::Ref<PlayerModelGroup>> groups) {
         m_ModelGroups = std::move(groups);
     }
@@ -107,10 +114,13 @@ private:
     int Attack2State();
     int WinState();
     int LoseState();
+    /// Counts the kick; true once it has lasted long enough and landed.
     bool Kick();
+    void LandKick();
     float MoveSpeed() const;
 
     std::shared_ptr<PlayerParam> m_PlayerParam;
+    std::shared_ptr<GoalFightParam> m_GoalFightParam;
     std::vector<engine::Ref<PlayerModelGroup>> m_ModelGroups;
     bool m_IsWin = true;
     GameDefine::ForceType m_ForceType = GameDefine::ForceType::Fire;
@@ -123,6 +133,7 @@ private:
     engine::Ref<engine::SceneObject> m_TargetTransform;
     int m_AttackCount = 0;
     float m_ElpasedTime = 0.0f;
+    GoalFightSteps::KnockBackSlide m_KnockBack;
     bool m_IsEnd = false;
     bool m_IsInitialized = false;
     engine::Ref<ForceExperiencePoint> m_SubscribedExp;

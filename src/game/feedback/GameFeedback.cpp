@@ -37,6 +37,7 @@ void GameFeedback::VisitFields(engine::FieldVisitor& v) {
     v("m_PickupVibration", m_PickupVibration);
     v("m_GateVibration", m_GateVibration);
     v("m_HitVibration", m_HitVibration);
+    v("m_FallVibration", m_FallVibration);
     v("m_WinVibration", m_WinVibration);
 }
 
@@ -70,6 +71,7 @@ void GameFeedback::Subscribe(bool isLastTry) {
     exp->OnGrownAction.Add(this, &GameFeedback::OnGrown);
     player->OnPassGateAction.Add(this, &GameFeedback::OnPassGate);
     player->OnFightHitAction.Add(this, &GameFeedback::OnFightHit);
+    player->OnFallAction.Add(this, &GameFeedback::OnRunnerFall);
 }
 
 void GameFeedback::Unsubscribe() {
@@ -79,9 +81,12 @@ void GameFeedback::Unsubscribe() {
     if (Player* player = m_Player.Get()) {
         player->OnPassGateAction.Remove(this, &GameFeedback::OnPassGate);
         player->OnFightHitAction.Remove(this, &GameFeedback::OnFightHit);
+        player->OnFallAction.Remove(this, &GameFeedback::OnRunnerFall);
     }
-    if (Boss* boss = m_Boss.Get())
+    if (Boss* boss = m_Boss.Get()) {
         boss->OnFallAction.Remove(this, &GameFeedback::OnBossFall);
+        boss->OnHitAction.Remove(this, &GameFeedback::OnFightHit);
+    }
     m_Boss.Reset(nullptr);
     m_Exp.Reset(nullptr);
     m_Player.Reset(nullptr);
@@ -95,6 +100,7 @@ void GameFeedback::OnRunStart() {
     if (!m_Boss) {
         if (Boss* boss = engine::FindFirstObjectOfType<Boss>()) {
             boss->OnFallAction.Add(this, &GameFeedback::OnBossFall);
+            boss->OnHitAction.Add(this, &GameFeedback::OnFightHit);
             m_Boss.Reset(boss);
         }
     }
@@ -107,6 +113,12 @@ void GameFeedback::OnFightHit(engine::Vec3 position) {
 
 void GameFeedback::OnBossFall(engine::Vec3 position) {
     Play(SE::BossFall, position);
+    engine::Vibration::Vibrate(m_FallVibration);
+}
+
+void GameFeedback::OnRunnerFall(engine::Vec3 position) {
+    Play(SE::RunnerFall, position);
+    engine::Vibration::Vibrate(m_FallVibration);
 }
 
 void GameFeedback::OnResult(bool isWin) {

@@ -25,10 +25,13 @@ public:
 
     /// The ready screen has gone and the run begins: the start sound and the run's music.
     void OnRunStart();
-    /// A blow lands in the goal fight, at `position`.
+    /// A blow lands in the goal fight, at `position`: the character's on the boss, or the boss's
+    /// on the character.
     void OnFightHit(engine::Vec3 position);
     /// The boss goes down, at `position`.
     void OnBossFall(engine::Vec3 position);
+    /// The beaten character goes down, at `position`.
+    void OnRunnerFall(engine::Vec3 position);
     /// The result screen opens: its music, and a longer vibration for a win.
     void OnResult(bool isWin);
 
@@ -54,6 +57,7 @@ private:
     int m_PickupVibration = 12;
     int m_GateVibration = 25;
     int m_HitVibration = 40;
+    int m_FallVibration = 90;
     int m_WinVibration = 220;
 
     engine::Ref<Player> m_Player;

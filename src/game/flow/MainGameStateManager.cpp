@@ -14,6 +14,7 @@
 #include "game/player/Player.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/GoalFightUI.h"
 #include "game/ui/MainGameUI.h"
 #include "game/ui/ReadyUI.h"
 #include "game/ui/ResultUI.h"
@@ -207,6 +208,8 @@ int MainGameStateManager::PlayState() {
         status->ManagedUpdate();
     if (GamePlayUI* gamePlay = m_MainGameUI ? m_MainGameUI->GetGamePlayUI() : nullptr)
         gamePlay->ManagedUpdate();
+    if (GoalFightUI* fight = m_MainGameUI ? m_MainGameUI->GetGoalFightUI() : nullptr)
+        fight->ManagedUpdate();
 
     if (player == nullptr) {
         // Nothing can end the stage; stay, and say so once.
@@ -258,7 +261,9 @@ int MainGameStateManager::ResultState() {
         const bool isWin = m_Player && m_Player->IsWin();
         if (GameFeedback* feedback = GameFeedback::Of(m_Player ? &m_Player->GetSceneObject() : nullptr))
             feedback->OnResult(isWin);
-        result->SetResult(isWin);
+        if (GoalFightUI* fight = m_MainGameUI->GetGoalFightUI())
+            fight->Hide();  // the result says it all now
+        result->SetResult(isWin, m_Player ? m_Player->GoalLevel() : 0, Player::kWinLevel);
         result->StartUI();
     }
     result->ManagedUpdate();

@@ -235,7 +235,8 @@ void Player::OnEnterGoal(engine::SceneObject& /*endPoint*/) {
     const bool first = !m_IsGoal;
     if (first) {
         const ForceExperiencePoint* exp = m_Exp.Get();
-        m_GoalOutcome = exp != nullptr && exp->Level() >= kWinLevel;
+        m_GoalLevel = exp != nullptr ? exp->Level() : 0;
+        m_GoalOutcome = m_GoalLevel >= kWinLevel;
         SetIsGoal(true);
     } else {
         // The goal trigger reports every entry; the outcome stays the one fixed at the first.

@@ -84,12 +84,16 @@ public:
     void OnPassGate() { OnPassGateAction.Invoke(); }
     /// Raised when a blow of the goal fight lands, with where.
     engine::Event<engine::Vec3> OnFightHitAction;
+    /// Raised when the character, beaten, starts to fall at the goal, with where it stands.
+    engine::Event<engine::Vec3> OnFallAction;
 
     bool IsPassingGimmick() const { return m_IsPassingGimmick; }
     void SetIsPassingGimmick(bool isPassing) { m_IsPassingGimmick = isPassing; }
     bool IsGoal() const { return m_IsGoal; }
     /// Stores the flag; a change to true raises OnGoalAction.
     void SetIsGoal(bool isGoal);
+    /// The level the character had when it entered the goal, which decided the fight; 0 before.
+    int GoalLevel() const { return m_GoalLevel; }
     bool IsWin() const { return m_IsWin; }
     void SetIsWin(bool isWin) { m_IsWin = isWin; }
     bool IsLose() const { return m_IsLose; }
@@ -133,6 +137,7 @@ private:
     bool m_IsLose = false;
     // The outcome fixed when the goal was first entered; a later entry plays the same one.
     bool m_GoalOutcome = false;
+    int m_GoalLevel = 0;
     bool m_IsSubscribed = false;
     bool m_IsInitialized = false;
     bool m_ReportedNoColorChanger = false;

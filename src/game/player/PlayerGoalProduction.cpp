@@ -22,6 +22,7 @@ constexpr float kMotionDuration = 0.1f;
 void PlayerGoalProduction::VisitFields(engine::FieldVisitor& v) {
     engine::Component::VisitFields(v);
     v("m_PlayerParam", m_PlayerParam);
+    v("m_GoalFightParam", m_GoalFightParam);
     v("m_Player", m_Player);
 }
 
@@ -70,6 +71,11 @@ void PlayerGoalProduction::SetMotionParam(PlayerAnimator::FloatParam param, floa
 float PlayerGoalProduction::MoveSpeed() const {
     static const PlayerParam defaults;
     return (m_PlayerParam ? *m_PlayerParam : defaults).MoveSpeed();
+}
+
+const GoalFightParam& PlayerGoalProduction::FightParam() const {
+    static const GoalFightParam defaults;
+    return m_GoalFightParam ? *m_GoalFightParam : defaults;
 }
 
 engine::SceneObject* PlayerGoalProduction::RequireTarget() {
@@ -137,7 +143,9 @@ int PlayerGoalProduction::WinState() {
     } else {
         m_ElpasedTime += engine::Time::DeltaTime();
     }
-    GoalFightSteps::RunOn(GetTransform(), MoveSpeed() * kWinSpeedRate);
+    // The run on stops short of the one it beat rather than running into it.
+    GoalFightSteps::RunOnTowards(GetSceneObject(), MoveSpeed() * kWinSpeedRate, m_TargetTransform.Get(),
+                                 FightParam().StandOffGap());
     if (m_ElpasedTime < kWinRunDuration)
         return static_cast<int>(State::Win);
     SetMotion(PlayerAnimator::State::Win, kMotionDuration);
@@ -149,9 +157,15 @@ int PlayerGoalProduction::LoseState() {
     if (m_StateManager.IsChangedState()) {
         SetMotion(PlayerAnimator::State::Fall, kMotionDuration);
         m_ElpasedTime = 0.0f;
+        // Thrown back by the last kick: the fall reads clearly and leaves room for the winner.
+        m_KnockBack.Start(GetTransform(), m_TargetTransform.Get());
+        if (Player* player = m_Player.Get())
+            player->OnFallAction.Invoke(GetTransform().Position());
         return static_cast<int>(State::Lose);
     }
+    const float before = m_ElpasedTime;
     m_ElpasedTime += engine::Time::DeltaTime();
+    m_KnockBack.Step(GetTransform(), FightParam(), kFallDuration, before, m_ElpasedTime);
     if (m_ElpasedTime < kFallDuration)
         return static_cast<int>(State::Lose);
     m_IsEnd = true;

@@ -7,7 +7,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Math.h"
 #include "foundation/StateManager.h"
+#include "game/boss/GoalFightParam.h"
+#include "game/player/GoalFightSteps.h"
 #include "game/player/PlayerAnimator.h"
 #include "game/player/PlayerParam.h"
 
@@ -53,6 +56,8 @@ public:
     static constexpr float kEffectUp = 2.75f;
     /// A Robot at this level or higher shoots instead of smashing.
     static constexpr int kShotLevel = 3;
+    /// Kicks each side lands in a fight: Attack, then Attack2.
+    static constexpr int kKicksPerFight = 2;
 
     /// Builds the state machine, resting in Approach until the first update after goal entry.
     /// The kick count is not reset: the scene is loaded anew for every stage.
@@ -77,6 +82,9 @@ public:
 
     void SetPlayer(Player* player);
     void SetPlayerParam(std::shared_ptr<PlayerParam> param) { m_PlayerParam = std::move(param); }
+    void SetGoalFightParam(std::shared_ptr<GoalFightParam> param) { m_GoalFightParam = std::move(param); }
+    /// The fight's landing values: m_GoalFightParam, else the class defaults.
+    const GoalFightParam& FightParam() const;
 
     void VisitFields(engine::FieldVisitor& v) override;
 
@@ -102,12 +110,14 @@ private:
     int Outcome() const { return static_cast<int>(m_IsWin ? State::Win : State::Lose); }
 
     std::shared_ptr<PlayerParam> m_PlayerParam;
+    std::shared_ptr<GoalFightParam> m_GoalFightParam;
     engine::Ref<Player> m_Player;
     // Runtime state, never copied.
     StateManager<int> m_StateManager;
     engine::Ref<engine::SceneObject> m_TargetTransform;
     int m_AttackCount = 0;
     float m_ElpasedTime = 0.0f;
+    GoalFightSteps::KnockBackSlide m_KnockBack;
     bool m_IsWin = false;
     bool m_IsEnd = false;
     bool m_ReportedNoTarget = false;

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/GoalFightUI.h"
 #include "game/ui/ReadyUI.h"
 #include "game/ui/ResultUI.h"
 #include "game/ui/StatusUI.h"
@@ -18,6 +19,7 @@ void MainGameUI::VisitFields(engine::FieldVisitor& v) {
     v("m_ReadyUI", m_ReadyUI);
     v("m_GamePlayUI", m_GamePlayUI);
     v("m_ResultUI", m_ResultUI);
+    v("m_GoalFightUI", m_GoalFightUI);
 }
 
 void MainGameUI::OnCreate() {
@@ -29,6 +31,8 @@ void MainGameUI::OnCreate() {
         m_GamePlayUI.Reset(GetComponentInChildren<forcerun::GamePlayUI>(true));
     if (!m_ResultUI)
         m_ResultUI.Reset(GetComponentInChildren<forcerun::ResultUI>(true));
+    if (!m_GoalFightUI)
+        m_GoalFightUI.Reset(GetComponentInChildren<forcerun::GoalFightUI>(true));
 }
 
 void MainGameUI::SetScreens(forcerun::ReadyUI* ready, forcerun::GamePlayUI* gamePlay, forcerun::ResultUI* result) {
@@ -53,6 +57,9 @@ void MainGameUI::Init() {
         result->Init();
     else
         engine::Log::Error("MainGameUI '{}' has no m_ResultUI", path);
+    // The fight's panel is optional: without it the fight plays as before.
+    if (forcerun::GoalFightUI* fight = m_GoalFightUI.Get())
+        fight->Init();
 }
 
 void MainGameUI::Dispose() {
@@ -60,6 +67,8 @@ void MainGameUI::Dispose() {
         ready->Dispose();
     if (forcerun::ResultUI* result = m_ResultUI.Get())
         result->Dispose();
+    if (forcerun::GoalFightUI* fight = m_GoalFightUI.Get())
+        fight->Dispose();
 }
 
 }  // namespace forcerun

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/text/Language.h"
 #include "services/AudioManager.h"
 #include "services/ButtonController.h"
 #include "services/EffectManager.h"
@@ -24,6 +25,10 @@ void ResultUI::VisitFields(engine::FieldVisitor& v) {
     v("m_ResultSprites", m_ResultSprites);
     v("m_ResultTexts", m_ResultTexts);
     v("m_ResultTextKeys", m_ResultTextKeys);
+    v("m_LevelTexts", m_LevelTexts);
+    v("m_LevelTextKeys", m_LevelTextKeys);
+    v("m_ButtonTexts", m_ButtonTexts);
+    v("m_ButtonTextKeys", m_ButtonTextKeys);
     v("m_Button", m_Button);
     v("m_UIEffectCamera", m_UIEffectCamera);
     v("m_ParticleCreatePoints", m_ParticleCreatePoints);
@@ -68,13 +73,36 @@ void ResultUI::Init() {
     SetButtonShown(false);
 }
 
-void ResultUI::SetResult(bool isWin) {
+namespace {
+
+/// The outcome's key of `keys` (0 win, 1 lose), or nullptr when the data has none.
+const std::string* OutcomeKey(const std::vector<std::string>& keys, std::size_t index) {
+    return index < keys.size() && !keys[index].empty() ? &keys[index] : nullptr;
+}
+
+}  // namespace
+
+void ResultUI::SetResult(bool isWin, int level, int neededLevel) {
     m_IsWin = isWin;
     const std::size_t index = isWin ? 0 : 1;
-    if (index < m_ResultTextKeys.size())
-        for (const engine::Ref<engine::Text>& text : m_ResultTexts)
-            if (engine::Text* t = text.Get())
-                t->SetTextKey(m_ResultTextKeys[index]);
+    // The words and the label follow a change of language; the level line is filled in once.
+    const auto showKey = [index](const std::vector<engine::Ref<engine::Text>>& texts,
+                                 const std::vector<std::string>& keys) {
+        if (const std::string* key = OutcomeKey(keys, index))
+            for (const engine::Ref<engine::Text>& text : texts)
+                if (engine::Text* t = text.Get())
+                    t->SetTextKey(*key);
+    };
+    showKey(m_ResultTexts, m_ResultTextKeys);
+    showKey(m_ButtonTexts, m_ButtonTextKeys);
+    if (const std::string* key = OutcomeKey(m_LevelTextKeys, index)) {
+        const std::string line = engine::Language::Format(*key, level, neededLevel);
+        for (const engine::Ref<engine::Text>& text : m_LevelTexts)
+            if (engine::Text* t = text.Get()) {
+                t->SetTextKey("");  // a key left from the data would put its bare words back on enable
+                t->SetText(line);
+            }
+    }
     if (index >= m_ResultSprites.size() || !m_ResultSprites[index]) {
         engine::Log::Error("ResultUI '{}' has no m_ResultSprites[{}] for a {}", GetSceneObject().Path(), index,
                            isWin ? "win" : "loss");

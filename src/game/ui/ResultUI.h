@@ -1,7 +1,8 @@
 #pragma once
-// The screen that closes every stage: it fades in the win or lose picture with its sound, throws
-// confetti from its create points on a win, shows the next button a while after the fade-in and
-// ends when that button is tapped. The main flow sets the result and starts it on entering
+// The screen that closes every stage: it fades in the win or lose picture with its sound and a
+// line that says why (the level reached; or the level the runner had and the one the goal
+// needed), throws confetti from its create points on a win, shows the next button (RETRY after a
+// loss, which replays the stage) a while after the fade-in and ends when that button is tapped. The main flow sets the result and starts it on entering
 // Result, and updates it every frame until IsEnd.
 //
 //   Init (hidden) ─ SetResult ─ StartUI ─▶ FadeIn ─▶ WaitButtonClickState ─ next tap ─▶ None, IsEnd
@@ -36,8 +37,9 @@ public:
 
     /// Builds the state machine and hides the screen and its next button.
     void Init();
-    /// Keeps the outcome and shows its picture (index 0 win, 1 lose).
-    void SetResult(bool isWin);
+    /// Keeps the outcome and shows its picture, words and button label (index 0 win, 1 lose),
+    /// with the runner's `level` at the goal and the `neededLevel` the goal asked for.
+    void SetResult(bool isWin, int level, int neededLevel);
     /// Shows the screen and starts the fade-in.
     void StartUI();
     void ManagedUpdate();
@@ -99,6 +101,13 @@ private:
     // and the language keys, index 0 for a win and 1 for a loss, as the pictures.
     std::vector<engine::Ref<engine::Text>> m_ResultTexts;
     std::vector<std::string> m_ResultTextKeys;
+    // The line that says why, the same way; its keys take the level and the needed level
+    // ("Lv {0} — Lv {1} needed").
+    std::vector<engine::Ref<engine::Text>> m_LevelTexts;
+    std::vector<std::string> m_LevelTextKeys;
+    // The button's label: next after a win, retry after a loss.
+    std::vector<engine::Ref<engine::Text>> m_ButtonTexts;
+    std::vector<std::string> m_ButtonTextKeys;
     engine::Ref<ButtonController> m_Button;
     engine::Ref<engine::Camera> m_UIEffectCamera;
     std::vector<engine::Ref<engine::RectTransform>> m_ParticleCreatePoints;

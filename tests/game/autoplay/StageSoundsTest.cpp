@@ -120,9 +120,11 @@ TEST_F(StageSoundsTest, EveryEventOfAWonAndALostStageIsHeardOnceWithTheMusicUnde
         EXPECT_EQ(audio->PlayedCount(SE::Correct), happened.gatesUsed);
         EXPECT_EQ(audio->PlayedCount(SE::Start), 1);
         EXPECT_EQ(audio->PlayedCount(SE::Button), 1) << "the start button; next is not tapped yet";
-        // The character kicks twice, whatever the outcome; the boss falls only when beaten.
-        EXPECT_EQ(audio->PlayedCount(SE::BossHit), 2);
+        // The character lands both its kicks, whatever the outcome; the boss lands its second only
+        // when it wins (beaten, it falls first). Each side falls only when beaten.
+        EXPECT_EQ(audio->PlayedCount(SE::BossHit), win ? 3 : 4);
         EXPECT_EQ(audio->PlayedCount(SE::BossFall), win ? 1 : 0);
+        EXPECT_EQ(audio->PlayedCount(SE::RunnerFall), win ? 0 : 1);
         EXPECT_EQ(audio->PlayedCount(SE::Win), win ? 1 : 0);
         EXPECT_EQ(audio->PlayedCount(SE::Lose), win ? 0 : 1);
 

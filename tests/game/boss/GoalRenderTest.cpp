@@ -1,6 +1,7 @@
 // The goal fight drawn offscreen on a phone held upright, through the game's camera rig: the play
-// view until the goal, then the goal view the main game fades to. Both fighters and the kick's
-// effect must be in the picture.
+// view until the goal, then the goal view the main game fades to, with the fight's panel of the
+// shipped game UI over it. Both fighters, the kick's effect, the two levels and the boss's bar
+// drained by the kick must be in the picture.
 //
 // FORCERUN_GOAL_PICTURE=<folder> writes the frame as goal.png there (docs/goal.png is made so).
 
@@ -15,6 +16,8 @@
 #include "game/camera/CameraParam.h"
 #include "game/camera/GoalViewChanger.h"
 #include "game/camera/StageBackgroundColorParam.h"
+#include "game/ui/GaugeUI.h"
+#include "game/ui/GoalFightUI.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -67,6 +70,19 @@ public:
         auto* goalView = rig->AddComponent<GoalViewChanger>();
         goalView->Setup(engine::Assets::Load<CameraParam>("params/CameraGoal"), controller);
         m_Player->OnGoalAction.Add([goalView] { goalView->ChangeView(); });
+
+        // The game's screens with only the fight's panel in use: the ready screen is long gone.
+        engine::SceneObject& ui = Make("ui/MainGameUI");
+        ui.FindChild("SafeArea")->FindChild("ReadyUI")->SetActive(false);
+        m_Panel = ui.GetComponentInChildren<GoalFightUI>(true);
+        ASSERT_NE(m_Panel, nullptr);
+        m_Panel->Init();
+    }
+
+    /// A frame, with the panel's update as the main flow makes it in play.
+    void PlayFrame() {
+        Frame();
+        m_Panel->ManagedUpdate();
     }
 
     bool IsSky(Rgba32 c) const {
@@ -88,6 +104,7 @@ public:
     }
 
     engine::Camera* m_Camera = nullptr;
+    GoalFightUI* m_Panel = nullptr;
     Rgba32 m_Sky{};
 };
 
@@ -101,14 +118,14 @@ TEST(GoalRender, TheFightMidAttackShowsBothFightersAndTheKicksEffect) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // Run to the first kick's effect, then let it bloom for a tenth of a second.
-    view.Frame();
+    view.PlayFrame();
     view.m_Played.clear();  // the power-up of the set-up
     while (view.m_Played.empty() && view.m_Frame < 900)
-        view.Frame();
+        view.PlayFrame();
     ASSERT_FALSE(view.m_Played.empty()) << "the first kick lands";
     ASSERT_EQ(view.m_Played.front().type, EffectParam::EffectType::AttackSmash);
     for (int i = 0; i < 6; ++i)
-        view.Frame();
+        view.PlayFrame();
     EXPECT_EQ(view.m_Player->GoalProduction()->CurrState(), PlayerGoalProduction::State::Recoil);
 
     const Vec3 runner = view.m_Player->GetTransform().Position() + Vec3(0.0f, 1.0f, 0.0f);
@@ -121,6 +138,9 @@ TEST(GoalRender, TheFightMidAttackShowsBothFightersAndTheKicksEffect) {
     EXPECT_GT(view.Covered(*host, runner, 20), 0.4) << "the character is drawn where it stands";
     EXPECT_GT(view.Covered(*host, boss, 40), 0.5) << "the boss is drawn where it stands";
     EXPECT_GT(view.Covered(*host, view.m_Played.front().position, 30), 0.2) << "the impact shows";
+    EXPECT_EQ(view.m_Panel->RunnerLevelText()->GetText(), "Lv 4");
+    EXPECT_FLOAT_EQ(view.m_Panel->CanvasGroup()->Alpha(), 1.0f) << "the panel is up by the first kick";
+    EXPECT_LT(view.m_Panel->HealthGauge()->GaugeValue(), 1.0f) << "the kick drained the boss's bar";
 
     if (const char* folder = std::getenv("FORCERUN_GOAL_PICTURE")) {
         EXPECT_TRUE(engine::WritePng(std::filesystem::path(folder) / "goal.png", kWidth, kHeight,

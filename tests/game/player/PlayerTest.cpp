@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,12 +262,21 @@ TEST_P(PlayerFight, BothSidesPlayTheirStatesInOrderAndEachOfTheCharactersKicksEn
         EXPECT_GE(d, 0.45f - 1e-4f);
         EXPECT_LT(d, 0.45f + 1.0f / 60.0f);
     }
-    ASSERT_EQ(m_Played.size(), 2u) << "one effect per kick of the character, none for the boss's";
+    // The character's effects come as its kicks hand over; the boss's blows show their own.
+    std::vector<PlayedEffect> own;
+    std::vector<PlayedEffect> bossBlows;
+    for (const PlayedEffect& e : m_Played)
+        (std::find(kickEnds.begin(), kickEnds.end(), e.frame) != kickEnds.end() ? own : bossBlows).push_back(e);
+    ASSERT_EQ(own.size(), 2u) << "one effect per kick of the character";
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(m_Played[i].type, c.effect);
-        EXPECT_EQ(m_Played[i].frame, kickEnds[i]) << "played as the kick hands over";
-        EXPECT_TRUE(Near(m_Played[i].position, kickEffectAt[i]));
+        EXPECT_EQ(own[i].type, c.effect);
+        EXPECT_EQ(own[i].frame, kickEnds[i]) << "played as the kick hands over";
+        EXPECT_TRUE(Near(own[i].position, kickEffectAt[i]));
     }
+    EXPECT_EQ(bossBlows.size(), wins ? 1u : 2u)
+        << "the boss lands both its kicks when it wins, only the first when it is felled first";
+    for (const PlayedEffect& e : bossBlows)
+        EXPECT_EQ(e.type, m_Boss->FightParam().BossHitEffect());
     EXPECT_EQ(m_Player->Animatables()[0]->PrevState(), wins ? State::Win : State::Fall);
 }
 

@@ -142,13 +142,13 @@ TEST_P(ScreensPicture, EveryScreenFitsTheSafeAreaAndShowsItsParts) {
     ResultUI* result = m_UI->GetResultUI();
     for (const bool win : {true, false}) {
         SCOPED_TRACE(win ? "win" : "lose");
-        result->SetResult(win);
+        result->SetResult(win, win ? 5 : 2, 4);
         result->StartUI();
         m_Flow->onUpdate = [result] { result->ManagedUpdate(); };
         const float frames = (result->Param()->FadeDuration() + result->Param()->WaitButtonDisplayDuration()) / test::kDt;
         Step(static_cast<int>(frames) + 4);
         ASSERT_TRUE(result->IsDisplayedButton());
-        for (const char* path : {"SafeArea/ResultUI/Banner", "SafeArea/ResultUI/NextButton",
+        for (const char* path : {"SafeArea/ResultUI/Banner", "SafeArea/ResultUI/Levels", "SafeArea/ResultUI/NextButton",
                                  "SafeArea/ResultUI/NextButton/Label"})
             ExpectInsideSafeArea(path);
         EXPECT_FALSE(IsSky(PixelAtCentreOf(result->NextButton()->GetSceneObject())));

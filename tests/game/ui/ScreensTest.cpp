@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/text/Language.h"
 #include "engine/ui/text/Text.h"
 #include "game/player/ForceExperiencePoint.h"
 #include "game/ui/GamePlayUI.h"
@@ -190,7 +191,7 @@ TEST_F(ScreensTest, StartingAScreenAgainWhileItRunsIsRefusedAndKeepsOneHandler) 
     EXPECT_FLOAT_EQ(m_Ready->CanvasGroup()->Alpha(), alpha);
     EXPECT_TRUE(m_Ready->StartButton()->OnPointerClickAction().Empty());
 
-    m_Result->SetResult(true);
+    m_Result->SetResult(true, 5, 4);
     m_Result->StartUI();
     Drive(m_Result);
     Step(3);
@@ -220,7 +221,7 @@ TEST_P(ResultSequence, PictureSoundFadeEffectsButtonAndEndComeInFrameOrder) {
     EXPECT_FALSE(m_Result->GetSceneObject().ActiveSelf()) << "hidden until the result";
     EXPECT_FALSE(next->GetSceneObject().ActiveSelf());
 
-    m_Result->SetResult(c.isWin);
+    m_Result->SetResult(c.isWin, c.isWin ? 5 : 2, 4);
     ASSERT_EQ(m_Result->ResultSprites().size(), 2u);
     EXPECT_EQ(m_Result->ResultImage()->GetSprite(), m_Result->ResultSprites()[c.isWin ? 0 : 1]);
     EXPECT_EQ(m_Result->IsWin(), c.isWin);
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ResultSequence,
 
 TEST_F(ScreensTest, WinConfettiStartsInFrontOfTheCameraWhereEachCreatePointIsOnTheScreen) {
     m_UI->Init();
-    m_Result->SetResult(true);
+    m_Result->SetResult(true, 5, 4);
     m_Result->StartUI();
     Drive(m_Result);
     Step(17);
@@ -324,6 +325,48 @@ TEST_F(ScreensTest, WinConfettiStartsInFrontOfTheCameraWhereEachCreatePointIsOnT
               1u);
 }
 
+struct ResultWordsCase {
+    const char* language;
+    bool isWin;
+    int level;
+    const char* words;
+    const char* levels;
+    const char* button;
+};
+
+TEST_F(ScreensTest, TheResultSaysTheLevelReachedOrTheLevelHadAndNeededAndALossOffersARetry) {
+    const std::string before = engine::Language::Current();
+    const std::vector<ResultWordsCase> cases{
+        {"en", false, 2, "LOSE", "Lv 2 — Lv 4 needed", "RETRY"},
+        {"ja", false, 3, "まけ…", "Lv 3 — Lv 4 が必要", "もう一度"},
+        {"en", true, 5, "WIN!", "Reached Lv 5", "NEXT"},
+        {"ja", true, 4, "かち！", "Lv 4 に到達！", "つぎへ"},
+    };
+    m_UI->Init();
+    // The text of the result screen's `part`'s child `name`.
+    const auto textAt = [this](const char* part, const char* name) {
+        const engine::SceneObject* parent = m_Result->GetSceneObject().FindChild(part);
+        const engine::SceneObject* object = parent != nullptr ? parent->FindChild(name) : nullptr;
+        EXPECT_NE(object, nullptr) << part << "/" << name;
+        return object != nullptr ? object->GetComponent<engine::Text>()->GetText() : std::string();
+    };
+    for (const ResultWordsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.isWin ? " win " : " loss ") + std::to_string(c.level));
+        engine::Language::Set(c.language);
+        m_Result->SetResult(c.isWin, c.level, 4);
+        m_Result->GetSceneObject().SetActive(true);  // on show, the data's own texts must not come back
+        Step();
+        EXPECT_EQ(textAt("Banner", "Words"), c.words);
+        EXPECT_EQ(textAt("Banner", "WordsShadow"), c.words);
+        EXPECT_EQ(textAt("Levels", "Line"), c.levels);
+        EXPECT_EQ(textAt("Levels", "Shadow"), c.levels);
+        EXPECT_EQ(textAt("NextButton", "Label"), c.button);
+        EXPECT_EQ(textAt("NextButton", "LabelShadow"), c.button);
+        m_Result->GetSceneObject().SetActive(false);
+    }
+    engine::Language::Set(before);
+}
+
 TEST_F(ScreensTest, AFadeOfNoDurationIsACutNotAScreenThatNeverEnds) {
     m_UI->Init();
     auto ready = std::make_shared<ReadyUIParam>();
@@ -337,7 +380,7 @@ TEST_F(ScreensTest, AFadeOfNoDurationIsACutNotAScreenThatNeverEnds) {
 
     m_ResultParam->SetFadeDuration(0.0f);
     m_ResultParam->SetWaitButtonDisplayDuration(0.0f);
-    m_Result->SetResult(false);
+    m_Result->SetResult(false, 2, 4);
     m_Result->StartUI();
     m_Result->ManagedUpdate();
     EXPECT_FLOAT_EQ(m_Result->CanvasGroup()->Alpha(), 1.0f);
