@@ -1,8 +1,9 @@
 // The camera never loses its subjects: over whole stages played by the built-in player (to lose,
 // then to win), on an upright phone, a notched tall one and a landscape window, every frame the
 // line from the camera to the runner (and, once the goal is reached, to the boss) meets no
-// scenery that is not faded out, tried against the scenery's triangles; and while a goal or
-// finish view is held, both characters' screen boxes lie inside the safe area.
+// scenery that is not faded out, tried against the scenery's triangles; while a goal or finish
+// view is held, both characters' screen boxes lie inside the safe area; and a runner grown to
+// level 5 leaves the next gate's doorways readable.
 
 #include "../flow/FlowTestSupport.h"
 
@@ -15,6 +16,12 @@
 #include "game/boss/Boss.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/GoalViewChanger.h"
+#include "game/gimmicks/ChoiceGate.h"
+#include "game/gimmicks/DoorwayLabel.h"
+#include "game/gimmicks/GimmickManager.h"
+#include "game/gimmicks/GrowGate.h"
+#include "game/player/ForceExperiencePoint.h"
+#include "game/player/PlayerMover.h"
 #include "game/player/Player.h"
 #include "game/ui/ScreenAnchor.h"
 
@@ -46,6 +53,19 @@ protected:
 
 // A piece in the way must be see-through by then: past half its fade.
 constexpr float kFadedEnough = 0.6f;
+// Seconds before a gate in which its doorways must be readable past a grown runner (the last
+// half second it is stepping into the doorway it chose, as wide as one), and the share of a
+// doorway's caption the runner may cover meanwhile.
+constexpr float kApproachSeconds = 2.0f;
+constexpr float kEnteringSeconds = 0.5f;
+constexpr float kMostCovered = 0.35f;
+
+float CoveredShare(const ScreenBox& part, const ScreenBox& cover) {
+    const float w = std::max(0.0f, std::min(part.x1, cover.x1) - std::max(part.x0, cover.x0));
+    const float h = std::max(0.0f, std::min(part.y1, cover.y1) - std::max(part.y0, cover.y0));
+    const float area = (part.x1 - part.x0) * (part.y1 - part.y0);
+    return area > 0.0f ? w * h / area : 0.0f;
+}
 
 bool SegmentMeetsAabb(const Vec3& a, const Vec3& b, const engine::Bounds& box) {
     float enter = 0.0f, leave = 1.0f;
@@ -128,6 +148,7 @@ TEST_P(CameraSight, NoSceneryHidesTheRunnerOrTheBossAndTheGoalViewsFrameBoth) {
     int sightChecks = 0;
     int blockedAndFaded = 0;
     int framedFrames = 0;
+    int grownApproachFrames = 0;
     int failures = 0;
     // Stage 1 lost (it is played again), then won: both plans, both outcomes, the finish view
     // of each until the result screen.
@@ -170,6 +191,36 @@ TEST_P(CameraSight, NoSceneryHidesTheRunnerOrTheBossAndTheGoalViewsFrameBoth) {
                         failures += faded ? 0 : 1;
                     }
                 }
+                // A grown runner leaves the next gate's doorways readable.
+                const auto* exp = player->GetComponent<ForceExperiencePoint>();
+                const GimmickManager* gimmicks = GimmickManager::FindInstance();
+                if (!player->IsGoal() && exp != nullptr && exp->Level() >= 5 && gimmicks && player->Mover()) {
+                    const auto runnerBox = ShownBounds(player->GetSceneObject());
+                    const auto runner = runnerBox ? OnScreen(camera->CurrentProjection(), *runnerBox) : std::nullopt;
+                    const float approach = player->Mover()->MaxSpeed() * kApproachSeconds;
+                    for (const auto& data : gimmicks->GimmickDatas()) {
+                        const auto* choice = data.Obj() ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
+                        if (choice == nullptr || choice->IsUsed() || !runner)
+                            continue;
+                        const engine::Transform& t = data.Obj()->GetTransform();
+                        const float ahead = glm::dot(t.Position() - player->GetTransform().Position(), t.Forward());
+                        if (ahead <= player->Mover()->MaxSpeed() * kEnteringSeconds || ahead > approach)
+                            continue;
+                        ++grownApproachFrames;
+                        for (const auto& door : choice->Gates())
+                            for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
+                                const auto box = OnScreen(camera->CurrentProjection(), *part);
+                                if (!box)
+                                    continue;
+                                const float covered = CoveredShare(*box, *runner);
+                                EXPECT_LE(covered, kMostCovered)
+                                    << phone.name << ": the level " << exp->Level() << " runner covers "
+                                    << part->GetSceneObject().Path() << " " << ahead / player->Mover()->MaxSpeed()
+                                    << " s before its gate";
+                                failures += covered <= kMostCovered ? 0 : 1;
+                            }
+                    }
+                }
                 // A goal or finish view held (not blending): both inside the safe area.
                 const auto changers = rig->GetSceneObject().GetComponentsInChildren<GoalViewChanger>();
                 const bool goalView = std::any_of(changers.begin(), changers.end(), [&](const GoalViewChanger* c) {
@@ -204,6 +255,7 @@ TEST_P(CameraSight, NoSceneryHidesTheRunnerOrTheBossAndTheGoalViewsFrameBoth) {
     }
     EXPECT_GT(sightChecks, 3000) << "every frame of two stages was tried";
     EXPECT_GT(framedFrames, 60) << "the goal and finish views were held and tried";
+    EXPECT_GT(grownApproachFrames, 30) << "a gate was approached at level 5";
     // The course and arena do come between (posts, walls): the fade was put to the test.
     EXPECT_GT(blockedAndFaded, 0);
 }
