@@ -223,6 +223,7 @@ void CameraController::OnValueChangedCamera() {
     const engine::Quat rigRotation = m_FollowTargetRotation * engine::math::FromEulerDegrees(view->Rotation());
     rig->GetTransform().SetPositionAndRotation(m_FollowTargetPosition, rigRotation);
     UpdateSubjects();
+    m_Subjects.Remeasure();
     UpdateTargetHeight(1.0f, true);
     m_CameraLocalPosition =
         ViewLocalPosition(*view, m_FollowTargetPosition, rigRotation, view->FOV(), 1.0f, true, m_Framed);

@@ -1,6 +1,7 @@
 #include "game/camera/CameraSubjects.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -27,6 +28,7 @@ void CameraSubjects::Set(std::vector<engine::SceneObject*> subjects) {
         return;
     m_Subjects = std::move(next);
     m_RenderersVersion = ~std::uint64_t{0};
+    m_Boxes.clear();
     ++m_Version;
 }
 
@@ -44,6 +46,7 @@ void CameraSubjects::RefreshRenderers() {
     if (version == m_RenderersVersion && m_Renderers.size() == m_Subjects.size())
         return;
     m_RenderersVersion = version;
+    m_Boxes.clear();
     m_Renderers.assign(m_Subjects.size(), {});
     for (std::size_t i = 0; i < m_Subjects.size(); ++i) {
         engine::SceneObject* subject = m_Subjects[i].Get();
@@ -59,15 +62,27 @@ std::optional<engine::Bounds> CameraSubjects::BoundsOf(std::size_t i) {
     RefreshRenderers();
     if (i >= m_Renderers.size())
         return std::nullopt;
+    // The camera asks several times a frame (pull-back, framing, sight lines): measured once.
+    const int frame = engine::Time::FrameCount();
+    if (m_Boxes.size() != m_Renderers.size() || frame != m_BoxesFrame) {
+        m_Boxes.assign(m_Renderers.size(), Box{});
+        m_BoxesFrame = frame;
+    }
+    Box& cached = m_Boxes[i];
+    if (cached.measured)
+        return cached.bounds;
     std::optional<engine::Bounds> box;
     engine::DrawRequest request;
     for (const auto& ref : m_Renderers[i]) {
         engine::Renderer* renderer = ref.Get();
-        if (renderer == nullptr || !renderer->IsActiveAndEnabled() || !renderer->GetDrawRequest(request))
+        if (renderer == nullptr || !renderer->IsActiveAndEnabled() || !renderer->GetDrawRequest(request) ||
+            request.mesh == nullptr)
             continue;
-        const engine::Bounds b = renderer->WorldBounds();
+        const engine::Bounds b = request.mesh->LocalBounds().Transformed(request.model);
         box = box ? Encapsulate(*box, b) : b;
     }
+    cached.measured = true;
+    cached.bounds = box;
     return box;
 }
 

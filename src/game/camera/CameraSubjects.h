@@ -28,7 +28,9 @@ public:
     /// Bumped whenever the set changes, so caches built on it know.
     std::uint64_t Version() const { return m_Version; }
 
-    /// The world box around what subject `i` shows now; nothing when it shows nothing.
+    /// Forgets this frame's boxes: something moved them since (a snap in the middle of a frame).
+    void Remeasure() { m_Boxes.clear(); }
+    /// The world box around what subject `i` draws this frame; nothing when it draws nothing.
     std::optional<engine::Bounds> BoundsOf(std::size_t i);
 
 private:
@@ -39,6 +41,12 @@ private:
     std::vector<std::vector<engine::Ref<engine::Renderer>>> m_Renderers;
     std::uint64_t m_RenderersVersion = ~std::uint64_t{0};
     std::uint64_t m_Version = 0;
+    struct Box {
+        bool measured = false;
+        std::optional<engine::Bounds> bounds;
+    };
+    std::vector<Box> m_Boxes;
+    int m_BoxesFrame = -1;
 };
 
 /// The smallest box around both.

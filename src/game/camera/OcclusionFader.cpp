@@ -111,15 +111,30 @@ void OcclusionFader::RestoreAll() {
             renderer->SetFade(1.0f);
 }
 
-void OcclusionFader::Rebuild(CameraSubjects& subjects) {
-    // A fade under way carries over; what left the list (disabled, now a subject) shows whole again.
-    std::unordered_map<const engine::Renderer*, bool> kept;
+void OcclusionFader::Rebuild(CameraSubjects& subjects, bool subjectsChanged) {
+    // Scenery stands still: a piece still listed keeps the sphere taken when it came, so a frame
+    // in which one item goes pays for the list, not for every piece again. A fade under way
+    // carries over; what left the list (disabled, now a subject) shows whole again.
+    std::unordered_map<const engine::Renderer*, std::size_t> old;
+    old.reserve(m_Scenery.size());
+    for (std::size_t i = 0; i < m_Scenery.size(); ++i)
+        if (const engine::Renderer* renderer = m_Scenery[i].renderer.Get())
+            old.emplace(renderer, i);
+    std::vector<bool> kept(m_Scenery.size(), false);
     std::vector<Scenery> next;
     const auto& renderers = engine::RenderSystem::Instance().Renderers();
     next.reserve(renderers.size());
     for (engine::Renderer* renderer : renderers) {
+        const auto found = old.find(renderer);
+        if (found != old.end() && !subjectsChanged) {
+            kept[found->second] = true;
+            next.push_back(m_Scenery[found->second]);
+            continue;
+        }
         if (subjects.Contains(renderer->GetSceneObject()))
             continue;
+        if (found != old.end())
+            kept[found->second] = true;
         const Sphere sphere = SphereOf(*renderer);
         Scenery s;
         s.renderer.Reset(renderer);
@@ -128,11 +143,10 @@ void OcclusionFader::Rebuild(CameraSubjects& subjects) {
         s.moves = MovesByPhysics(renderer->GetSceneObject());
         s.faded = renderer->Fade() < 1.0f;
         next.push_back(std::move(s));
-        kept.emplace(renderer, true);
     }
-    for (Scenery& old : m_Scenery) {
-        engine::Renderer* renderer = old.renderer.Get();
-        if (renderer != nullptr && !kept.contains(renderer))
+    for (std::size_t i = 0; i < m_Scenery.size(); ++i) {
+        engine::Renderer* renderer = m_Scenery[i].renderer.Get();
+        if (renderer != nullptr && !kept[i])
             renderer->SetFade(1.0f);
     }
     m_Scenery = std::move(next);
@@ -146,7 +160,7 @@ void OcclusionFader::ManagedUpdate(const Vec3& eye, CameraSubjects& subjects, fl
     if (version != m_RenderersVersion || newSubjects) {
         m_RenderersVersion = version;
         m_SubjectsVersion = subjects.Version();
-        Rebuild(subjects);
+        Rebuild(subjects, newSubjects);
     }
 
     // One sight line a subject, to the middle of what it shows now.

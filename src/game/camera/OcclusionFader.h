@@ -51,7 +51,7 @@ private:
         bool faded = false;        // drawn see-through now (fading out or back)
     };
 
-    void Rebuild(CameraSubjects& subjects);
+    void Rebuild(CameraSubjects& subjects, bool subjectsChanged);
     void RestoreAll();
 
     /// Opacity a piece in the way fades to.
