@@ -112,7 +112,7 @@ engine::Vec3 CameraController::ViewLocalPosition(const CameraParam& view, const 
     const engine::Quat self = engine::math::FromEulerDegrees(view.SelfRotation());
     const engine::Quat rotation = rigRotation * self;
     const auto fit = FitCamera(boxes, rotation, rigPosition,
-                               SafeAreaWindow(*camera, fov, view.FrameMargin()), camera->NearClipPlane());
+                               SafeAreaWindow(*camera, fov, view.FrameArea()), camera->NearClipPlane());
     if (!fit)
         return framed.valid ? framed.local : view.Position();
     const engine::Vec3 local = self * *fit;
@@ -122,7 +122,7 @@ engine::Vec3 CameraController::ViewLocalPosition(const CameraParam& view, const 
         // Eased like the rig, but never so far behind that a subject leaves the safe area.
         framed.local += (local - framed.local) * follow;
         if (!ShowsInside(boxes, rotation, rigPosition + rigRotation * framed.local,
-                         SafeAreaWindow(*camera, fov, 0.0f)))
+                         SafeAreaWindow(*camera, fov, engine::Rect{})))
             framed.local = local;
     }
     framed.valid = true;

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/ParamAsset.h"
+#include "engine/render/Camera.h"
 
 namespace forcerun {
 
@@ -31,12 +32,14 @@ public:
 
     /// With it, the camera node's place is worked out every frame instead of read from Position:
     /// looking the view's way, it stands as near as it can with every subject (the runner, and
-    /// in the goal views the boss) inside the screen's safe area, FrameMargin to spare.
+    /// in the goal views the boss) inside FrameArea of the screen's safe area.
     bool FrameSubjects() const { return m_FrameSubjects; }
     void SetFrameSubjects(bool frame) { Change(m_FrameSubjects, frame); }
-    /// Share of the safe area's width and height kept free on each side when framing.
-    float FrameMargin() const { return m_FrameMargin; }
-    void SetFrameMargin(float margin) { Change(m_FrameMargin, margin); }
+    /// The part of the safe area a framing view keeps its subjects in, as shares of its width and
+    /// height from its bottom-left corner: room to spare at the edges, and clear of what a
+    /// screen shows over the view (the result's picture above, its button below).
+    const engine::Rect& FrameArea() const { return m_FrameArea; }
+    void SetFrameArea(const engine::Rect& area) { Change(m_FrameArea, area); }
     /// Height (world units) of the followed character at which Position holds; 0 turns the
     /// pull-back off.
     float GrowthReferenceHeight() const { return m_GrowthReferenceHeight; }
@@ -59,7 +62,7 @@ public:
         v("m_SelfRotation", m_SelfRotation);
         v("m_FollowSpeed", m_FollowSpeed);
         v("m_FrameSubjects", m_FrameSubjects);
-        v("m_FrameMargin", m_FrameMargin);
+        v("m_FrameArea", m_FrameArea);
         v("m_GrowthReferenceHeight", m_GrowthReferenceHeight);
         v("m_GrowthOffset", m_GrowthOffset);
     }
@@ -81,7 +84,7 @@ private:
     engine::Vec3 m_SelfRotation{0.0f};
     float m_FollowSpeed = 1.0f;
     bool m_FrameSubjects = false;
-    float m_FrameMargin = 0.08f;
+    engine::Rect m_FrameArea{0.08f, 0.08f, 0.84f, 0.84f};
     float m_GrowthReferenceHeight = 0.0f;
     engine::Vec3 m_GrowthOffset{0.0f};
 };

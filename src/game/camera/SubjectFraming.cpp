@@ -28,24 +28,21 @@ void ForEachCorner(std::span<const engine::Bounds> boxes, const engine::Quat& to
 
 }  // namespace
 
-FrameWindow SafeAreaWindow(const engine::Camera& camera, float fovDegrees, float margin) {
+FrameWindow SafeAreaWindow(const engine::Camera& camera, float fovDegrees, const engine::Rect& area) {
     const engine::Rect pixels = camera.PixelRect();
     const engine::ScreenRect safe = engine::Screen::SafeArea();
     const float tanV = std::tan(glm::radians(fovDegrees) * 0.5f);
     const float tanH = tanV * (pixels.height > 0.0f ? pixels.width / pixels.height : 1.0f);
-    // The safe area as -1..1 across the camera's viewport, clipped to it, then the margin off.
+    // The area in pixels, then as -1..1 across the camera's viewport, clipped to it.
+    const float px0 = safe.x + safe.width * area.x;
+    const float px1 = px0 + safe.width * area.width;
+    const float py0 = safe.y + safe.height * area.y;
+    const float py1 = py0 + safe.height * area.height;
     auto ndc = [](float at, float start, float size) { return size > 0.0f ? (at - start) / size * 2.0f - 1.0f : 0.0f; };
-    float x0 = std::max(-1.0f, ndc(safe.x, pixels.x, pixels.width));
-    float x1 = std::min(1.0f, ndc(safe.x + safe.width, pixels.x, pixels.width));
-    float y0 = std::max(-1.0f, ndc(safe.y, pixels.y, pixels.height));
-    float y1 = std::min(1.0f, ndc(safe.y + safe.height, pixels.y, pixels.height));
-    const float m = std::clamp(margin, 0.0f, 0.45f);
-    const float mx = (x1 - x0) * m;
-    const float my = (y1 - y0) * m;
-    x0 += mx;
-    x1 -= mx;
-    y0 += my;
-    y1 -= my;
+    const float x0 = std::max(-1.0f, ndc(px0, pixels.x, pixels.width));
+    const float x1 = std::min(1.0f, ndc(px1, pixels.x, pixels.width));
+    const float y0 = std::max(-1.0f, ndc(py0, pixels.y, pixels.height));
+    const float y1 = std::min(1.0f, ndc(py1, pixels.y, pixels.height));
     return FrameWindow{x0 * tanH, x1 * tanH, y0 * tanV, y1 * tanV};
 }
 

@@ -13,7 +13,8 @@
 
 namespace engine {
 class Camera;
-}
+struct Rect;
+}  // namespace engine
 
 namespace forcerun {
 
@@ -26,9 +27,9 @@ struct FrameWindow {
     float top = 1.0f;
 };
 
-/// The screen's safe area seen through `camera` with a vertical field of view of `fovDegrees`,
-/// less `margin` (share of its width and height) on each side.
-FrameWindow SafeAreaWindow(const engine::Camera& camera, float fovDegrees, float margin);
+/// The part `area` (shares of the safe area's width and height from its bottom-left corner) of
+/// the screen's safe area, seen through `camera` with a vertical field of view of `fovDegrees`.
+FrameWindow SafeAreaWindow(const engine::Camera& camera, float fovDegrees, const engine::Rect& area);
 
 /// The nearest place, in the camera's own axes from `origin`, from which a camera turned by
 /// `rotation` shows every box inside `window`, at least `nearDepth` in front of it; nothing
