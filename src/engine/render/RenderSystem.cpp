@@ -85,9 +85,11 @@ struct RenderSystem::Item {
     int sortingOrder;
     bool mirrored;        // a negative scale turns the winding round
     std::uint32_t order;  // keeps sorting stable without stable_sort's buffer
+    BlendMode blend;      // the material's, or Alpha for an opaque one faded
 
     bool SameBatch(const Item& o) const {
-        return mesh == o.mesh && material == o.material && texture == o.texture && mirrored == o.mirrored;
+        return mesh == o.mesh && material == o.material && texture == o.texture && mirrored == o.mirrored &&
+               blend == o.blend;
     }
 };
 
@@ -113,9 +115,11 @@ void RenderSystem::RemoveLight(Light& light) {
 }
 void RenderSystem::AddRenderer(Renderer& renderer) {
     m_Renderers.push_back(&renderer);
+    ++m_RenderersVersion;
 }
 void RenderSystem::RemoveRenderer(Renderer& renderer) {
     Remove(m_Renderers, &renderer);
+    ++m_RenderersVersion;
 }
 void RenderSystem::AddVolume(PostProcessVolume& volume) {
     m_Volumes.push_back(&volume);
@@ -239,17 +243,23 @@ void RenderSystem::RenderCamera(Camera& camera, int width, int height) {
         Shader* shader = req.material->GetShader().get();
         if (shader == nullptr)
             return;
+        const bool faded = req.fade < 1.0f;
+        if (faded && req.fade <= 0.0f)
+            return;  // nothing of it would show
+        const BlendMode blend =
+            faded && !req.material->IsTransparent() ? BlendMode::Alpha : req.material->GetBlendMode();
         Item item{req.mesh,
                   req.material,
                   shader,
                   req.texture,
                   req.model,
-                  req.tint,
+                  Vec4(Vec3(req.tint), req.tint.a * req.fade),
                   glm::dot(bounds.center - cameraPos, forward),
                   req.sortingOrder,
                   glm::determinant(glm::mat3(req.model)) < 0.0f,
-                  order++};
-        (req.material->IsTransparent() ? m_Transparent : m_Opaque).push_back(item);
+                  order++,
+                  blend};
+        (blend != BlendMode::Opaque ? m_Transparent : m_Opaque).push_back(item);
     };
     DrawRequest req;
     for (Renderer* renderer : m_Renderers) {
@@ -258,6 +268,7 @@ void RenderSystem::RenderCamera(Camera& camera, int width, int height) {
             continue;
         if (!renderer->GetDrawRequest(req) || req.mesh == nullptr || req.material == nullptr)
             continue;
+        req.fade = renderer->Fade();
         add(req, renderer->WorldBounds());
     }
     for (const Immediate& im : m_Immediate) {
@@ -268,6 +279,7 @@ void RenderSystem::RenderCamera(Camera& camera, int width, int height) {
         req.texture = nullptr;
         req.model = im.model;
         req.tint = im.tint;
+        req.fade = 1.0f;
         req.sortingOrder = 0;
         add(req, im.mesh->LocalBounds().Transformed(im.model));
     }
@@ -287,6 +299,7 @@ void RenderSystem::RenderCamera(Camera& camera, int width, int height) {
         req.material = material;
         req.texture = nullptr;
         req.sortingOrder = 0;
+        req.fade = 1.0f;
         for (const ParticleSystem::Live& live : system->m_Particles) {
             const ParticleSystem::Particle p = system->MakeParticle(live, localToWorld);
             req.model = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(p.size, p.size, 1.0f));
@@ -398,15 +411,6 @@ void RenderSystem::DrawItems(std::vector<Item>& items, bool transparent, const M
         if (first.material != currentMaterial) {
             currentMaterial = first.material;
             first.material->Apply(*currentShader);
-            if (transparent && first.material->GetBlendMode() != blend) {
-                blend = first.material->GetBlendMode();
-                // The frame's alpha is kept as the opaque pass left it: additive light adds no
-                // coverage.
-                if (blend == BlendMode::Additive)
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                else
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
             const int wantCull = first.material->IsDoubleSided() ? 0 : 1;
             if (wantCull != cull) {
                 cull = wantCull;
@@ -415,6 +419,15 @@ void RenderSystem::DrawItems(std::vector<Item>& items, bool transparent, const M
                 else
                     glDisable(GL_CULL_FACE);
             }
+        }
+        if (transparent && first.blend != blend) {
+            blend = first.blend;
+            // The frame's alpha is kept as the opaque pass left it: additive light adds no
+            // coverage.
+            if (blend == BlendMode::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         if (first.texture != nullptr) {
             first.texture->Bind(0);

@@ -17,6 +17,7 @@
 #include "engine/render/RenderScale.h"
 #include "engine/render/RenderTarget.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,6 +64,8 @@ public:
     const std::vector<Camera*>& Cameras() const { return m_Cameras; }
     const std::vector<Light*>& Lights() const { return m_Lights; }
     const std::vector<Renderer*>& Renderers() const { return m_Renderers; }
+    /// Changes whenever a renderer is enabled or disabled, so a cache of them knows it is stale.
+    std::uint64_t RenderersVersion() const { return m_RenderersVersion; }
     const std::vector<PostProcessVolume*>& Volumes() const { return m_Volumes; }
     /// Enabled systems on active objects, in order of enabling (also what the simulation steps).
     const std::vector<ParticleSystem*>& ParticleSystems() const { return m_ParticleSystems; }
@@ -104,6 +107,7 @@ private:
     std::vector<Camera*> m_Cameras;
     std::vector<Light*> m_Lights;
     std::vector<Renderer*> m_Renderers;
+    std::uint64_t m_RenderersVersion = 0;
     std::vector<PostProcessVolume*> m_Volumes;
     std::vector<ParticleSystem*> m_ParticleSystems;
     std::shared_ptr<Mesh> m_Billboard;

@@ -23,6 +23,9 @@ struct DrawRequest {
     Mat4 model{1.0f};
     /// Multiplies the material colour per draw (sprite colours), without a material copy.
     Vec4 tint{1.0f};
+    /// The renderer's see-through share (Renderer::Fade): below 1 the draw is alpha-blended with
+    /// the transparent ones, whatever its material says.
+    float fade = 1.0f;
     /// Transparent draws with equal distance go by this order, lowest first.
     int sortingOrder = 0;
 };
@@ -37,6 +40,12 @@ public:
     bool HasOwnMaterial() const { return m_OwnMaterial; }
     /// The material drawn with (own variant or shared), or nullptr.
     Material* ActiveMaterial() const { return m_Material.get(); }
+
+    /// How opaque the renderer draws, 0 to 1, on top of its material and tint: a camera fades
+    /// what stands in its way without touching the (maybe shared, maybe recoloured) material.
+    /// Runtime state, not a designer field.
+    float Fade() const { return m_Fade; }
+    void SetFade(float fade) { m_Fade = fade < 0.0f ? 0.0f : (fade > 1.0f ? 1.0f : fade); }
 
     int SortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = order; }
@@ -58,6 +67,7 @@ protected:
     std::shared_ptr<Material> m_Material;
     bool m_OwnMaterial = false;
     int m_SortingOrder = 0;
+    float m_Fade = 1.0f;
 };
 
 class MeshFilter : public Component {

@@ -8,6 +8,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcess.h"
+#include "game/camera/OcclusionFader.h"
+#include "game/camera/SubjectFraming.h"
 
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -50,6 +52,90 @@ void CameraController::VisitFields(engine::FieldVisitor& v) {
     v("m_Camera", m_Camera);
     v("m_Volume", m_Volume);
     v("m_FollowTargetTransform", m_FollowTargetTransform);
+    v("m_OcclusionFader", m_OcclusionFader);
+}
+
+OcclusionFader* CameraController::GetOcclusionFader() const {
+    return m_OcclusionFader.Get();
+}
+
+void CameraController::SetOcclusionFader(OcclusionFader* fader) {
+    m_OcclusionFader.Reset(fader);
+}
+
+void CameraController::SetSubjects(const std::vector<engine::SceneObject*>& subjects) {
+    m_OtherSubjects.clear();
+    for (engine::SceneObject* subject : subjects)
+        m_OtherSubjects.emplace_back(subject);
+    UpdateSubjects();
+}
+
+void CameraController::UpdateSubjects() {
+    std::vector<engine::SceneObject*> all{m_FollowTargetTransform.Get()};
+    if (m_CrossFadeDuration > 0.0f && m_NextFollowTargetTransform.Get() != m_FollowTargetTransform.Get())
+        all.push_back(m_NextFollowTargetTransform.Get());
+    for (const auto& subject : m_OtherSubjects)
+        if (std::find(all.begin(), all.end(), subject.Get()) == all.end())
+            all.push_back(subject.Get());
+    m_Subjects.Set(std::move(all));
+}
+
+void CameraController::UpdateTargetHeight(float follow, bool snap) {
+    // Subject 0 is the target whenever one is set.
+    if (m_FollowTargetTransform.Get() == nullptr || m_Subjects.Count() == 0)
+        return;
+    const auto box = m_Subjects.BoundsOf(0);
+    if (!box)
+        return;
+    const float height = box->extents.y * 2.0f;
+    if (snap || !m_HasTargetHeight)
+        m_TargetHeight = height;
+    else
+        m_TargetHeight += (height - m_TargetHeight) * follow;
+    m_HasTargetHeight = true;
+}
+
+engine::Vec3 CameraController::ViewLocalPosition(const CameraParam& view, const engine::Vec3& rigPosition,
+                                                 const engine::Quat& rigRotation, float fov, float follow,
+                                                 bool snap, Framed& framed) {
+    const engine::Camera* camera = m_Camera.Get();
+    if (!view.FrameSubjects() || camera == nullptr) {
+        const float grown = view.GrowthReferenceHeight() > 0.0f && m_HasTargetHeight
+                                ? std::max(0.0f, m_TargetHeight - view.GrowthReferenceHeight())
+                                : 0.0f;
+        return view.Position() + view.GrowthOffset() * grown;
+    }
+    std::vector<engine::Bounds> boxes;
+    for (std::size_t i = 0; i < m_Subjects.Count(); ++i)
+        if (const auto box = m_Subjects.BoundsOf(i))
+            boxes.push_back(*box);
+    const engine::Quat self = engine::math::FromEulerDegrees(view.SelfRotation());
+    const engine::Quat rotation = rigRotation * self;
+    const auto fit = FitCamera(boxes, rotation, rigPosition,
+                               SafeAreaWindow(*camera, fov, view.FrameArea()), camera->NearClipPlane());
+    if (!fit)
+        return framed.valid ? framed.local : view.Position();
+    const engine::Vec3 local = self * *fit;
+    if (snap || !framed.valid) {
+        framed.local = local;
+    } else {
+        // Eased like the rig, but never so far behind that a subject leaves the safe area.
+        framed.local += (local - framed.local) * follow;
+        if (!ShowsInside(boxes, rotation, rigPosition + rigRotation * framed.local,
+                         SafeAreaWindow(*camera, fov, engine::Rect{})))
+            framed.local = local;
+    }
+    framed.valid = true;
+    return framed.local;
+}
+
+void CameraController::ClearSight() {
+    OcclusionFader* fader = m_OcclusionFader.Get();
+    if (fader == nullptr || !fader->IsActiveAndEnabled())
+        return;
+    const engine::SceneObject* eye = m_CameraTransform ? m_CameraTransform.Get() : m_CameraParentTransform.Get();
+    if (eye != nullptr)
+        fader->ManagedUpdate(eye->GetTransform().Position(), m_Subjects, engine::Time::DeltaTime());
 }
 
 void CameraController::SetRig(engine::SceneObject* parent, engine::SceneObject* camera,
@@ -134,11 +220,15 @@ void CameraController::OnValueChangedCamera() {
     m_FollowTargetPosition = t.Position();
     m_FollowTargetRotation = t.Rotation();
     m_HasFollowPlacement = true;
-    rig->GetTransform().SetPositionAndRotation(
-        m_FollowTargetPosition, m_FollowTargetRotation * engine::math::FromEulerDegrees(view->Rotation()));
-    m_CameraLocalPosition = view->Position();
+    const engine::Quat rigRotation = m_FollowTargetRotation * engine::math::FromEulerDegrees(view->Rotation());
+    rig->GetTransform().SetPositionAndRotation(m_FollowTargetPosition, rigRotation);
+    UpdateSubjects();
+    m_Subjects.Remeasure();
+    UpdateTargetHeight(1.0f, true);
+    m_CameraLocalPosition =
+        ViewLocalPosition(*view, m_FollowTargetPosition, rigRotation, view->FOV(), 1.0f, true, m_Framed);
     if (engine::SceneObject* node = m_CameraTransform.Get()) {
-        node->GetTransform().SetLocalPosition(view->Position());
+        node->GetTransform().SetLocalPosition(m_CameraLocalPosition);
         node->GetTransform().SetLocalRotation(engine::math::FromEulerDegrees(view->SelfRotation()));
     }
 }
@@ -162,6 +252,7 @@ void CameraController::CrossFadeParamAndTarget(std::shared_ptr<CameraParam> came
     m_NextFollowTargetTransform.Reset(followTarget);
     m_CrossFadeDuration = duration;
     m_CrossFadeElapsedTime = 0.0f;
+    m_NextFramed = Framed{};
 }
 
 void CameraController::OnLateUpdate() {
@@ -171,12 +262,14 @@ void CameraController::OnLateUpdate() {
         return;
     engine::Transform& rig = rigObject->GetTransform();
     engine::Transform* node = m_CameraTransform ? &m_CameraTransform->GetTransform() : nullptr;
+    engine::Camera* camera = m_Camera.Get();
 
     if (engine::SceneObject* target = m_FollowTargetTransform.Get()) {
         m_FollowTargetPosition = target->GetTransform().Position();
         m_FollowTargetRotation = target->GetTransform().Rotation();
         m_HasFollowPlacement = true;
     }
+    UpdateSubjects();
 
     if (m_CrossFadeDuration <= 0.0f) {
         const float f = Clamp01(view->FollowSpeed());
@@ -184,8 +277,14 @@ void CameraController::OnLateUpdate() {
             rig.SetPositionAndRotation(
                 rig.Position() + (m_FollowTargetPosition - rig.Position()) * f,
                 m_FollowTargetRotation * engine::math::FromEulerDegrees(view->Rotation()));
+        UpdateTargetHeight(f, false);
+        if (m_HasFollowPlacement)
+            m_CameraLocalPosition = ViewLocalPosition(*view, rig.Position(), rig.Rotation(),
+                                                      camera ? camera->FieldOfView() : view->FOV(), f, false,
+                                                      m_Framed);
         if (node != nullptr)
             node->SetLocalPosition(m_CameraLocalPosition + m_ShakeOffset);
+        ClearSight();
         return;
     }
 
@@ -199,24 +298,38 @@ void CameraController::OnLateUpdate() {
         m_FollowTargetRotation = Nlerp(m_FollowTargetRotation, nextTarget->GetTransform().Rotation(), blend);
         m_HasFollowPlacement = true;
     }
-    if (engine::Camera* camera = m_Camera.Get())
+    if (camera != nullptr)
         camera->SetFieldOfView(Lerp(view->FOV(), next.FOV(), t));
     const float f = Clamp01(Lerp(view->FollowSpeed(), next.FollowSpeed(), t));
-    m_CameraLocalPosition = Lerp(view->Position(), next.Position(), t);
-    if (m_HasFollowPlacement)
+    if (m_HasFollowPlacement) {
         rig.SetPositionAndRotation(rig.Position() + (m_FollowTargetPosition - rig.Position()) * f,
                                    m_FollowTargetRotation * engine::math::FromEulerDegrees(
                                                                 Lerp(view->Rotation(), next.Rotation(), t)));
+        UpdateTargetHeight(f, false);
+        // Each view's own place, worked out in its own turn of the rig, then blended.
+        const engine::Vec3 from = ViewLocalPosition(
+            *view, rig.Position(), m_FollowTargetRotation * engine::math::FromEulerDegrees(view->Rotation()),
+            view->FOV(), Clamp01(view->FollowSpeed()), false, m_Framed);
+        const engine::Vec3 to = ViewLocalPosition(
+            next, rig.Position(), m_FollowTargetRotation * engine::math::FromEulerDegrees(next.Rotation()),
+            next.FOV(), Clamp01(next.FollowSpeed()), false, m_NextFramed);
+        m_CameraLocalPosition = Lerp(from, to, t);
+    } else {
+        m_CameraLocalPosition = Lerp(view->Position(), next.Position(), t);
+    }
     if (node != nullptr) {
         node->SetLocalPosition(m_CameraLocalPosition + m_ShakeOffset);
         node->SetLocalRotation(
             engine::math::FromEulerDegrees(Lerp(view->SelfRotation(), next.SelfRotation(), t)));
     }
+    ClearSight();
     if (t >= 1.0f) {
         m_CameraParam = m_NextCameraParam;
         Listen(true);  // drops the old view's listener first
         m_FollowTargetTransform = m_NextFollowTargetTransform;
         m_CrossFadeDuration = 0.0f;
+        m_Framed = m_NextFramed;
+        m_NextFramed = Framed{};
     }
 }
 

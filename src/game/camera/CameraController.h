@@ -4,14 +4,20 @@
 // rotation. It runs after every per-frame update of the game, so it sees where the character
 // ended up this frame. A cross-fade blends view and/or target linearly over a time; a shake
 // jitters the camera node and pulses the chromatic aberration.
+//
+// A view may frame its subjects (the target, and those SetSubjects names: the boss at the goal)
+// instead of standing at a fixed offset, and may back off as the target grows. Once placed, the
+// camera has its OcclusionFader clear the sight lines to the subjects, in every view and blend.
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/camera/CameraParam.h"
+#include "game/camera/CameraSubjects.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -22,6 +28,8 @@ class SceneObject;
 }  // namespace engine
 
 namespace forcerun {
+
+class OcclusionFader;
 
 class CameraController : public engine::Component {
 public:
@@ -42,6 +50,13 @@ public:
     /// Jitters the camera node by up to `magnitude` units sideways and up for `duration`
     /// seconds, with the chromatic aberration at 0.5 meanwhile. A new shake replaces a running one.
     void Shake(float duration, float magnitude);
+
+    /// Who besides the follow target the camera keeps in sight (and, in a framing view, in frame).
+    void SetSubjects(const std::vector<engine::SceneObject*>& subjects);
+    /// Everyone kept in sight now: the target first.
+    CameraSubjects& Subjects() { return m_Subjects; }
+    OcclusionFader* GetOcclusionFader() const;
+    void SetOcclusionFader(OcclusionFader* fader);
 
     /// Places the rig on the current target in the current view; nothing without a target.
     void OnValueChangedCamera();
@@ -71,13 +86,34 @@ private:
     void LookUpChromaticAberration();
     void KeepScenePlacement();
 
+    /// A framing view's camera place, kept from frame to frame so it eases like the rig does.
+    struct Framed {
+        bool valid = false;
+        engine::Vec3 local{0.0f};
+    };
+    void UpdateSubjects();
+    void UpdateTargetHeight(float follow, bool snap);
+    /// Where `view` puts the camera node inside a rig at `rigPosition` turned by `rigRotation`.
+    engine::Vec3 ViewLocalPosition(const CameraParam& view, const engine::Vec3& rigPosition,
+                                   const engine::Quat& rigRotation, float fov, float follow, bool snap,
+                                   Framed& framed);
+    void ClearSight();
+
     std::shared_ptr<CameraParam> m_CameraParam;
     engine::Ref<engine::SceneObject> m_CameraParentTransform;
     engine::Ref<engine::SceneObject> m_CameraTransform;
     engine::Ref<engine::Camera> m_Camera;
     engine::Ref<engine::PostProcessVolume> m_Volume;
     engine::Ref<engine::SceneObject> m_FollowTargetTransform;
+    engine::Ref<OcclusionFader> m_OcclusionFader;
     // Runtime state, never copied.
+    std::vector<engine::Ref<engine::SceneObject>> m_OtherSubjects;
+    CameraSubjects m_Subjects;
+    Framed m_Framed;
+    Framed m_NextFramed;
+    // The target's height, eased with the view's follow speed (a new model pops up at once).
+    float m_TargetHeight = 0.0f;
+    bool m_HasTargetHeight = false;
     std::shared_ptr<CameraParam> m_NextCameraParam;
     engine::Ref<engine::SceneObject> m_NextFollowTargetTransform;
     float m_CrossFadeDuration = 0.0f;

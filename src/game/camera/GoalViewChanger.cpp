@@ -13,11 +13,16 @@ void GoalViewChanger::VisitFields(engine::FieldVisitor& v) {
     engine::Component::VisitFields(v);
     v("m_CameraParam", m_CameraParam);
     v("m_Camera", m_Camera);
+    v("m_Subjects", m_Subjects);
 }
 
-void GoalViewChanger::Setup(std::shared_ptr<CameraParam> cameraParam, CameraController* camera) {
+void GoalViewChanger::Setup(std::shared_ptr<CameraParam> cameraParam, CameraController* camera,
+                            std::vector<engine::SceneObject*> subjects) {
     m_CameraParam = std::move(cameraParam);
     m_Camera.Reset(camera);
+    m_Subjects.clear();
+    for (engine::SceneObject* subject : subjects)
+        m_Subjects.emplace_back(subject);
 }
 
 void GoalViewChanger::ChangeView() {
@@ -26,6 +31,10 @@ void GoalViewChanger::ChangeView() {
         engine::Log::Error("GoalViewChanger '{}' has no m_Camera; the view stays", GetSceneObject().Path());
         return;
     }
+    std::vector<engine::SceneObject*> subjects;
+    for (const auto& subject : m_Subjects)
+        subjects.push_back(subject.Get());
+    camera->SetSubjects(subjects);
     camera->CrossFadeParam(m_CameraParam, kCrossFadeDuration);
 }
 

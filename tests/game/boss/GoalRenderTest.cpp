@@ -68,7 +68,8 @@ public:
         controller->SetCameraParam(engine::Assets::Load<CameraParam>("params/CameraPlay"));
         controller->SetFollowTargetTransform(&m_Player->GetSceneObject());
         auto* goalView = rig->AddComponent<GoalViewChanger>();
-        goalView->Setup(engine::Assets::Load<CameraParam>("params/CameraGoal"), controller);
+        goalView->Setup(engine::Assets::Load<CameraParam>("params/CameraGoal"), controller,
+                        {&m_Boss->GetSceneObject()});
         m_Player->OnGoalAction.Add([goalView] { goalView->ChangeView(); });
 
         // The game's screens with only the fight's panel in use: the ready screen is long gone.

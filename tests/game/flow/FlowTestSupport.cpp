@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -54,23 +55,33 @@ void AssetsCopy::WriteJson(const std::string& relative, const nlohmann::json& js
 
 void AssetsCopy::RemoveFromMainGame(const std::string& name) const {
     nlohmann::json scene = ReadJson("scenes/MainGame.json");
+    auto names = [&name](const nlohmann::json& value) {
+        return value.is_string() &&
+               (value.get<std::string>() == name || value.get<std::string>().starts_with(name + "/"));
+    };
+    // Fields of components on any object of the tree, and elements of list fields, that name it.
+    std::function<void(nlohmann::json&)> forget = [&](nlohmann::json& object) {
+        if (object.contains("components"))
+            for (auto& component : object["components"])
+                for (auto field = component.begin(); field != component.end();) {
+                    if (field->is_array()) {
+                        auto& list = *field;
+                        for (auto element = list.begin(); element != list.end();)
+                            element = names(*element) ? list.erase(element) : std::next(element);
+                    }
+                    field = names(*field) && field.key() != "type" ? component.erase(field) : std::next(field);
+                }
+        if (object.contains("children"))
+            for (auto& child : object["children"])
+                forget(child);
+    };
     auto& objects = scene["objects"];
     for (auto it = objects.begin(); it != objects.end();) {
         if ((*it)["name"] == name) {
             it = objects.erase(it);
             continue;
         }
-        if (!it->contains("components")) {
-            ++it;
-            continue;
-        }
-        for (auto& component : (*it)["components"]) {
-            for (auto field = component.begin(); field != component.end();) {
-                const bool names = field->is_string() && (field->get<std::string>() == name ||
-                                                          field->get<std::string>().starts_with(name + "/"));
-                field = names && field.key() != "type" ? component.erase(field) : std::next(field);
-            }
-        }
+        forget(*it);
         ++it;
     }
     WriteJson("scenes/MainGame.json", scene);

@@ -41,8 +41,8 @@ public:
     const fs::path& Root() const { return m_Root; }
     nlohmann::json ReadJson(const std::string& relative) const;
     void WriteJson(const std::string& relative, const nlohmann::json& json) const;
-    /// Drops the root object `name` from the main game scene, and every field of the scene's
-    /// components that names it.
+    /// Drops the root object `name` from the main game scene, and every field (or element of a
+    /// list field) of the scene's components, on any object of it, that names it.
     void RemoveFromMainGame(const std::string& name) const;
 
 private:
