@@ -1,6 +1,7 @@
 #include "game/gimmicks/GimmickWall.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/player/Player.h"
@@ -37,6 +38,9 @@ void GimmickWall::Init() {
 }
 
 void GimmickWall::ManagedUpdate() {
+    // The frame of the pass broke its share already (physics reports the pass before updates).
+    if (!m_Pending.empty() && engine::Time::FrameCount() != m_LastBreakFrame)
+        BreakPending();
     // By index: a piece destroyed here goes at the end of the frame, so the list holds still.
     for (std::size_t i = 0; i < m_BreakableSurfaces.size(); ++i)
         if (BreakableSurface* surface = m_BreakableSurfaces[i].Get())
@@ -48,7 +52,31 @@ void GimmickWall::OnSuccess(Player& player) {
         audio->PlaySE(SEParam::SEType::Attack);
         audio->PlaySE(SEParam::SEType::Break, GetTransform().Position());
     }
-    BreakAll(player.CurrMoveSpeed() + 10.0f);
+    const float power = player.CurrMoveSpeed() + 10.0f;
+    const engine::Vec3 at = player.GetTransform().Position();
+    m_Pending.clear();
+    for (const auto& ref : m_BreakableSurfaces)
+        if (ref && !ref->IsBroken() && !ref->IsShattered())
+            m_Pending.push_back(ref);
+    std::stable_sort(m_Pending.begin(), m_Pending.end(), [&at](const auto& a, const auto& b) {
+        return glm::distance(a->GetTransform().Position(), at) < glm::distance(b->GetTransform().Position(), at);
+    });
+    m_PendingPower = power;
+    BreakPending();
+}
+
+void GimmickWall::BreakPending() {
+    m_LastBreakFrame = engine::Time::FrameCount();
+    int budget = m_BreaksPerFrame > 0 ? m_BreaksPerFrame : static_cast<int>(m_Pending.size());
+    // Taken off the list before breaking: a break makes pieces, which this wall then lists.
+    while (budget > 0 && !m_Pending.empty()) {
+        const engine::Ref<BreakableSurface> next = m_Pending.front();
+        m_Pending.erase(m_Pending.begin());
+        if (BreakableSurface* slab = next.Get(); slab != nullptr && !slab->IsShattered()) {
+            slab->Break(engine::Vec2(0.0f), m_PendingPower);
+            --budget;
+        }
+    }
 }
 
 void GimmickWall::BreakAll(float power) {
@@ -83,6 +111,7 @@ void GimmickWall::OnDestroySurface(BreakableSurface& breakableSurface) {
 }
 
 void GimmickWall::OnDestroy() {
+    m_Pending.clear();
     for (const auto& ref : m_BreakableSurfaces)
         if (BreakableSurface* surface = ref.Get())
             StopListening(*surface);
