@@ -18,12 +18,15 @@ void GimmickWall::Listen(BreakableSurface& surface) {
     StopListening(surface);
     surface.OnCreatedSurface.Add(this, &GimmickWall::OnCreatedSurface);
     surface.OnDestroySurface.Add(this, &GimmickWall::OnDestroySurface);
+    surface.OnBreakRequested.Add(this, &GimmickWall::OnBreakRequested);
 }
 
 void GimmickWall::StopListening(BreakableSurface& surface) {
     while (surface.OnCreatedSurface.Remove(this, &GimmickWall::OnCreatedSurface)) {
     }
     while (surface.OnDestroySurface.Remove(this, &GimmickWall::OnDestroySurface)) {
+    }
+    while (surface.OnBreakRequested.Remove(this, &GimmickWall::OnBreakRequested)) {
     }
 }
 
@@ -38,9 +41,9 @@ void GimmickWall::Init() {
 }
 
 void GimmickWall::ManagedUpdate() {
-    // The frame of the pass broke its share already (physics reports the pass before updates).
-    if (!m_Pending.empty() && engine::Time::FrameCount() != m_LastBreakFrame)
-        BreakPending();
+    // Physics reports passes and hits before updates: what they left waiting goes now, as far
+    // as this frame's share reaches.
+    BreakPending();
     // By index: a piece destroyed here goes at the end of the frame, so the list holds still.
     for (std::size_t i = 0; i < m_BreakableSurfaces.size(); ++i)
         if (BreakableSurface* surface = m_BreakableSurfaces[i].Get())
@@ -54,35 +57,64 @@ void GimmickWall::OnSuccess(Player& player) {
     }
     const float power = player.CurrMoveSpeed() + 10.0f;
     const engine::Vec3 at = player.GetTransform().Position();
-    m_Pending.clear();
+    std::vector<engine::Ref<BreakableSurface>> slabs;
     for (const auto& ref : m_BreakableSurfaces)
         if (ref && !ref->IsBroken() && !ref->IsShattered())
-            m_Pending.push_back(ref);
-    std::stable_sort(m_Pending.begin(), m_Pending.end(), [&at](const auto& a, const auto& b) {
+            slabs.push_back(ref);
+    std::stable_sort(slabs.begin(), slabs.end(), [&at](const auto& a, const auto& b) {
         return glm::distance(a->GetTransform().Position(), at) < glm::distance(b->GetTransform().Position(), at);
     });
-    m_PendingPower = power;
+    // The pass goes first, ahead of pieces that wait.
+    std::vector<Pending> pass;
+    for (auto& slab : slabs)
+        pass.push_back(Pending{std::move(slab), power});
+    m_Pending.insert(m_Pending.begin(), pass.begin(), pass.end());
     BreakPending();
-}
-
-void GimmickWall::BreakPending() {
-    m_LastBreakFrame = engine::Time::FrameCount();
-    int budget = m_BreaksPerFrame > 0 ? m_BreaksPerFrame : static_cast<int>(m_Pending.size());
-    // Taken off the list before breaking: a break makes pieces, which this wall then lists.
-    while (budget > 0 && !m_Pending.empty()) {
-        const engine::Ref<BreakableSurface> next = m_Pending.front();
-        m_Pending.erase(m_Pending.begin());
-        if (BreakableSurface* slab = next.Get(); slab != nullptr && !slab->IsShattered()) {
-            slab->Break(engine::Vec2(0.0f), m_PendingPower);
-            --budget;
-        }
-    }
 }
 
 void GimmickWall::BreakAll(float power) {
     for (std::size_t i = m_BreakableSurfaces.size(); i-- > 0;)
         if (BreakableSurface* surface = m_BreakableSurfaces[i].Get())
             surface->Break(engine::Vec2(0.0f), power);
+}
+
+bool GimmickWall::TakeBreak() {
+    const int frame = engine::Time::FrameCount();
+    if (frame != m_BreakFrame) {
+        m_BreakFrame = frame;
+        m_BreaksInFrame = 0;
+    }
+    if (m_BreaksPerFrame > 0 && m_BreaksInFrame >= m_BreaksPerFrame)
+        return false;
+    ++m_BreaksInFrame;
+    return true;
+}
+
+void GimmickWall::BreakPending() {
+    // Taken off the list before breaking: a break makes pieces, which this wall then lists.
+    while (!m_Pending.empty()) {
+        BreakableSurface* slab = m_Pending.front().slab.Get();
+        if (slab == nullptr || slab->IsShattered()) {
+            m_Pending.erase(m_Pending.begin());
+            continue;
+        }
+        if (!TakeBreak())
+            return;
+        const float power = m_Pending.front().power;
+        m_Pending.erase(m_Pending.begin());
+        slab->Break(engine::Vec2(0.0f), power);
+    }
+}
+
+void GimmickWall::OnBreakRequested(BreakableSurface& breakableSurface, float power) {
+    const bool waiting = std::any_of(m_Pending.begin(), m_Pending.end(),
+                                     [&](const Pending& p) { return p.slab.Get() == &breakableSurface; });
+    if (waiting)
+        return;
+    if (m_Pending.empty() && TakeBreak())
+        breakableSurface.Break(engine::Vec2(0.0f), power);
+    else
+        m_Pending.push_back(Pending{engine::Ref<BreakableSurface>(&breakableSurface), power});
 }
 
 void GimmickWall::OnCreatedSurface(BreakableSurface& breakableSurface) {
