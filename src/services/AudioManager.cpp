@@ -56,7 +56,9 @@ void AudioManager::Preload() {
 }
 
 AudioManager* AudioManager::Find() {
-    return engine::FindFirstObjectOfType<AudioManager>();
+    // The held instance: a search of every loaded object (a type test on each component) on
+    // every sound was a third of the frame in which a gate is passed.
+    return FindInstance();
 }
 
 float AudioManager::Now() {

@@ -68,7 +68,9 @@ WindowHost::WindowHost(std::unique_ptr<Window> window, const AppSettings& settin
     : m_Window(std::move(window)), m_Outputs{ScreenshotRequest(settings.screenshotPath, settings.screenshotFrame)} {
 }
 
-WindowHost::~WindowHost() = default;
+WindowHost::~WindowHost() {
+    RenderSystem::Instance().SetSceneSurface(nullptr);
+}
 
 void WindowHost::Handle(const SDL_Event& event) {
     Application* app = Application::Current();
@@ -166,7 +168,10 @@ void WindowHost::ApplyVSync() {
 }
 
 bool WindowHost::BeginRender() {
-    RenderSystem::Instance().RenderFrame(0, m_Window->DrawableWidth(), m_Window->DrawableHeight());
+    // A frame read back for a picture is drawn whole on the window's own framebuffer.
+    RenderSystem& render = RenderSystem::Instance();
+    render.SetSceneSurface(m_Outputs.IsDue() ? nullptr : m_Window->Scene());
+    render.RenderFrame(0, m_Window->DrawableWidth(), m_Window->DrawableHeight());
     return true;
 }
 

@@ -106,6 +106,8 @@ public:
     /// The capture handed the frames it is due (not owned; nullptr: none).
     void SetCapture(FrameCapture* capture) { m_Outputs.capture = capture; }
     /// Pixels of the last frame drawn, rows from the bottom (empty before the first).
+    /// The context it draws with (made current again by whoever made another one current).
+    OffscreenContext& Context() { return *m_Context; }
     const std::vector<Rgba32>& LastFrame() const { return m_LastFrame; }
     Rgba32 PixelAt(int x, int y) const;
     int Width() const { return m_Width; }

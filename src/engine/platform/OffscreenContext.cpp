@@ -13,6 +13,9 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(OffscreenApi, std::st
     return nullptr;
 }
 
+void OffscreenContext::MakeCurrent() {
+}
+
 OffscreenContext::~OffscreenContext() = default;
 
 }  // namespace engine
@@ -108,11 +111,20 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(OffscreenApi api, std
     result->m_Display = display;
     result->m_Context = context;
     result->m_Surface = surface;
-    gl::OnContextCreated();
+    result->m_Generation = gl::OnContextCreated();
     return result;
 }
 
+void OffscreenContext::MakeCurrent() {
+    const auto surface = static_cast<EGLSurface>(m_Surface);
+    if (eglMakeCurrent(static_cast<EGLDisplay>(m_Display), surface, surface, static_cast<EGLContext>(m_Context)) == EGL_TRUE)
+        gl::OnContextMadeCurrent(m_Generation);
+}
+
 OffscreenContext::~OffscreenContext() {
+    // Its generation's objects are forgotten, not those of whichever context is current.
+    if (gl::Generation() != m_Generation)
+        MakeCurrent();
     gl::OnContextDestroyed();
     eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (m_Surface != EGL_NO_SURFACE)

@@ -3,6 +3,7 @@
 // small pbuffer where that is missing). Headless screenshots, render tests and the render
 // benchmark draw into framebuffers of their own in it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,14 @@ public:
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
     OffscreenApi Api() const { return m_Api; }
+    /// Makes this context current again (after another one was made).
+    void MakeCurrent();
 
 private:
     OffscreenContext() = default;
 
     OffscreenApi m_Api = OffscreenApi::Desktop33;
+    [[maybe_unused]] std::uint32_t m_Generation = 0;
     // EGL's handles; the browser has no offscreen contexts and leaves them unused.
     [[maybe_unused]] void* m_Display = nullptr;
     [[maybe_unused]] void* m_Context = nullptr;

@@ -2,11 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/platform/WebSceneCanvas.h"
 #include "engine/render/Gl.h"
 
 #include <fmt/format.h>
 
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 namespace engine {
 
@@ -41,6 +46,9 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    // With the scene on a canvas of its own beneath, the UI's canvas is see-through where no UI is.
+    window->m_Scene = WebSceneCanvas::Create();
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, window->m_Scene ? 8 : 0);
 #else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -50,7 +58,8 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
 #endif
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The UI draws without depth; the scene has it on its own canvas where there is one.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, window->m_Scene ? 0 : 24);
 
     window->m_Window = SDL_CreateWindow(
         "forcerun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -61,7 +70,11 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
     if (window->m_Context == nullptr)
         return fail(fmt::format("no {} context ({})", gl::kIsEs ? "WebGL 2" : "OpenGL 3.3 core", SDL_GetError()));
     SDL_GL_MakeCurrent(window->m_Window, window->m_Context);
-    gl::OnContextCreated();
+    [[maybe_unused]] const std::uint32_t generation = gl::OnContextCreated();
+#ifdef __EMSCRIPTEN__
+    if (window->m_Scene)
+        window->m_Scene->SetUiContext(emscripten_webgl_get_current_context(), generation);
+#endif
     // Some drivers leave an error behind from context creation; it is not ours.
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -77,6 +90,8 @@ std::unique_ptr<Window> Window::Create(int width, int height, std::string* error
 }
 
 Window::~Window() {
+    // The scene's context goes first; the window's is current again after it.
+    m_Scene.reset();
     if (m_Context != nullptr) {
         gl::OnContextDestroyed();
         SDL_GL_DeleteContext(m_Context);
@@ -122,6 +137,10 @@ int Window::RefreshRate() const {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     return 60;
+}
+
+SceneSurface* Window::Scene() const {
+    return m_Scene.get();
 }
 
 void Window::Present() {

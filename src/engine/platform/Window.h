@@ -11,6 +11,9 @@
 
 namespace engine {
 
+class SceneSurface;
+class WebSceneCanvas;
+
 class Window {
 public:
     /// `width` × `height` in window points (pixels on ordinary displays). nullptr with the
@@ -34,12 +37,15 @@ public:
     /// The display's refresh rate, or 60 when it does not say.
     int RefreshRate() const;
     void Present();
+    /// Where the scene is drawn apart from the UI (the browser's scene canvas), or nullptr.
+    SceneSurface* Scene() const;
 
 private:
     Window() = default;
 
     SDL_Window* m_Window = nullptr;
     SDL_GLContext m_Context = nullptr;
+    std::unique_ptr<WebSceneCanvas> m_Scene;
     int m_DrawableWidth = 0;
     int m_DrawableHeight = 0;
     bool m_SdlVideo = false;

@@ -101,11 +101,12 @@ Mesh::~Mesh() {
 }
 
 void Mesh::Release() {
-    if (gl::IsLive(m_Generation)) {
-        glDeleteVertexArrays(1, &m_Vao);
-        glDeleteBuffers(1, &m_Vbo);
-        glDeleteBuffers(1, &m_Ibo);
-    }
+    if (m_Vao != 0)
+        gl::ReleaseIn(m_Generation, [vao = m_Vao, vbo = m_Vbo, ibo = m_Ibo] {
+            glDeleteVertexArrays(1, &vao);
+            glDeleteBuffers(1, &vbo);
+            glDeleteBuffers(1, &ibo);
+        });
     m_Vao = m_Vbo = m_Ibo = 0;
     m_Generation = 0;
 }
@@ -188,7 +189,7 @@ bool Mesh::Bind() {
     if (m_Indices.empty() || m_Positions.empty())
         return false;
     if (m_Vao == 0 || !gl::IsLive(m_Generation)) {
-        m_Vao = m_Vbo = m_Ibo = 0;
+        Release();
         glGenVertexArrays(1, &m_Vao);
         glGenBuffers(1, &m_Vbo);
         glGenBuffers(1, &m_Ibo);

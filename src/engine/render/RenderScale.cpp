@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace engine {
 
@@ -10,8 +9,8 @@ namespace {
 
 // Scales this close count as one: steps are added and taken away in floats.
 constexpr float kEpsilon = 1e-4f;
-// Share of a window's slowest frames left out of its judgement.
-constexpr float kHitchShare = 0.1f;
+// Share of a window's slowest frames left out of its judgement: three frames of a second at 60 Hz.
+constexpr float kHitchShare = 0.05f;
 
 }  // namespace
 
@@ -65,14 +64,15 @@ void RenderScale::Restart() {
 }
 
 float RenderScale::Judge(std::vector<float>& frames) const {
-    // The mean of all but the slowest tenth: a lone hitch (a load, a collection) is not a slow
-    // second, while frames that are slow in turns are.
+    // The time all but the slowest twentieth of the frames keep within: a lone hitch (a load, a
+    // collection) is not a slow second, while frames that miss the display now and then are, as
+    // a player sees each of them. A mean would hide those: where frames take a refresh or two, a
+    // second with one in ten missed still averages near the target.
     const auto keep = std::max<std::size_t>(
         1, frames.size() - static_cast<std::size_t>(std::floor(static_cast<float>(frames.size()) * kHitchShare)));
-    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(keep - 1), frames.end());
-    const float kept = std::accumulate(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(keep), 0.0f);
-    // nth_element leaves the smaller ones before it, in any order: the sum is the same.
-    return kept / static_cast<float>(keep);
+    const auto rank = frames.begin() + static_cast<std::ptrdiff_t>(keep - 1);
+    std::nth_element(frames.begin(), rank, frames.end());
+    return *rank;
 }
 
 bool RenderScale::AddFrame(float seconds, float targetSeconds) {

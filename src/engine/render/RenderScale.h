@@ -6,9 +6,10 @@
 // while they are short.
 //
 // Adaptive mode never oscillates: frames are judged over windows of at least a second (so the
-// scale changes at most once a second), by their mean with the slowest tenth left out (so a
-// lone hitch is not a slow second); a raise needs several fast seconds in a row, and a scale
-// that was too slow is not tried again for a while, twice as long each time it fails again.
+// scale changes at most once a second), by the time all but their slowest twentieth keep within
+// (so a lone hitch is not a slow second, but frames missing the display now and then are); a
+// raise needs several fast seconds in a row, and a scale that was too slow is not tried again for
+// a while, twice as long each time it fails again.
 //
 // Designer data ("params/RenderScale.json"):
 //   { "m_Adaptive": true, "m_MaxPixelRatio": 2, "m_MinPixelRatio": 1, "m_Step": 0.1, ... }

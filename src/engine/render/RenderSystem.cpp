@@ -159,11 +159,29 @@ void RenderSystem::RenderFrame(GLuint framebuffer, int width, int height) {
         m_Immediate.clear();
         return;
     }
-    EnsureBuffers();
-
     int sceneWidth = width;
     int sceneHeight = height;
     ScaledSize(m_Scale.Scale(), width, height, &sceneWidth, &sceneHeight);
+    GLuint sceneFramebuffer = 0;
+    if (m_SceneSurface != nullptr && m_SceneSurface->BeginScene(sceneWidth, sceneHeight, &sceneFramebuffer)) {
+        // The scene at its own size on its own surface; the platform stretches it under the UI.
+        if (gl::IsLive(gl::Generation()))
+            DrawScene(sceneFramebuffer, sceneWidth, sceneHeight, sceneWidth, sceneHeight);
+        m_SceneSurface->EndScene();
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        DrawScene(framebuffer, width, height, sceneWidth, sceneHeight);
+    }
+    m_Immediate.clear();
+    gl::CheckErrors("rendering a frame");
+}
+
+void RenderSystem::DrawScene(GLuint framebuffer, int width, int height, int sceneWidth, int sceneHeight) {
+    EnsureBuffers();
     const float aberration = PostProcessVolume::ChromaticAberrationIntensity();
     const bool offscreen = (aberration > 0.0f || sceneWidth != width || sceneHeight != height) &&
                            m_SceneTarget.Ensure(sceneWidth, sceneHeight);
@@ -182,7 +200,6 @@ void RenderSystem::RenderFrame(GLuint framebuffer, int width, int height) {
 
     for (Camera* camera : Camera::AllCameras())
         RenderCamera(*camera, sceneWidth, sceneHeight);
-    m_Immediate.clear();
     if (m_SceneOverlay) {
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, sceneWidth, sceneHeight);
@@ -195,7 +212,6 @@ void RenderSystem::RenderFrame(GLuint framebuffer, int width, int height) {
     if (offscreen)
         PostProcess(framebuffer, width, height, aberration);
     glBindVertexArray(0);
-    gl::CheckErrors("rendering a frame");
 }
 
 void RenderSystem::RenderCamera(Camera& camera, int width, int height) {

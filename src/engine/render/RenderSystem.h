@@ -10,6 +10,9 @@
 // first and then over the framebuffer through its effect. Below a render scale of 1 (RenderScale.h)
 // the cameras draw into an offscreen target of that share of the framebuffer, which is then
 // stretched over it (through the effect, when there is one); the UI draws at full size afterwards.
+// A platform with a surface of its own for the scene (SceneSurface: the browser's scene canvas
+// under the UI's) gets the scene there at the scaled size instead, and stretches it itself; the
+// framebuffer is then cleared to transparent for the UI.
 
 #include "engine/core/Math.h"
 #include "engine/render/Gl.h"
@@ -44,6 +47,19 @@ struct RenderStats {
     /// Objects skipped because they lay outside a camera's view.
     int culled = 0;
     int triangles = 0;
+};
+
+/// Where a platform shows the 3D scene apart from the UI, at a size of its own, stretched over the
+/// screen by the platform (a browser page's compositor does that for free, where a full-screen pass
+/// in a software renderer costs most of a frame).
+class SceneSurface {
+public:
+    virtual ~SceneSurface() = default;
+    /// Makes the surface's context current, with a framebuffer of this size to draw the scene
+    /// into in `framebuffer`; false when it cannot be drawn now (the frame then draws the usual way).
+    virtual bool BeginScene(int width, int height, GLuint* framebuffer) = 0;
+    /// Makes the UI's context current again.
+    virtual void EndScene() = 0;
 };
 
 class RenderSystem {
@@ -85,6 +101,10 @@ public:
     /// (the UI's world canvases); replaces the one set before.
     void SetSceneOverlay(std::function<void(int width, int height)> draw) { m_SceneOverlay = std::move(draw); }
 
+    /// The platform's own surface for the scene, or nullptr (the default: the scene goes into the
+    /// framebuffer the frame is drawn into). The surface must outlive its use here.
+    void SetSceneSurface(SceneSurface* surface) { m_SceneSurface = surface; }
+
     /// The share of the framebuffer the 3D scene is drawn at; the platform feeds it frame times.
     RenderScale& Scale() { return m_Scale; }
     /// The scene's size in pixels for a framebuffer of this size at the current scale.
@@ -102,6 +122,7 @@ private:
     void SetFrameUniforms(Shader& shader, const Mat4& viewProj, const Vec3& cameraPos, const Camera& camera,
                           int width, int height);
     void PostProcess(GLuint framebuffer, int width, int height, float intensity);
+    void DrawScene(GLuint framebuffer, int width, int height, int sceneWidth, int sceneHeight);
     void EnsureBuffers();
 
     std::vector<Camera*> m_Cameras;
@@ -132,6 +153,7 @@ private:
     RenderTarget m_SceneTarget;
     RenderScale m_Scale;
     std::function<void(int, int)> m_SceneOverlay;
+    SceneSurface* m_SceneSurface = nullptr;
 };
 
 /// The render side of the frame: particle systems advance in the animation phase (drawn or not),

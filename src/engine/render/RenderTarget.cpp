@@ -16,11 +16,12 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::Release() {
-    if (gl::IsLive(m_Generation)) {
-        glDeleteFramebuffers(1, &m_Fbo);
-        glDeleteTextures(1, &m_Color);
-        glDeleteRenderbuffers(1, &m_Depth);
-    }
+    if (m_Fbo != 0 || m_Color != 0 || m_Depth != 0)
+        gl::ReleaseIn(m_Generation, [fbo = m_Fbo, color = m_Color, depth = m_Depth] {
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteTextures(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+        });
     m_Fbo = m_Color = m_Depth = 0;
     m_Width = m_Height = 0;
     m_Generation = 0;

@@ -114,11 +114,17 @@ Shader::~Shader() {
 }
 
 void Shader::Release() {
-    if (m_Program != 0 && gl::IsLive(m_Generation))
-        glDeleteProgram(m_Program);
-    m_Program = 0;
-    m_Generation = 0;
-    m_Locations.clear();
+    m_Programs.ForEach([](std::uint32_t generation, Program& program) {
+        if (program.id != 0)
+            gl::ReleaseIn(generation, [id = program.id] { glDeleteProgram(id); });
+    });
+    m_Programs.Clear();
+}
+
+Shader::Program& Shader::CurrentProgram() {
+    return m_Programs.Current([](std::uint32_t generation, Program& evicted) {
+        gl::ReleaseIn(generation, [id = evicted.id] { glDeleteProgram(id); });
+    });
 }
 
 std::string Shader::CompleteSource(GLenum stage, ShaderDialect dialect) const {
@@ -132,9 +138,13 @@ std::string Shader::CompleteSource(GLenum stage, ShaderDialect dialect) const {
 }
 
 bool Shader::Build(ShaderDialect dialect, std::string* error) {
-    if (m_Program != 0 && gl::IsLive(m_Generation))
+    if (gl::Generation() == 0) {
+        *error = "no GL context";
+        return false;
+    }
+    Program& current = CurrentProgram();
+    if (current.id != 0)
         return true;
-    Release();
     const GLuint vertex = Compile(GL_VERTEX_SHADER, CompleteSource(GL_VERTEX_SHADER, dialect), error);
     if (vertex == 0)
         return false;
@@ -160,13 +170,15 @@ bool Shader::Build(ShaderDialect dialect, std::string* error) {
         glDeleteProgram(program);
         return false;
     }
-    m_Program = program;
-    m_Generation = gl::Generation();
+    current.id = program;
+    current.locations.clear();
     return true;
 }
 
 bool Shader::Use(ShaderDialect dialect) {
-    if (m_Program == 0 || !gl::IsLive(m_Generation)) {
+    if (gl::Generation() == 0)
+        return false;
+    if (CurrentProgram().id == 0) {
         if (m_Failed)
             return false;
         std::string error;
@@ -177,16 +189,19 @@ bool Shader::Use(ShaderDialect dialect) {
             return false;
         }
     }
-    glUseProgram(m_Program);
+    glUseProgram(CurrentProgram().id);
     return true;
 }
 
 GLint Shader::Location(int propertyId) {
-    if (auto it = m_Locations.find(propertyId); it != m_Locations.end())
+    if (gl::Generation() == 0)
+        return -1;
+    Program& program = CurrentProgram();
+    if (auto it = program.locations.find(propertyId); it != program.locations.end())
         return it->second;
     const GLint location =
-        m_Program != 0 ? glGetUniformLocation(m_Program, PropertyName(propertyId).c_str()) : -1;
-    m_Locations.emplace(propertyId, location);
+        program.id != 0 ? glGetUniformLocation(program.id, PropertyName(propertyId).c_str()) : -1;
+    program.locations.emplace(propertyId, location);
     return location;
 }
 

@@ -70,10 +70,15 @@ private:
     std::string m_Name;
     std::string m_Vertex;
     std::string m_Fragment;
-    GLuint m_Program = 0;
-    std::uint32_t m_Generation = 0;
+    struct Program {
+        GLuint id = 0;
+        std::unordered_map<int, GLint> locations;
+    };
+    /// The current context's program (id 0 until built there).
+    Program& CurrentProgram();
+    // Built in each context that draws with it (the browser's scene and UI both use "UI").
+    gl::PerContext<Program> m_Programs;
     bool m_Failed = false;
-    std::unordered_map<int, GLint> m_Locations;
 };
 
 }  // namespace engine

@@ -21,10 +21,15 @@ Texture::~Texture() {
 }
 
 void Texture::Release() {
-    if (m_Id != 0 && gl::IsLive(m_Generation))
-        glDeleteTextures(1, &m_Id);
-    m_Id = 0;
-    m_Generation = 0;
+    m_Gl.ForEach([](std::uint32_t generation, Upload& upload) {
+        if (upload.id != 0)
+            gl::ReleaseIn(generation, [id = upload.id] { glDeleteTextures(1, &id); });
+    });
+    m_Gl.Clear();
+}
+
+void Texture::MarkDirty() {
+    m_Gl.ForEach([](std::uint32_t, Upload& upload) { upload.dirty = true; });
 }
 
 std::shared_ptr<Texture> Texture::FromEncoded(std::string_view bytes, std::string* error) {
@@ -77,7 +82,7 @@ void Texture::SetPixel(int x, int y, Rgba32 color) {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
         return;
     m_Pixels[static_cast<std::size_t>(y * m_Width + x)] = color;
-    m_Dirty = true;
+    MarkDirty();
 }
 
 void Texture::FillRows(int fromRow, int toRow, Rgba32 color) {
@@ -85,31 +90,32 @@ void Texture::FillRows(int fromRow, int toRow, Rgba32 color) {
     toRow = std::clamp(toRow, fromRow, m_Height);
     const auto begin = m_Pixels.begin() + static_cast<std::ptrdiff_t>(fromRow) * m_Width;
     std::fill(begin, begin + static_cast<std::ptrdiff_t>(toRow - fromRow) * m_Width, color);
-    m_Dirty = true;
+    MarkDirty();
 }
 
 void Texture::SetFilter(TextureFilter filter) {
     m_Filter = filter;
-    m_Dirty = true;
+    MarkDirty();
 }
 
 void Texture::SetWrap(TextureWrap wrap) {
     m_Wrap = wrap;
-    m_Dirty = true;
+    MarkDirty();
 }
 
 void Texture::Bind(int unit) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    if (m_Id == 0 || !gl::IsLive(m_Generation)) {
-        m_Id = 0;
-        glGenTextures(1, &m_Id);
-        m_Generation = gl::Generation();
-        m_Dirty = true;
+    Upload& upload = m_Gl.Current([](std::uint32_t generation, Upload& evicted) {
+        gl::ReleaseIn(generation, [id = evicted.id] { glDeleteTextures(1, &id); });
+    });
+    if (upload.id == 0) {
+        glGenTextures(1, &upload.id);
+        upload.dirty = true;
     }
-    glBindTexture(GL_TEXTURE_2D, m_Id);
-    if (!m_Dirty)
+    glBindTexture(GL_TEXTURE_2D, upload.id);
+    if (!upload.dirty)
         return;
-    m_Dirty = false;
+    upload.dirty = false;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  m_Pixels.data());

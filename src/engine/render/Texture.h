@@ -1,6 +1,6 @@
 #pragma once
 // 2D textures: RGBA pixels kept on the CPU (row 0 at the bottom, as GL reads them), uploaded on
-// first use in the current context. Loaded from PNG files by resource path
+// first use in each context that draws with them. Loaded from PNG files by resource path
 // ("textures/Course.png"); a file that is not an image is a load error that names it.
 
 #include "engine/core/Assets.h"
@@ -62,9 +62,14 @@ private:
     std::vector<Rgba32> m_Pixels;
     TextureFilter m_Filter = TextureFilter::Linear;
     TextureWrap m_Wrap = TextureWrap::Repeat;
-    bool m_Dirty = true;
-    GLuint m_Id = 0;
-    std::uint32_t m_Generation = 0;
+    void MarkDirty();
+
+    struct Upload {
+        GLuint id = 0;
+        bool dirty = true;
+    };
+    // The scene's and the UI's contexts both sample the UI's atlases.
+    gl::PerContext<Upload> m_Gl;
 };
 
 }  // namespace engine

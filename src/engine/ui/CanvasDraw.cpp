@@ -19,11 +19,12 @@
 namespace engine {
 
 void Canvas::ReleaseGl() {
-    if (gl::IsLive(m_GlGeneration)) {
-        glDeleteBuffers(1, &m_Vbo);
-        glDeleteBuffers(1, &m_Ibo);
-        glDeleteVertexArrays(1, &m_Vao);
-    }
+    if (m_Vao != 0)
+        gl::ReleaseIn(m_GlGeneration, [vao = m_Vao, vbo = m_Vbo, ibo = m_Ibo] {
+            glDeleteBuffers(1, &vbo);
+            glDeleteBuffers(1, &ibo);
+            glDeleteVertexArrays(1, &vao);
+        });
     m_Vao = m_Vbo = m_Ibo = 0;
     m_GlGeneration = 0;
 }
@@ -35,6 +36,8 @@ void Canvas::Draw(const Mat4& viewProj) {
     if (!uiShader)
         return;
     if (!gl::IsLive(m_GlGeneration)) {
+        // A canvas that changed between world and screen space moves between the browser's contexts.
+        ReleaseGl();
         m_GlGeneration = gl::Generation();
         glGenVertexArrays(1, &m_Vao);
         glGenBuffers(1, &m_Vbo);

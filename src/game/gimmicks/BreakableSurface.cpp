@@ -272,8 +272,13 @@ void BreakableSurface::OnCollisionEnter(const engine::Collision& collision) {
         collision.rigidbody != nullptr ? &collision.rigidbody->GetSceneObject() : collision.sceneObject;
     if (other == nullptr || other->Layer() != engine::Layers::NameToLayer("Player"))
         return;
-    if (Player* player = other->GetComponent<Player>())
-        Break(engine::Vec2(0.0f), player->CurrMoveSpeed() + 10.0f);
+    if (Player* player = other->GetComponent<Player>()) {
+        const float power = player->CurrMoveSpeed() + 10.0f;
+        if (OnBreakRequested.Empty())
+            Break(engine::Vec2(0.0f), power);
+        else
+            OnBreakRequested.Invoke(*this, power);
+    }
 }
 
 void BreakableSurface::OnDestroy() {

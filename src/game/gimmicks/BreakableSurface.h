@@ -74,6 +74,9 @@ public:
     engine::Event<BreakableSurface&> OnCreatedSurface;
     /// Told when this slab's object is destroyed.
     engine::Event<BreakableSurface&> OnDestroySurface;
+    /// Told, with the power, when the character runs into this piece; with a listener the
+    /// listener breaks it (when its frame's share of breaks allows), else it breaks at once.
+    engine::Event<BreakableSurface&, float> OnBreakRequested;
 
     void VisitFields(engine::FieldVisitor& v) override {
         engine::Component::VisitFields(v);

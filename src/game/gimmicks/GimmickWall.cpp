@@ -1,6 +1,7 @@
 #include "game/gimmicks/GimmickWall.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/player/Player.h"
@@ -17,12 +18,15 @@ void GimmickWall::Listen(BreakableSurface& surface) {
     StopListening(surface);
     surface.OnCreatedSurface.Add(this, &GimmickWall::OnCreatedSurface);
     surface.OnDestroySurface.Add(this, &GimmickWall::OnDestroySurface);
+    surface.OnBreakRequested.Add(this, &GimmickWall::OnBreakRequested);
 }
 
 void GimmickWall::StopListening(BreakableSurface& surface) {
     while (surface.OnCreatedSurface.Remove(this, &GimmickWall::OnCreatedSurface)) {
     }
     while (surface.OnDestroySurface.Remove(this, &GimmickWall::OnDestroySurface)) {
+    }
+    while (surface.OnBreakRequested.Remove(this, &GimmickWall::OnBreakRequested)) {
     }
 }
 
@@ -37,6 +41,9 @@ void GimmickWall::Init() {
 }
 
 void GimmickWall::ManagedUpdate() {
+    // Physics reports passes and hits before updates: what they left waiting goes now, as far
+    // as this frame's share reaches.
+    BreakPending();
     // By index: a piece destroyed here goes at the end of the frame, so the list holds still.
     for (std::size_t i = 0; i < m_BreakableSurfaces.size(); ++i)
         if (BreakableSurface* surface = m_BreakableSurfaces[i].Get())
@@ -48,13 +55,66 @@ void GimmickWall::OnSuccess(Player& player) {
         audio->PlaySE(SEParam::SEType::Attack);
         audio->PlaySE(SEParam::SEType::Break, GetTransform().Position());
     }
-    BreakAll(player.CurrMoveSpeed() + 10.0f);
+    const float power = player.CurrMoveSpeed() + 10.0f;
+    const engine::Vec3 at = player.GetTransform().Position();
+    std::vector<engine::Ref<BreakableSurface>> slabs;
+    for (const auto& ref : m_BreakableSurfaces)
+        if (ref && !ref->IsBroken() && !ref->IsShattered())
+            slabs.push_back(ref);
+    std::stable_sort(slabs.begin(), slabs.end(), [&at](const auto& a, const auto& b) {
+        return glm::distance(a->GetTransform().Position(), at) < glm::distance(b->GetTransform().Position(), at);
+    });
+    // The pass goes first, ahead of pieces that wait.
+    std::vector<Pending> pass;
+    for (auto& slab : slabs)
+        pass.push_back(Pending{std::move(slab), power});
+    m_Pending.insert(m_Pending.begin(), pass.begin(), pass.end());
+    BreakPending();
 }
 
 void GimmickWall::BreakAll(float power) {
     for (std::size_t i = m_BreakableSurfaces.size(); i-- > 0;)
         if (BreakableSurface* surface = m_BreakableSurfaces[i].Get())
             surface->Break(engine::Vec2(0.0f), power);
+}
+
+bool GimmickWall::TakeBreak() {
+    const int frame = engine::Time::FrameCount();
+    if (frame != m_BreakFrame) {
+        m_BreakFrame = frame;
+        m_BreaksInFrame = 0;
+    }
+    if (m_BreaksPerFrame > 0 && m_BreaksInFrame >= m_BreaksPerFrame)
+        return false;
+    ++m_BreaksInFrame;
+    return true;
+}
+
+void GimmickWall::BreakPending() {
+    // Taken off the list before breaking: a break makes pieces, which this wall then lists.
+    while (!m_Pending.empty()) {
+        BreakableSurface* slab = m_Pending.front().slab.Get();
+        if (slab == nullptr || slab->IsShattered()) {
+            m_Pending.erase(m_Pending.begin());
+            continue;
+        }
+        if (!TakeBreak())
+            return;
+        const float power = m_Pending.front().power;
+        m_Pending.erase(m_Pending.begin());
+        slab->Break(engine::Vec2(0.0f), power);
+    }
+}
+
+void GimmickWall::OnBreakRequested(BreakableSurface& breakableSurface, float power) {
+    const bool waiting = std::any_of(m_Pending.begin(), m_Pending.end(),
+                                     [&](const Pending& p) { return p.slab.Get() == &breakableSurface; });
+    if (waiting)
+        return;
+    if (m_Pending.empty() && TakeBreak())
+        breakableSurface.Break(engine::Vec2(0.0f), power);
+    else
+        m_Pending.push_back(Pending{engine::Ref<BreakableSurface>(&breakableSurface), power});
 }
 
 void GimmickWall::OnCreatedSurface(BreakableSurface& breakableSurface) {
@@ -83,6 +143,7 @@ void GimmickWall::OnDestroySurface(BreakableSurface& breakableSurface) {
 }
 
 void GimmickWall::OnDestroy() {
+    m_Pending.clear();
     for (const auto& ref : m_BreakableSurfaces)
         if (BreakableSurface* surface = ref.Get())
             StopListening(*surface);

@@ -63,6 +63,20 @@ void GrowthFeedback::Init() {
             banner->SetFontSize(size);
             banner->GetTextGenerator();
         }
+        // So is every force's line, as the title of a change of force and as the line under a
+        // change of level (the first gate's frame, the busiest of a stage, drew them otherwise).
+        engine::Text* sub = m_SubBanner.Get();
+        for (int force = 0; force <= static_cast<int>(GameDefine::ForceType::Monster); ++force) {
+            const std::string line =
+                engine::Language::Format("banner.force_change", ForceName(static_cast<GameDefine::ForceType>(force)));
+            banner->SetText(line);
+            banner->SetFontSize(m_ForceChangeSize);
+            banner->GetTextGenerator();
+            if (sub != nullptr) {
+                sub->SetText(line);
+                sub->GetTextGenerator();
+            }
+        }
     }
     if (engine::CanvasGroup* group = m_BannerGroup.Get())
         group->GetSceneObject().SetActive(false);

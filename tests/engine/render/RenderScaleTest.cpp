@@ -94,6 +94,25 @@ TEST(RenderScale, ALoneSpikeChangesNothing) {
     EXPECT_TRUE(changes.empty());
 }
 
+TEST(RenderScale, FramesMissingTheDisplayBeyondAHitchLowerTheScaleThoughTheirMeanFits) {
+    struct Case {
+        const char* name;
+        int everyNth;  // one frame in this many takes two refreshes
+        bool lowers;
+    };
+    // One in sixteen (6%) is a visible stutter whose mean is 6% over the target; one in forty
+    // is the odd hitch.
+    for (const Case c : {Case{"one in sixteen", 16, true}, Case{"one in forty", 40, false}}) {
+        SCOPED_TRACE(c.name);
+        RenderScale scale = PhoneScale();
+        const float start = scale.Scale();
+        int frame = 0;
+        const auto changes = Play(scale, 3.0, [&](double) { return ++frame % c.everyNth == 0 ? 2.0f * kTarget : kTarget; });
+        EXPECT_EQ(!changes.empty(), c.lowers);
+        EXPECT_EQ(scale.Scale() < start, c.lowers);
+    }
+}
+
 TEST(RenderScale, FramesSlowAndFastInTurnsDoNotOscillate) {
     struct Case {
         const char* name;

@@ -5,11 +5,13 @@
 
 #include "RenderTestSupport.h"
 
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 
@@ -176,6 +178,67 @@ TEST_F(RenderScene, ARenderScaleDrawsTheSceneSmallerAndStretchesItOverTheWholeFr
     EXPECT_LT(differing, static_cast<int>(full.size()) / 10) << "but the picture is the same";
 
     // Back at full scale, the frame is the one drawn straight to the framebuffer.
+    Frame();
+    EXPECT_EQ(m_Host->LastFrame(), full);
+}
+
+// A second context standing in for the browser's scene canvas: it gets the scene at the render
+// scale, the frame's own framebuffer is left see-through for the UI, and the shaders the scene
+// used in both contexts keep working in each.
+class SecondContextSurface final : public SceneSurface {
+public:
+    SecondContextSurface(OffscreenContext& scene, OffscreenContext& ui) : m_Scene(scene), m_Ui(ui) {}
+    bool BeginScene(int width, int height, GLuint* framebuffer) override {
+        m_Scene.MakeCurrent();
+        if (!target->Ensure(width, height))
+            return false;
+        *framebuffer = target->Framebuffer();
+        return true;
+    }
+    void EndScene() override { m_Ui.MakeCurrent(); }
+    std::unique_ptr<RenderTarget> target = std::make_unique<RenderTarget>();
+
+private:
+    OffscreenContext& m_Scene;
+    OffscreenContext& m_Ui;
+};
+
+TEST_F(RenderScene, ASceneSurfaceGetsTheSceneAtItsScaleAndTheFrameIsLeftClearForTheUi) {
+    Frame();
+    const std::vector<Rgba32> full = m_Host->LastFrame();
+    Camera& camera = MainCamera();
+    const Vec3 box = camera.WorldToScreenPoint({0, 0, -1});
+
+    std::string error;
+    auto sceneContext = OffscreenContext::Create(OffscreenApi::Desktop33, &error);
+    ASSERT_TRUE(sceneContext) << error;
+    m_Host->Context().MakeCurrent();
+    SecondContextSurface surface(*sceneContext, m_Host->Context());
+    RenderSystem& render = RenderSystem::Instance();
+    render.SetSceneSurface(&surface);
+    render.Scale().SetFixedScale(0.5f);
+    Frame();
+    render.Scale().Configure(RenderScaleSettings{});
+    render.SetSceneSurface(nullptr);
+
+    for (const Rgba32 pixel : m_Host->LastFrame())
+        ASSERT_EQ(pixel, (Rgba32{0, 0, 0, 0})) << "the frame holds no scene, and no opaque black";
+    sceneContext->MakeCurrent();
+    const int w = kWidth / 2;
+    const int h = kHeight / 2;
+    ASSERT_EQ(surface.target->Width(), w);
+    ASSERT_EQ(surface.target->Height(), h);
+    const std::vector<Rgba32> scene = ReadPixels(surface.target->Framebuffer(), w, h);
+    EXPECT_TRUE(Near(scene[0], kClear));
+    const auto at = [&](float x, float y) {
+        return scene[static_cast<std::size_t>(static_cast<int>(y / 2) * w + static_cast<int>(x / 2))];
+    };
+    EXPECT_TRUE(Near(at(box.x, box.y), kLitRed)) << "the box where the stretched scene puts it";
+
+    // Both contexts drew with the same shaders and textures; the frame's own still draws as before.
+    surface.target.reset();
+    sceneContext.reset();
+    m_Host->Context().MakeCurrent();
     Frame();
     EXPECT_EQ(m_Host->LastFrame(), full);
 }

@@ -305,6 +305,37 @@ TEST_F(WallWorld, TheListFollowsEveryBreakReBreakAndExpiry) {
     EXPECT_TRUE(SlabsInWorld().empty());
 }
 
+TEST_F(WallWorld, PiecesTheCharacterRunsIntoBreakAsFarAsTheFramesShareOfBreaksReaches) {
+    struct Case {
+        int breaksPerFrame;
+        std::vector<int> brokenByFrame;  // of three pieces hit in one frame
+    };
+    for (const Case& c : {Case{1, {1, 2, 3}}, Case{2, {2, 3, 3}}, Case{0, {3, 3, 3}}}) {
+        SCOPED_TRACE(c.breaksPerFrame);
+        engine::Random::Seed(5);
+        GimmickWall& wall = MakeWall({SlabSpec{.scale = {4.0f, 3.0f, 0.2f}}});
+        wall.SetBreaksPerFrame(c.breaksPerFrame);
+        wall.BreakAll(10.0f);
+        App().Step();
+        std::vector<engine::Ref<BreakableSurface>> hit;
+        for (BreakableSurface* piece : Slabs(wall))
+            if (hit.size() < 3 && piece->Area() > piece->MinBreakArea())
+                hit.emplace_back(piece);
+        ASSERT_EQ(hit.size(), 3u);
+        // Three hits in one frame's physics, as when the character runs into the shower.
+        for (const auto& piece : hit)
+            piece->OnBreakRequested.Invoke(*piece, 10.0f);
+        for (std::size_t frame = 0; frame < c.brokenByFrame.size(); ++frame) {
+            if (frame > 0)
+                App().Step();
+            wall.ManagedUpdate();
+            const auto broken = std::ranges::count_if(hit, [](const auto& p) { return !p || p->IsShattered(); });
+            EXPECT_EQ(broken, c.brokenByFrame[frame]) << "frame " << frame;
+        }
+        EXPECT_EQ(wall.PendingBreaks(), 0u);
+    }
+}
+
 TEST_F(WallWorld, ABudgetOfLivePiecesRetiresTheOldestFirst) {
     engine::Random::Seed(11);
     GimmickWall& wall = MakeWall({SlabSpec{}, SlabSpec{.position = {3, 1, 0}}});

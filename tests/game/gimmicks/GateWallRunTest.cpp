@@ -1,5 +1,6 @@
 // The shipped character runs through a shipped gate: the doorway it uses closes the gate, the
-// gate's wall plays its sounds and shatters both panes, and the pieces fly on ahead of the gate.
+// gate's wall plays its sounds and shatters both panes, the one on the character's way first,
+// and the pieces fly on ahead of the gate.
 // Drawn offscreen through the game's play view, the pieces show where they fly.
 //
 // FORCERUN_BREAK_PICTURE=<folder> writes the drawn frame as break.png there (docs/break.png is
@@ -23,6 +24,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -115,17 +117,30 @@ TEST(GateWallRun, TheCharacterCrashesThroughAPaneAndThePiecesFlyAhead) {
     ASSERT_TRUE(run.RunToGate()) << "the character reaches the gate";
     EXPECT_GE(run.m_Audio->GetPlayingCount(SEParam::SEType::Attack), 1);
     EXPECT_GE(run.m_Audio->GetPlayingCount(SEParam::SEType::Break), 1);
-    for (const auto& pane : panes)
-        EXPECT_FALSE(pane) << "every pane of the used gate shattered and is gone";
-    const std::vector<BreakableSurface*> made = run.Pieces();
-    EXPECT_GE(made.size(), 6u);
     const float power = run.m_Player->CurrMoveSpeed() + 10.0f;
-    for (BreakableSurface* piece : made) {
-        // Pushed along the gate's forward (+z) by half the power, sideways by at most half of it.
-        const Vec3 v = piece->Body()->Velocity();
-        EXPECT_NEAR(v.z, power * 0.5f, 1e-3f);
-        EXPECT_LE(std::fabs(v.x), power * 0.5f + 1e-3f);
-    }
+    const auto expectPushed = [power](const std::vector<BreakableSurface*>& pieces) {
+        for (BreakableSurface* piece : pieces) {
+            // Pushed along the gate's forward (+z) by half the power, sideways by at most half of it.
+            const Vec3 v = piece->Body()->Velocity();
+            EXPECT_NEAR(v.z, power * 0.5f, 1e-3f);
+            EXPECT_LE(std::fabs(v.x), power * 0.5f + 1e-3f);
+        }
+    };
+    // The pane of the doorway the character runs through shatters in the frame of the pass, the
+    // other one a frame later.
+    EXPECT_FALSE(panes[0]) << "the left pane, on the character's line, shattered and is gone";
+    ASSERT_TRUE(panes[1]) << "the right pane waits for the next frame";
+    EXPECT_FALSE(panes[1]->IsBroken());
+    const std::vector<BreakableSurface*> first = run.Pieces();
+    EXPECT_GE(first.size(), 3u);
+    expectPushed(first);
+
+    run.Frame();
+    EXPECT_FALSE(panes[1]) << "every pane of the used gate shattered and is gone";
+    std::vector<BreakableSurface*> second = run.Pieces();
+    std::erase_if(second, [&first](BreakableSurface* p) { return std::find(first.begin(), first.end(), p) != first.end(); });
+    EXPECT_GE(second.size(), 3u);
+    expectPushed(second);
 
     run.Frame();
     EXPECT_THAT(run.m_Wall->BreakableSurfaces(), ::testing::Each(::testing::Truly([](const auto& ref) {
