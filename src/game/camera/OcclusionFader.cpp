@@ -87,7 +87,8 @@ bool SegmentMeetsBox(const Vec3& a, const Vec3& b, float radius, const engine::B
 void OcclusionFader::VisitFields(engine::FieldVisitor& v) {
     engine::Component::VisitFields(v);
     v("m_FadedAlpha", m_FadedAlpha);
-    v("m_FadeSpeed", m_FadeSpeed);
+    v("m_FadeOutSpeed", m_FadeOutSpeed);
+    v("m_FadeInSpeed", m_FadeInSpeed);
     v("m_SightRadius", m_SightRadius);
     v("m_NearRadius", m_NearRadius);
 }
@@ -170,7 +171,8 @@ void OcclusionFader::ManagedUpdate(const Vec3& eye, CameraSubjects& subjects, fl
         if (const auto box = subjects.BoundsOf(i))
             ends[lines++] = box->center;
 
-    const float step = newSubjects ? 1.0f : std::max(0.0f, m_FadeSpeed) * dt;
+    const float outStep = newSubjects ? 1.0f : std::max(0.0f, m_FadeOutSpeed) * dt;
+    const float inStep = newSubjects ? 1.0f : std::max(0.0f, m_FadeInSpeed) * dt;
     engine::DrawRequest request;
     for (Scenery& s : m_Scenery) {
         engine::Renderer* renderer = nullptr;
@@ -211,9 +213,9 @@ void OcclusionFader::ManagedUpdate(const Vec3& eye, CameraSubjects& subjects, fl
             continue;
         const float target = blocking ? std::clamp(m_FadedAlpha, 0.0f, 1.0f) : 1.0f;
         const float fade = renderer->Fade();
-        const float moved = fade < target   ? std::min(target, fade + step)
+        const float moved = fade < target   ? std::min(target, fade + inStep)
                             : blocking && newSubjects ? target
-                                                      : std::max(target, fade - step);
+                                                      : std::max(target, fade - outStep);
         renderer->SetFade(moved);
         s.faded = moved < 1.0f;
     }

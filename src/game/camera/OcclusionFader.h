@@ -56,8 +56,10 @@ private:
 
     /// Opacity a piece in the way fades to.
     float m_FadedAlpha = 0.25f;
-    /// Opacity change per second, both ways.
-    float m_FadeSpeed = 8.0f;
+    /// Opacity change per second: out quickly, so a piece swinging into view is see-through within
+    /// a few frames, and back more gently, so it does not pop.
+    float m_FadeOutSpeed = 16.0f;
+    float m_FadeInSpeed = 8.0f;
     /// World units around the line from the camera to a subject's middle that count as in the
     /// way: about half a character's width, so a post grazing its edge fades too, and a piece
     /// sliding in starts fading before it reaches the middle.

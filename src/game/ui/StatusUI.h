@@ -109,9 +109,11 @@ private:
     /// World units above the feet of the point the display hangs from while a gate is near.
     float m_FootHeight = -0.2f;
     /// Reference units of clearance to a gate's texts under which the display leaves the head,
-    /// and over which it comes back (apart, so it never flickers between the two).
-    float m_LeaveClearance = 56.0f;
-    float m_ReturnClearance = 96.0f;
+    /// and over which it comes back (apart, so it never flickers between the two). The leave
+    /// margin covers what a doorway's texts close in during the swap's fade-out, with the camera
+    /// backed off for a grown runner.
+    float m_LeaveClearance = 80.0f;
+    float m_ReturnClearance = 120.0f;
     /// Seconds of a swap: half fading out, half fading in at the other side.
     float m_SwapDuration = 0.16f;
     engine::Curve m_ScaleCurve = engine::Curve::Constant(1.0f);

@@ -139,6 +139,9 @@ std::optional<engine::Bounds> ShownBounds(const engine::SceneObject& object) {
 
 TEST_P(CameraSight, NoSceneryHidesTheRunnerOrTheBossAndTheGoalViewsFrameBoth) {
     const Phone& phone = GetParam();
+    // Stage 3: its best plan reaches level 5 with a gate still ahead, so the grown runner's view
+    // of the road is tried too.
+    WriteSave(R"({"stage_id":3,"stage_clear_count":2,"once":false,"isFirstClear":false})");
     Start();
     engine::Screen::SetSize(phone.width, phone.height);
     engine::Screen::SetSafeAreaOverride(phone.safeArea);
@@ -150,7 +153,7 @@ TEST_P(CameraSight, NoSceneryHidesTheRunnerOrTheBossAndTheGoalViewsFrameBoth) {
     int framedFrames = 0;
     int grownApproachFrames = 0;
     int failures = 0;
-    // Stage 1 lost (it is played again), then won: both plans, both outcomes, the finish view
+    // The stage lost (it is played again), then won: both plans, both outcomes, the finish view
     // of each until the result screen.
     for (const auto policy : {AutoPlayer::Policy::Worst, AutoPlayer::Policy::Best}) {
         bot->SetPolicy(policy);
