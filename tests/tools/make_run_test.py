@@ -125,7 +125,7 @@ class MakeRunHeadlessTest(unittest.TestCase):
         # the top-left corner, where the menu's button stands, must differ in most of the
         # button's pixels; elsewhere only the edges of a few letters may, sampled from a glyph
         # atlas that the menu's words also went into.
-        shots = {"ready.png": 30, "run.png": 800, "result.png": 1775}
+        shots = {"ready.png": 30, "run.png": 800, "result.png": 2230}
         for name, frame in shots.items():
             with self.subTest(picture=name), tempfile.TemporaryDirectory() as data:
                 shot = pathlib.Path(data) / "with-menu.png"
@@ -146,7 +146,7 @@ class MakeRunHeadlessTest(unittest.TestCase):
             self.skipTest(f"no package build at {PACKAGE_EXE} (cmake --preset package)")
         if PACKAGE_EXE.stat().st_mtime < pathlib.Path(EXE).stat().st_mtime:
             self.skipTest("the package build is older than the game under test: build it again to compare")
-        for name, frame in {"ready.png": 30, "result.png": 1775}.items():
+        for name, frame in {"ready.png": 30, "result.png": 2230}.items():
             with self.subTest(picture=name), tempfile.TemporaryDirectory() as data:
                 shot = pathlib.Path(data) / "package.png"
                 subprocess.run([str(PACKAGE_EXE), "--headless", "--autoplay", "--seed", "1", "--data-dir",
