@@ -194,14 +194,14 @@ def cliff():
     # Rock that darkens with depth, so the pit reads as a drop rather than a floor.
     rock = MeshBuilder()
     def shade(p):
-        t = min(max(-p[1] / PIT_DEPTH, 0.0), 1.0)
-        return tuple(round(a + (b - a) * t) for a, b in zip((235, 222, 206), (70, 62, 66))) + (255,)
+        t = min(max(-p[1] / (PIT_DEPTH * 0.4), 0.0), 1.0) ** 0.6  # dark well before the bottom
+        return tuple(round(a + (b - a) * t) for a, b in zip((235, 222, 206), (34, 30, 38))) + (255,)
     w, d, g = PIT_HALF_WIDTH, PIT_DEPTH, GROUND_TOP - 0.01  # walls stay just under the ground's rim
     rock.box([-w - WALL_THICKNESS, -d, 0.0], [-w, g, 1.0], shade)     # left
     rock.box([w, -d, 0.0], [w + WALL_THICKNESS, g, 1.0], shade)       # right
     rock.box([-w - WALL_THICKNESS, -d, -0.05], [w + WALL_THICKNESS, g, 0.0], shade)  # the near face
     rock.box([-w - WALL_THICKNESS, -d, 1.0], [w + WALL_THICKNESS, g, 1.05], shade)   # the far face
-    rock.box([-w, -d - 0.5, 0.0], [w, -d, 1.0], lambda p: (52, 48, 54, 255))          # the bottom
+    rock.box([-w, -d - 0.5, 0.0], [w, -d, 1.0], lambda p: (26, 24, 32, 255))          # the bottom
     write_json(ASSETS / "meshes" / "CourseCliffPit.json", rock.json())
 
     stretch = [

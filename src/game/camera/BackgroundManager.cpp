@@ -110,12 +110,14 @@ std::shared_ptr<engine::Mesh> BackgroundManager::BuildGroundMesh(
         }
         if (data.PartsType() != PartsType::Cliff)
             continue;
-        // The pit between the cliff's ends, as wide as its model; courses turn in quarter turns,
-        // so the box around the turned rectangle is the rectangle itself.
+        // The pit between the cliff's ends (straight ahead, as the course generator advances past
+        // it), as wide as its model; courses turn in quarter turns, so the box around the turned
+        // rectangle is the rectangle itself.
+        const Vec3 far = start + (data.Rotation() * engine::math::Forward) * data.Length();
         const Vec3 side = (data.Rotation() * engine::math::Right) * m_CliffGapHalfWidth;
         Area hole{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
                   std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
-        for (const Vec3& p : {start + side, start - side, end + side, end - side}) {
+        for (const Vec3& p : {start + side, start - side, far + side, far - side}) {
             hole.minX = std::min(hole.minX, p.x);
             hole.maxX = std::max(hole.maxX, p.x);
             hole.minZ = std::min(hole.minZ, p.z);
