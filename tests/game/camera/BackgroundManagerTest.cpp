@@ -3,10 +3,12 @@
 // the "Marker" template (scale (1, 2, 1), a child "Post").
 #include "CameraTestSupport.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "game/camera/BackgroundManager.h"
 #include "game/course/CourseCreator.h"
 #include "game/course/CourseMovePath.h"
@@ -270,7 +272,7 @@ TEST_F(BackgroundTest, CreateLaysTheGroundInWorldCoordinates) {
     EXPECT_EQ(mesh->Colors().front(), m_Manager->GroundColor().ToVec4());
 }
 
-TEST(ShippedBackgroundTest, SceneryStandsBeyondTheCliffsPitAndTheGroundOpensOverIt) {
+TEST(ShippedBackgroundTest, GroundOutreachesTheFogAndOpensOverTheCliffsPitWhichTheSceneryClears) {
     // Scenery is laid along cliffs too: nothing of it may hang over the pit.
     engine::AppSettings settings;
     settings.headless = true;
@@ -284,6 +286,10 @@ TEST(ShippedBackgroundTest, SceneryStandsBeyondTheCliffsPitAndTheGroundOpensOver
     const float pitOuter = pitBounds.Max().x;  // the walls' outer faces
 
     const BackgroundManager defaults;
+    // The fog has swallowed the ground before its edge, seen from a camera 20 units off the course.
+    const auto material = engine::Assets::Load<engine::Material>("materials/Background");
+    ASSERT_NE(material, nullptr);
+    EXPECT_GT(defaults.GroundMargin(), material->GetFloat(engine::Shader::PropertyToID("_FogEnd")) + 20.0f);
     EXPECT_LT(defaults.CliffGapHalfWidth(), pitOuter) << "the ground's rim rests on the pit's walls";
     EXPECT_GT(defaults.CliffGapHalfWidth(), pitOuter - 1.0f);
 
