@@ -22,6 +22,12 @@ using PartsType = CourseParam::PartsType;
 
 namespace {
 
+// The ground's largest quad side, world units: its fog is interpolated between corners, and over
+// 10 units that is within a shade of the per-pixel fog.
+constexpr float kGroundCell = 10.0f;
+// A stage's ground is a few thousand cells; past this the course is not one a stage lays.
+constexpr double kMaxGroundCells = 250000.0;
+
 bool IsStretchPiece(PartsType type) {
     return type == PartsType::Straight || type == PartsType::Cliff;
 }
@@ -44,6 +50,19 @@ std::vector<float> Cuts(float lo, float hi, const std::vector<Area>& holes, bool
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     return cuts;
+}
+
+/// The cuts with more between them wherever two lie further apart than kGroundCell.
+std::vector<float> Subdivided(const std::vector<float>& cuts) {
+    std::vector<float> out;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const int parts = std::max(1, static_cast<int>(std::ceil((cuts[i + 1] - cuts[i]) / kGroundCell)));
+        for (int k = 0; k < parts; ++k)
+            out.push_back(cuts[i] + (cuts[i + 1] - cuts[i]) * static_cast<float>(k) / static_cast<float>(parts));
+    }
+    if (!cuts.empty())
+        out.push_back(cuts.back());
+    return out;
 }
 
 }  // namespace
@@ -134,9 +153,20 @@ std::shared_ptr<engine::Mesh> BackgroundManager::BuildGroundMesh(
     const float margin = std::max(m_GroundMargin, 0.0f);
     all = {all.minX - margin, all.maxX + margin, all.minZ - margin, all.maxZ + margin};
 
-    // The holes cut the rectangle into a grid of cells; every cell outside them is one quad.
-    const std::vector<float> xs = Cuts(all.minX, all.maxX, holes, true);
-    const std::vector<float> zs = Cuts(all.minZ, all.maxZ, holes, false);
+    // The holes cut the rectangle into a grid of cells; every cell outside them is laid, in quads no
+    // larger than kGroundCell a side, since the ground's shader fogs per vertex.
+    std::vector<float> xs = Cuts(all.minX, all.maxX, holes, true);
+    std::vector<float> zs = Cuts(all.minZ, all.maxZ, holes, false);
+    const double cells = std::ceil((all.maxX - all.minX) / kGroundCell) * std::ceil((all.maxZ - all.minZ) / kGroundCell);
+    if (cells <= kMaxGroundCells) {
+        xs = Subdivided(xs);
+        zs = Subdivided(zs);
+    } else {
+        // A course this long is broken data; a coarse ground is still a ground.
+        engine::Log::Warning("BackgroundManager '{}': the course spans {:.0f} ground cells; the ground is laid "
+                             "uncut and its fog is coarse",
+                             GetSceneObject().Path(), cells);
+    }
     const float y = lowest + m_GroundLevel;
     const engine::Vec4 color = m_GroundColor.ToVec4();
     std::vector<Vec3> positions;
