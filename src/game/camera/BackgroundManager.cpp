@@ -24,7 +24,7 @@ namespace {
 
 // The ground's largest quad side, world units: its fog is interpolated between corners, and over
 // 10 units that is within a shade of the per-pixel fog.
-constexpr float kGroundCell = 10.0f;
+constexpr double kGroundCell = 10.0;
 // A stage's ground is a few thousand cells; past this the course is not one a stage lays.
 constexpr double kMaxGroundCells = 250000.0;
 
@@ -56,7 +56,8 @@ std::vector<float> Cuts(float lo, float hi, const std::vector<Area>& holes, bool
 std::vector<float> Subdivided(const std::vector<float>& cuts) {
     std::vector<float> out;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const int parts = std::max(1, static_cast<int>(std::ceil((cuts[i + 1] - cuts[i]) / kGroundCell)));
+        const int parts =
+            std::max(1, static_cast<int>(std::ceil(static_cast<double>(cuts[i + 1] - cuts[i]) / kGroundCell)));
         for (int k = 0; k < parts; ++k)
             out.push_back(cuts[i] + (cuts[i + 1] - cuts[i]) * static_cast<float>(k) / static_cast<float>(parts));
     }
@@ -157,7 +158,8 @@ std::shared_ptr<engine::Mesh> BackgroundManager::BuildGroundMesh(
     // larger than kGroundCell a side, since the ground's shader fogs per vertex.
     std::vector<float> xs = Cuts(all.minX, all.maxX, holes, true);
     std::vector<float> zs = Cuts(all.minZ, all.maxZ, holes, false);
-    const double cells = std::ceil((all.maxX - all.minX) / kGroundCell) * std::ceil((all.maxZ - all.minZ) / kGroundCell);
+    const double cells = std::ceil(static_cast<double>(all.maxX - all.minX) / kGroundCell) *
+                         std::ceil(static_cast<double>(all.maxZ - all.minZ) / kGroundCell);
     if (cells <= kMaxGroundCells) {
         xs = Subdivided(xs);
         zs = Subdivided(zs);
