@@ -16,6 +16,7 @@ void BackgroundColorChanger::SetColor(engine::Rgba32 color) {
     }
     const engine::Vec4 c = color.ToVec4();
     m_Material->SetColor(c + (engine::Vec4(1.0f) - c) * kLighten);
+    m_Material->SetColor(engine::Material::BackgroundColorId(), color);
 }
 
 }  // namespace forcerun

@@ -1,6 +1,8 @@
 #pragma once
 // Stage colour receiver: the main colour of the background models' shared material, lightened
-// 30% of the way to white so the scenery stands out from the sky behind it.
+// 30% of the way to white so the scenery stands out from the sky behind it, and the colour its
+// distance fog fades to, the stage colour itself: far scenery melts into the very sky the camera
+// clears to, so no band of an old colour is left along the horizon.
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"

@@ -56,6 +56,10 @@ void CourseCurve::Init(const engine::Vec3& position, const engine::Quat& directi
 void CourseCliff::Init(const engine::Vec3& position, const engine::Quat& directionOfTravel, float length,
                        engine::Vec3& nextPosition) {
     GetTransform().SetPositionAndRotation(position, directionOfTravel);
+    // A cliff's model is fixed in size unless its template marks parts to stretch: the shipped one
+    // stretches its bridge and pit, so that the gap spans exactly the length the runner crosses.
+    if (auto* group = GetSceneObject().GetComponent<CourseShapeGroup>())
+        group->Shape(length);
     nextPosition = Advance(position, directionOfTravel, length);
 }
 

@@ -58,7 +58,8 @@ private:
     engine::Quat m_AddDirectionOfTravel = engine::math::Identity();
 };
 
-/// A bridge over a drop; not stretched, its path is scaled by the cliff's length.
+/// A bridge over a drop; its path is scaled by the cliff's length, and so are the parts its
+/// template lists in a CourseShapeGroup on its root, if it has one.
 class CourseCliff : public engine::Component {
 public:
     void Init(const engine::Vec3& position, const engine::Quat& directionOfTravel, float length,

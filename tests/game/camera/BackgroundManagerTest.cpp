@@ -3,9 +3,12 @@
 // the "Marker" template (scale (1, 2, 1), a child "Post").
 #include "CameraTestSupport.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "game/camera/BackgroundManager.h"
 #include "game/course/CourseCreator.h"
 #include "game/course/CourseMovePath.h"
@@ -182,6 +185,120 @@ TEST_F(BackgroundTest, ManagerLoadsItsFieldsFromATemplate) {
     EXPECT_EQ(look.ChildCount(), 1u + 4u);  // its camera and two pairs
 }
 
+/// Whether the ground's triangles cover the point (x, z) seen from above.
+bool Covered(const engine::Mesh& mesh, float x, float z) {
+    const auto& p = mesh.Positions();
+    const auto& idx = mesh.Indices();
+    auto edge = [&](const Vec3& a, const Vec3& b) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); };
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const Vec3 &a = p[idx[i]], &b = p[idx[i + 1]], &c = p[idx[i + 2]];
+        const float e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
+        if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(BackgroundTest, GroundReachesTheMarginBeyondEveryPieceCurvesIncluded) {
+    m_Manager->SetGroundMargin(50.0f);
+    // A straight up +z, a turned stretch heading +x (a curve's place, laid as records), the goal.
+    const Quat turned = engine::math::AngleAxisDegrees(90.0f, engine::math::Up);
+    const CourseCreator::CourseDataList course = {
+        Piece(PartsType::Straight, Vec3(0.0f, 2.0f, 0.0f), engine::math::Identity(), 30.0f),
+        Piece(PartsType::RightCurve, Vec3(0.0f, 2.0f, 30.0f), engine::math::Identity(), 8.0f),
+        Piece(PartsType::Straight, Vec3(10.0f, 2.0f, 40.0f), turned, 40.0f),
+        Piece(PartsType::Goal, Vec3(50.0f, 2.0f, 40.0f), turned, 10.0f),
+    };
+    const auto mesh = m_Manager->BuildGroundMesh(course);
+    ASSERT_GT(mesh->TriangleCount(), 0u);
+    for (const Vec3& v : mesh->Positions())
+        ASSERT_FLOAT_EQ(v.y, 2.0f - 0.05f) << "a hair under the road";
+    for (const Vec3& n : mesh->Normals())
+        ASSERT_TRUE(ApproxEqual(n, engine::math::Up));
+    // The pieces span x 0..50 and z 0..40 (these records' paths have no segments: each ends
+    // where it starts).
+    struct Case {
+        float x, z;
+        bool covered;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, true},     {5, 35, true},     {50, 40, true},
+                                           {-49, -49, true}, {99, 89, true},    {-51, 20, false},
+                                           {101, 20, false}, {30, -51, false},  {30, 91, false}}) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.z << ")");
+        EXPECT_EQ(Covered(*mesh, c.x, c.z), c.covered);
+    }
+    EXPECT_EQ(m_Manager->BuildGroundMesh({})->VertexCount(), 0u) << "no course, no ground";
+}
+
+TEST_F(BackgroundTest, CliffOpensAHoleInTheGroundOverItsPit) {
+    m_Manager->SetCliffGapHalfWidth(10.0f);
+    const Quat turned = engine::math::AngleAxisDegrees(-90.0f, engine::math::Up);
+    const CourseCreator::CourseDataList course = {
+        Piece(PartsType::Straight, 0.0f, 20.0f),
+        Piece(PartsType::Cliff, 20.0f, 8.0f),  // z 20..28
+        Piece(PartsType::Straight, 28.0f, 20.0f),
+        // A second cliff heading -x from (0, 0, 60): x -12..0.
+        Piece(PartsType::Cliff, Vec3(0.0f, 0.0f, 60.0f), turned, 12.0f),
+    };
+    const auto mesh = m_Manager->BuildGroundMesh(course);
+    struct Case {
+        float x, z;
+        bool covered;
+    };
+    for (const Case& c : std::vector<Case>{{0, 24, false},   {9.5f, 21, false}, {-9.5f, 27, false},
+                                           {10.5f, 24, true}, {-10.5f, 24, true}, {0, 19.5f, true},
+                                           {0, 28.5f, true},  {-6, 51, false},   {-6, 69, false},
+                                           {-6, 71, true},    {1, 60, true},     {-13, 60, true}}) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.z << ")");
+        EXPECT_EQ(Covered(*mesh, c.x, c.z), c.covered);
+    }
+}
+
+TEST_F(BackgroundTest, CreateLaysTheGroundInWorldCoordinates) {
+    m_Holder->GetTransform().SetPosition(Vec3(100.0f, 5.0f, 0.0f));
+    const CourseCreator::CourseDataList course = {Piece(PartsType::Straight, 0.0f, 5.0f),
+                                                  Piece(PartsType::Goal, 5.0f, 10.0f)};
+    m_Manager->Create(course);
+    EXPECT_EQ(m_Holder->ChildCount(), 0u) << "no template, no ground";
+
+    m_Manager->SetGround(engine::Resources::LoadTemplate("Ground"));
+    m_Manager->Create(course);
+    ASSERT_EQ(m_Holder->ChildCount(), 1u);
+    engine::SceneObject& ground = m_Holder->Child(0);
+    EXPECT_TRUE(ApproxEqual(ground.GetTransform().Position(), Vec3(0.0f)));
+    const auto& mesh = ground.GetComponent<engine::MeshFilter>()->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(Covered(*mesh, 0.0f, 2.0f));
+    EXPECT_EQ(mesh->Colors().front(), m_Manager->GroundColor().ToVec4());
+}
+
+TEST(ShippedBackgroundTest, GroundOutreachesTheFogAndOpensOverTheCliffsPitWhichTheSceneryClears) {
+    // Scenery is laid along cliffs too: nothing of it may hang over the pit.
+    engine::AppSettings settings;
+    settings.headless = true;
+    settings.assetsRoot = engine::Application::DefaultAssetsRoot();
+    engine::Application app(settings);
+    const auto cliff = engine::Resources::LoadTemplate("CourseCliff");
+    ASSERT_NE(cliff, nullptr);
+    const engine::SceneObject* pit = cliff->Root().FindChild("Stretch")->FindChild("Pit");
+    ASSERT_NE(pit, nullptr);
+    const engine::Bounds pitBounds = pit->GetComponent<engine::MeshFilter>()->GetMesh()->LocalBounds();
+    const float pitOuter = pitBounds.Max().x;  // the walls' outer faces
+
+    const BackgroundManager defaults;
+    // The fog has swallowed the ground before its edge, seen from a camera 20 units off the course.
+    const auto material = engine::Assets::Load<engine::Material>("materials/Background");
+    ASSERT_NE(material, nullptr);
+    EXPECT_GT(defaults.GroundMargin(), material->GetFloat(engine::Shader::PropertyToID("_FogEnd")) + 20.0f);
+    EXPECT_LT(defaults.CliffGapHalfWidth(), pitOuter) << "the ground's rim rests on the pit's walls";
+    EXPECT_GT(defaults.CliffGapHalfWidth(), pitOuter - 1.0f);
+
+    const auto scenery = engine::Resources::LoadTemplate("Background");
+    ASSERT_NE(scenery, nullptr);
+    const engine::Bounds b = scenery->Root().GetComponent<engine::MeshFilter>()->GetMesh()->LocalBounds();
+    EXPECT_GE(b.Min().x + BackgroundManager::kCourseWidth * 0.5f, pitOuter);
+}
+
 TEST(ShippedBackgroundTest, ModelStaysOffTheRoadWithinItsDepth) {
     engine::AppSettings settings;
     settings.headless = true;
@@ -207,6 +324,7 @@ TEST(ShippedBackgroundTest, ModelStaysOffTheRoadWithinItsDepth) {
             filter->GetMesh()->LocalBounds().Transformed(toRoot * object.GetTransform().LocalToWorldMatrix());
         // The origin sits 2.75 from the centre line and the road's edge at 5: stay beyond 2.5.
         EXPECT_GE(b.Min().x, 2.5f - 1e-4f);
+        EXPECT_GE(b.Min().y, -0.05f - 1e-4f) << "stands on the ground, which the manager lays";
         EXPECT_GE(b.Min().z, -1e-4f);
         EXPECT_LE(b.Max().z, 10.0f + 1e-4f);
     }

@@ -88,6 +88,8 @@ TEST_F(StageColorTest, InstantColourReachesCameraCourseAndBackground) {
     EXPECT_NEAR(s.g, 0.58f, 1e-6f);
     EXPECT_NEAR(s.b, 0.86f, 1e-6f);
     EXPECT_NEAR(s.a, 1.0f, 1e-6f);
+    // The scenery's fog fades to the sky itself, or far roofs keep the old colour on the horizon.
+    EXPECT_EQ(Rgba32::FromVec4(m_Scenery->GetColor(id)), (Rgba32{51, 102, 204, 255}));
 }
 
 TEST(BackgroundColorChangerTest, LightensEveryChannelIncludingAlpha) {

@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -61,10 +62,11 @@ TEST_F(CourseFromAbove, ShowsTheRoadAlongThePathTheRecordsDescribe) {
                                    {PartsType::LeftCurve, 0.0f},
                                    {PartsType::Straight, 20.0f},
                                    {PartsType::RightCurve, 0.0f},
+                                   {PartsType::Straight, 30.0f},
                                    {PartsType::Cliff, 8.0f},
                                    {PartsType::Straight, 20.0f},
                                    {PartsType::Goal, 1.0f}});
-    ASSERT_EQ(course.size(), 7u);
+    ASSERT_EQ(course.size(), 8u);
     // Seen from 140 units up the stage fog would swallow everything; this view is about shapes.
     for (const char* name :
          {"materials/Course", "materials/CourseEdge", "materials/CourseCliff", "materials/CourseGoal"})
@@ -98,11 +100,17 @@ TEST_F(CourseFromAbove, ShowsTheRoadAlongThePathTheRecordsDescribe) {
             EXPECT_FALSE(IsClear(pixel(piece.GetPosition(16, d)))) << "road on lane 16";
             if (goal)
                 continue;  // the arena is wider than the road
-            // Three units beyond either edge, across the path's own direction there.
+            // Three units beyond either edge, across the path's own direction there. The cliff's pit
+            // reaches 10.5 units either way, and its depth shows a few units around it from up here.
             const Vec3 ahead = glm::normalize(piece.GetPosition(d + 0.05f) - piece.GetPosition(d - 0.05f));
             const Vec3 across = glm::cross(engine::math::Up, ahead);
-            EXPECT_TRUE(IsClear(pixel(centre + across * 8.0f))) << "nothing right of the road";
-            EXPECT_TRUE(IsClear(pixel(centre - across * 8.0f))) << "nothing left of the road";
+            const bool byThePit = std::any_of(course.begin(), course.end(), [&](const auto& other) {
+                return other.PartsType() == PartsType::Cliff &&
+                       glm::distance(other.GetPosition(other.Length() * 0.5f), centre) < 12.0f;
+            });
+            const float beside = byThePit ? 14.0f : 8.0f;
+            EXPECT_TRUE(IsClear(pixel(centre + across * beside))) << "nothing right of the road";
+            EXPECT_TRUE(IsClear(pixel(centre - across * beside))) << "nothing left of the road";
         }
     }
     EXPECT_FALSE(IsClear(pixel({0, 0, -20}))) << "the run-up";
