@@ -139,7 +139,9 @@ class MakeRunHeadlessTest(unittest.TestCase):
                 # The button covers some 190 x 55 pixels at this size, most of them unlike the
                 # scene behind it.
                 self.assertGreater(inside, 5000, f"{name} shows the debug menu's button")
-                self.assertLess(outside, width * height // 500, f"{name} differs from a frame with the menu beyond its corner")
+                # The result screen's banner, level line and button are mostly letters: up to
+                # half a percent of the picture may be their shifted edges.
+                self.assertLess(outside, width * height // 200, f"{name} differs from a frame with the menu beyond its corner")
 
     def test_the_pictures_are_the_package_builds_frames(self):
         if not PACKAGE_EXE.is_file():

@@ -3,8 +3,8 @@
 // the status display's screen rectangle (while it shows) never meets the rectangle of any
 // doorway's caption, icon or label of a gate still ahead (however far, so the two seconds before
 // each gate with them), and
-// the top bar, while it shows, never lies over them at all; a gate's hint has faded out before
-// the screen's edge could cut it.
+// the top bar, while it shows, never lies over them at all; no gate's labels lie over another's;
+// a gate's hint has faded out before the screen's edge could cut it.
 
 #include "../flow/FlowTestSupport.h"
 
@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace forcerun::test {
 namespace {
@@ -102,6 +104,29 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
                                 << "," << shown.y0 << ".." << shown.x1 << "," << shown.y1;
                         }
                     }
+                }
+                // Two gates' labels never lie over each other: what shows of a farther gate keeps
+                // clear of what shows of every nearer one.
+                std::vector<std::pair<const ChoiceGate*, ScreenBox>> shownParts;
+                for (const auto& data : gimmicks->GimmickDatas()) {
+                    const auto* choice =
+                        data.Obj() != nullptr ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
+                    if (choice == nullptr || choice->IsUsed())
+                        continue;
+                    for (const auto& door : choice->Gates())
+                        for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
+                            if (!part->IsActiveAndEnabled())
+                                continue;
+                            const auto box = OnScreen(camera->CurrentProjection(), *part);
+                            if (!box)
+                                continue;
+                            for (const auto& [other, otherBox] : shownParts)
+                                EXPECT_FALSE(other != choice && box->Meets(otherBox))
+                                    << phone.name << ": " << part->GetSceneObject().Path()
+                                    << " lies over another gate's label at " << box->x0 << "," << box->y0 << ".."
+                                    << box->x1 << "," << box->y1;
+                            shownParts.emplace_back(choice, *box);
+                        }
                 }
                 // A gate's hint shows only whole: it has faded before it reaches the screen's edge.
                 for (const auto& data : gimmicks->GimmickDatas()) {
