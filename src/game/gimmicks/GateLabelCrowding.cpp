@@ -4,8 +4,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "game/gimmicks/ChoiceGate.h"
 #include "game/gimmicks/DoorwayLabel.h"
+#include "game/gimmicks/GimmickHint.h"
 #include "game/gimmicks/GimmickManager.h"
 #include "game/gimmicks/GrowGate.h"
 
@@ -22,11 +24,16 @@ bool Meet(const engine::Rect& a, const engine::Rect& b, float margin) {
            b.y < a.y + a.height + margin;
 }
 
+// What a gate shows over the road: its doorways' labels and, while it shows, its hint.
 template <class Visit>
-void ForEachLabelPart(const ChoiceGate& gate, Visit&& visit) {
+void ForEachLabelPart(const ChoiceGate& gate, bool fadedHintToo, Visit&& visit) {
     for (const auto& door : gate.Gates())
         if (const DoorwayLabel* label = door ? door->GetComponent<DoorwayLabel>() : nullptr)
             label->ForEachReadablePart(visit);
+    const GimmickHint* hint = gate.GetSceneObject().GetComponentInChildren<GimmickHint>();
+    auto* sprite = hint != nullptr ? hint->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (sprite != nullptr && sprite->GetSceneObject().ActiveInHierarchy() && (fadedHintToo || sprite->Color().a > 0))
+        visit(*sprite);
 }
 
 }  // namespace
@@ -64,7 +71,7 @@ void GateLabelCrowding::Apply(const GimmickManager& gimmicks, const engine::Came
     m_Shown.clear();
     for (const Ahead& a : ahead) {
         m_Gate.clear();
-        ForEachLabelPart(*a.gate, [&](engine::Renderer& part) {
+        ForEachLabelPart(*a.gate, false, [&](engine::Renderer& part) {
             if (const auto box = view.WorldBoundsToScreenRect(part.WorldBounds()))
                 m_Gate.push_back(*box);
         });
@@ -72,7 +79,7 @@ void GateLabelCrowding::Apply(const GimmickManager& gimmicks, const engine::Came
             return std::any_of(m_Shown.begin(), m_Shown.end(),
                                [&](const engine::Rect& nearer) { return Meet(mine, nearer, m_Margin); });
         });
-        ForEachLabelPart(*a.gate, [&](engine::Renderer& part) { part.SetEnabled(!crowded); });
+        ForEachLabelPart(*a.gate, true, [&](engine::Renderer& part) { part.SetEnabled(!crowded); });
         if (!crowded)
             m_Shown.insert(m_Shown.end(), m_Gate.begin(), m_Gate.end());
     }

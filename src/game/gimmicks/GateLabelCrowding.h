@@ -1,8 +1,8 @@
 #pragma once
 // Gates stand close together on the later stages, so from the camera a farther gate's labels can
 // sit over a nearer gate's, and the player reads "Lv Lv+1+1". Each frame, from the nearest gate
-// still ahead outwards, a gate whose labels would meet the labels of a nearer one shown on screen
-// is hidden until that one is passed; the nearest gate's labels always show.
+// still ahead outwards, a gate whose labels (or hint) would meet the labels or hint of a nearer
+// one shown on screen is hidden until that one is passed; the nearest gate's always show.
 
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
