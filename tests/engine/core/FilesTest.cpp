@@ -278,18 +278,32 @@ TEST_F(FilesTest, KilledWritersLeaveOneWholeVersion) {
     bool existed = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (kills < 300 && std::chrono::steady_clock::now() < deadline) {
+        // The child says when its first write is whole, so the kill's delay counts from its
+        // writing and not from its start-up, which a loaded machine can stretch past it.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(ready[0]);
             // Writes whichever version is not on disk, so both keep turning up; the cap only
             // matters if the kill never comes.
             for (int i = 0; i < 10000; ++i) {
                 const std::optional<std::string> current = Files::ReadAllText(target);
                 Files::WriteAllTextAtomic(target, versions[current == versions[0] ? 1 : 0]);
+                if (i == 0) {
+                    const char byte = 1;
+                    [[maybe_unused]] const auto sent = ::write(ready[1], &byte, 1);
+                    ::close(ready[1]);
+                }
             }
             ::_exit(0);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(delays)));
         ::kill(child, SIGKILL);
         int status = 0;

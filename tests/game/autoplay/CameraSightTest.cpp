@@ -5,7 +5,7 @@
 // view is held, both characters' screen boxes lie inside the safe area; and a runner grown to
 // level 5 leaves the next gate's doorways readable.
 
-#include "../flow/FlowTestSupport.h"
+#include "PhoneScreens.h"
 
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -35,21 +35,7 @@ namespace {
 
 using engine::Vec3;
 
-struct Phone {
-    const char* name;
-    const char* id;
-    int width;
-    int height;
-    std::optional<engine::ScreenRect> safeArea;
-};
-
-class CameraSight : public FlowWorld, public ::testing::WithParamInterface<Phone> {
-protected:
-    void TearDown() override {
-        engine::Screen::SetSafeAreaOverride(std::nullopt);
-        FlowWorld::TearDown();
-    }
-};
+using CameraSight = PhoneWorld;
 
 // A piece in the way must be see-through by then: past half its fade.
 constexpr float kFadedEnough = 0.6f;
@@ -142,9 +128,7 @@ TEST_P(CameraSight, NoSceneryHidesTheRunnerOrTheBossAndTheGoalViewsFrameBoth) {
     // Stage 3: its best plan reaches level 5 with a gate still ahead, so the grown runner's view
     // of the road is tried too.
     WriteSave(R"({"stage_id":3,"stage_clear_count":2,"once":false,"isFirstClear":false})");
-    Start();
-    engine::Screen::SetSize(phone.width, phone.height);
-    engine::Screen::SetSafeAreaOverride(phone.safeArea);
+    StartOnPhone();
     AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Worst);
     ASSERT_NE(bot, nullptr);
 
@@ -263,12 +247,7 @@ TEST_P(CameraSight, NoSceneryHidesTheRunnerOrTheBossAndTheGoalViewsFrameBoth) {
     EXPECT_GT(blockedAndFaded, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, CameraSight,
-                         ::testing::Values(Phone{"upright 720x1280", "Upright", 720, 1280, std::nullopt},
-                                           Phone{"notched 1080x2400", "Notched", 1080, 2400,
-                                                 engine::ScreenRect{0, 90, 1080, 2190}},
-                                           Phone{"landscape 1280x720", "Landscape", 1280, 720, std::nullopt}),
-                         [](const ::testing::TestParamInfo<Phone>& phone) { return std::string(phone.param.id); });
+INSTANTIATE_TEST_SUITE_P(Phones, CameraSight, ThreePhones(), PhoneName);
 
 }  // namespace
 }  // namespace forcerun::test

@@ -6,7 +6,7 @@
 // the top bar, while it shows, never lies over them at all; no gate's labels lie over another's;
 // a gate's hint has faded out before the screen's edge could cut it.
 
-#include "../flow/FlowTestSupport.h"
+#include "PhoneScreens.h"
 
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
@@ -30,31 +30,28 @@
 namespace forcerun::test {
 namespace {
 
-struct Phone {
-    const char* name;
-    const char* id;
-    int width;
-    int height;
-    std::optional<engine::ScreenRect> safeArea;
-};
-
-class StatusOverlap : public FlowWorld, public ::testing::WithParamInterface<Phone> {
-protected:
-    void TearDown() override {
-        engine::Screen::SetSafeAreaOverride(std::nullopt);
-        FlowWorld::TearDown();
-    }
-};
+using StatusOverlap = PhoneWorld;
 
 // Seconds before a gate counted as its approach: most frames of play, so the display was put
 // to the test.
 constexpr float kApproachSeconds = 2.0f;
 
+// Every readable part of every doorway of the gates not yet passed, with its gate.
+template <class Visit>
+void ForEachDoorwayPartAhead(const GimmickManager& gimmicks, Visit&& visit) {
+    for (const auto& data : gimmicks.GimmickDatas()) {
+        const auto* choice = data.Obj() != nullptr ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
+        if (choice == nullptr || choice->IsUsed())
+            continue;
+        for (const auto& door : choice->Gates())
+            for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts())
+                visit(*choice, *part);
+    }
+}
+
 TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
     const Phone& phone = GetParam();
-    Start();
-    engine::Screen::SetSize(phone.width, phone.height);
-    engine::Screen::SetSafeAreaOverride(phone.safeArea);
+    StartOnPhone();
     AutoPlayer* bot = AutoPlayer::Install(AutoPlayer::Policy::Best);
     ASSERT_NE(bot, nullptr);
 
@@ -108,26 +105,18 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
                 // Two gates' labels never lie over each other: what shows of a farther gate keeps
                 // clear of what shows of every nearer one.
                 std::vector<std::pair<const ChoiceGate*, ScreenBox>> shownParts;
-                for (const auto& data : gimmicks->GimmickDatas()) {
-                    const auto* choice =
-                        data.Obj() != nullptr ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
-                    if (choice == nullptr || choice->IsUsed())
-                        continue;
-                    for (const auto& door : choice->Gates())
-                        for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
-                            if (!part->IsActiveAndEnabled())
-                                continue;
-                            const auto box = OnScreen(camera->CurrentProjection(), *part);
-                            if (!box)
-                                continue;
-                            for (const auto& [other, otherBox] : shownParts)
-                                EXPECT_FALSE(other != choice && box->Meets(otherBox))
-                                    << phone.name << ": " << part->GetSceneObject().Path()
-                                    << " lies over another gate's label at " << box->x0 << "," << box->y0 << ".."
-                                    << box->x1 << "," << box->y1;
-                            shownParts.emplace_back(choice, *box);
-                        }
-                }
+                ForEachDoorwayPartAhead(*gimmicks, [&](const ChoiceGate& choice, engine::Renderer& part) {
+                    const auto box = part.IsActiveAndEnabled() ? OnScreen(camera->CurrentProjection(), part)
+                                                               : std::nullopt;
+                    if (!box)
+                        return;
+                    for (const auto& [other, otherBox] : shownParts)
+                        EXPECT_FALSE(other != &choice && box->Meets(otherBox))
+                            << phone.name << ": " << part.GetSceneObject().Path()
+                            << " lies over another gate's label at " << box->x0 << "," << box->y0 << ".." << box->x1
+                            << "," << box->y1;
+                    shownParts.emplace_back(&choice, *box);
+                });
                 // A gate's hint shows only whole: it has faded before it reaches the screen's edge.
                 for (const auto& data : gimmicks->GimmickDatas()) {
                     auto* hint =
@@ -151,21 +140,13 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
                 if (bar == nullptr || bar->Alpha() <= 0.5f)
                     return false;
                 const ScreenBox barBox = OnScreen(*bar->GetComponent<engine::RectTransform>());
-                for (const auto& data : gimmicks->GimmickDatas()) {
-                    const auto* choice =
-                        data.Obj() != nullptr ? data.Obj()->GetComponent<ChoiceGate>() : nullptr;
-                    if (choice == nullptr || choice->IsUsed())
-                        continue;
-                    for (const auto& door : choice->Gates())
-                        for (engine::Renderer* part : door->GetComponent<DoorwayLabel>()->ReadableParts()) {
-                            const auto box = OnScreen(camera->CurrentProjection(), *part);
-                            EXPECT_FALSE(box && box->Meets(barBox))
-                                << phone.name << ": the top bar (alpha " << bar->Alpha() << ") lies over "
-                                << part->GetSceneObject().Path() << " at " << box->x0 << "," << box->y0
-                                << ".." << box->x1 << "," << box->y1 << ", the bar at " << barBox.y0 << ".."
-                                << barBox.y1;
-                        }
-                }
+                ForEachDoorwayPartAhead(*gimmicks, [&](const ChoiceGate&, engine::Renderer& part) {
+                    const auto box = OnScreen(camera->CurrentProjection(), part);
+                    EXPECT_FALSE(box && box->Meets(barBox))
+                        << phone.name << ": the top bar (alpha " << bar->Alpha() << ") lies over "
+                        << part.GetSceneObject().Path() << " at " << box->x0 << "," << box->y0 << ".." << box->x1
+                        << "," << box->y1 << ", the bar at " << barBox.y0 << ".." << barBox.y1;
+                });
                 return false;
             },
             3000);
@@ -175,14 +156,7 @@ TEST_P(StatusOverlap, TheDisplayAndTheTopBarNeverCoverWhatADoorwaySays) {
     EXPECT_GT(framesShown, framesChecked / 2) << "the display stays on screen most of the time";
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, StatusOverlap,
-                         ::testing::Values(Phone{"upright 720x1280", "Upright", 720, 1280, std::nullopt},
-                                           Phone{"notched 1080x2400", "Notched", 1080, 2400,
-                                                 engine::ScreenRect{0, 90, 1080, 2190}},
-                                           Phone{"landscape 1280x720", "Landscape", 1280, 720, std::nullopt}),
-                         [](const ::testing::TestParamInfo<Phone>& phone) {
-                             return std::string(phone.param.id);
-                         });
+INSTANTIATE_TEST_SUITE_P(Phones, StatusOverlap, ThreePhones(), PhoneName);
 
 }  // namespace
 }  // namespace forcerun::test
