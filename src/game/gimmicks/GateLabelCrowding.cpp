@@ -24,16 +24,15 @@ bool Meet(const engine::Rect& a, const engine::Rect& b, float margin) {
            b.y < a.y + a.height + margin;
 }
 
-// What a gate shows over the road: its doorways' labels and, while it shows, its hint.
-template <class Visit>
-void ForEachLabelPart(const ChoiceGate& gate, bool fadedHintToo, Visit&& visit) {
-    for (const auto& door : gate.Gates())
-        if (const DoorwayLabel* label = door ? door->GetComponent<DoorwayLabel>() : nullptr)
-            label->ForEachReadablePart(visit);
+engine::SpriteRenderer* HintOf(const ChoiceGate& gate) {
     const GimmickHint* hint = gate.GetSceneObject().GetComponentInChildren<GimmickHint>();
     auto* sprite = hint != nullptr ? hint->GetComponent<engine::SpriteRenderer>() : nullptr;
-    if (sprite != nullptr && sprite->GetSceneObject().ActiveInHierarchy() && (fadedHintToo || sprite->Color().a > 0))
-        visit(*sprite);
+    return sprite != nullptr && sprite->GetSceneObject().ActiveInHierarchy() ? sprite : nullptr;
+}
+
+void Show(engine::Renderer& part, bool shown) {
+    if (part.IsEnabled() != shown)
+        part.SetEnabled(shown);
 }
 
 }  // namespace
@@ -70,16 +69,26 @@ void GateLabelCrowding::Apply(const GimmickManager& gimmicks, const engine::Came
 
     m_Shown.clear();
     for (const Ahead& a : ahead) {
+        // The doorways' kept boxes (they stand still), and the hint's while it shows.
         m_Gate.clear();
-        ForEachLabelPart(*a.gate, false, [&](engine::Renderer& part) {
-            if (const auto box = view.WorldBoundsToScreenRect(part.WorldBounds()))
+        for (const auto& door : a.gate->Gates())
+            if (DoorwayLabel* label = door ? door->GetComponent<DoorwayLabel>() : nullptr)
+                for (const engine::Bounds& part : label->ReadableBounds())
+                    if (const auto box = view.WorldBoundsToScreenRect(part))
+                        m_Gate.push_back(*box);
+        engine::SpriteRenderer* hint = HintOf(*a.gate);
+        if (hint != nullptr && hint->Color().a > 0)
+            if (const auto box = view.WorldBoundsToScreenRect(hint->WorldBounds()))
                 m_Gate.push_back(*box);
-        });
         const bool crowded = std::any_of(m_Gate.begin(), m_Gate.end(), [&](const engine::Rect& mine) {
             return std::any_of(m_Shown.begin(), m_Shown.end(),
                                [&](const engine::Rect& nearer) { return Meet(mine, nearer, m_Margin); });
         });
-        ForEachLabelPart(*a.gate, true, [&](engine::Renderer& part) { part.SetEnabled(!crowded); });
+        for (const auto& door : a.gate->Gates())
+            if (const DoorwayLabel* label = door ? door->GetComponent<DoorwayLabel>() : nullptr)
+                label->ForEachReadablePart([&](engine::Renderer& part) { Show(part, !crowded); });
+        if (hint != nullptr)
+            Show(*hint, !crowded);
         if (!crowded)
             m_Shown.insert(m_Shown.end(), m_Gate.begin(), m_Gate.end());
     }

@@ -42,6 +42,9 @@ void SteeringHintUI::Init() {
                   save->SaveData().stage_clear_count == 0;
     m_Time = 0.0f;
     m_Fade = 0.0f;
+    // Found once: a search of the scene every frame of the first stage would cost more than the
+    // rest of the in-play screen together.
+    m_Touch.Reset(engine::FindFirstObjectOfType<TouchController>());
     if (engine::CanvasGroup* group = m_CanvasGroup.Get()) {
         group->SetAlpha(1.0f);
         group->SetBlocksRaycasts(false);
@@ -69,7 +72,7 @@ void SteeringHintUI::ManagedUpdate() {
             engine::Vec2(m_HandX + m_SwingDistance * std::sin(phase * 2.0f * std::numbers::pi_v<float>), at.y));
     }
     // The finger is read, never taken: the mover reads the same drag and steers with it.
-    const TouchController* touch = engine::FindFirstObjectOfType<TouchController>();
+    const TouchController* touch = m_Touch.Get();
     if (touch != nullptr && touch->IsTouching() && std::abs(touch->GetSwipeDirection().x) >= m_DragDistance)
         Dismiss();
 }

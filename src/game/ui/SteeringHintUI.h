@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/player/TouchController.h"
 
 namespace forcerun {
 
@@ -38,6 +39,7 @@ private:
     void Dismiss();
 
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
+    engine::Ref<TouchController> m_Touch;  // the finger it watches, found at Init
     /// The hand that swings; its anchored x is set each frame around where the scene put it.
     engine::Ref<engine::RectTransform> m_Hand;
     /// Reference units the hand swings to each side.
