@@ -5,7 +5,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
 #include "game/player/TouchController.h"
+#include "game/ui/ScreenAnchor.h"
 #include "services/SettingsManager.h"
 
 #include <algorithm>
@@ -24,6 +26,29 @@ void SteeringHintUI::VisitFields(engine::FieldVisitor& v) {
     v("m_SwingPeriod", m_SwingPeriod);
     v("m_DragDistance", m_DragDistance);
     v("m_FadeDuration", m_FadeDuration);
+    v("m_Track", m_Track);
+    v("m_Status", m_Status);
+    v("m_GiveWaySpeed", m_GiveWaySpeed);
+}
+
+void SteeringHintUI::KeepClearOfStatus() {
+    engine::RectTransform* parts[] = {m_Track.Get(), m_Hand.Get()};
+    const engine::RectTransform* status = m_Status.Get();
+    bool meets = false;
+    if (status != nullptr && status->GetSceneObject().ActiveInHierarchy()) {
+        const ScreenBox statusBox = OnScreen(*status);
+        for (const engine::RectTransform* part : parts)
+            meets = meets || (part != nullptr && OnScreen(*part).Meets(statusBox));
+    }
+    const float step = m_PicturePlaced ? std::max(0.0f, m_GiveWaySpeed) * engine::Time::DeltaTime() : 1.0f;
+    m_PicturePlaced = true;
+    m_PictureAlpha = meets ? std::max(0.0f, m_PictureAlpha - step) : std::min(1.0f, m_PictureAlpha + step);
+    for (engine::RectTransform* part : parts)
+        if (engine::Image* image = part != nullptr ? part->GetComponent<engine::Image>() : nullptr) {
+            engine::Rgba32 color = image->Color();
+            color.a = static_cast<std::uint8_t>(255.0f * m_PictureAlpha + 0.5f);
+            image->SetColor(color);
+        }
 }
 
 void SteeringHintUI::OnCreate() {
@@ -42,6 +67,8 @@ void SteeringHintUI::Init() {
                   save->SaveData().stage_clear_count == 0;
     m_Time = 0.0f;
     m_Fade = 0.0f;
+    m_PictureAlpha = 1.0f;
+    m_PicturePlaced = false;
     // Found once: a search of the scene every frame of the first stage would cost more than the
     // rest of the in-play screen together.
     m_Touch.Reset(engine::FindFirstObjectOfType<TouchController>());
@@ -71,6 +98,7 @@ void SteeringHintUI::ManagedUpdate() {
         hand->SetAnchoredPosition(
             engine::Vec2(m_HandX + m_SwingDistance * std::sin(phase * 2.0f * std::numbers::pi_v<float>), at.y));
     }
+    KeepClearOfStatus();
     // The finger is read, never taken: the mover reads the same drag and steers with it.
     const TouchController* touch = m_Touch.Get();
     if (touch != nullptr && touch->IsTouching() && std::abs(touch->GetSwipeDirection().x) >= m_DragDistance)

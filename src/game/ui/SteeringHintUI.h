@@ -9,7 +9,8 @@
 // in its Init and updates it in play, so a drag on the ready screen does not count.
 //
 // Without a settings manager (a scene played alone) there is nowhere to remember it, so it does
-// not show.
+// not show. Where the screen is too short for both (landscape), the track and the hand fade while
+// they would meet the runner's status display, and the line alone says what to do.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -50,6 +51,15 @@ private:
     float m_DragDistance = 24.0f;
     /// Seconds the hint takes to fade out once dismissed.
     float m_FadeDuration = 0.3f;
+    /// The track, and the status display the track and hand keep clear of.
+    engine::Ref<engine::RectTransform> m_Track;
+    engine::Ref<engine::RectTransform> m_Status;
+    /// Opacity change per second of the track and hand as they give way to the status display.
+    float m_GiveWaySpeed = 8.0f;
+    float m_PictureAlpha = 1.0f;
+    bool m_PicturePlaced = false;  // the first frame takes its side at once, without a fade
+
+    void KeepClearOfStatus();
 
     bool m_IsShowing = false;
     float m_Time = 0.0f;

@@ -10,10 +10,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/player/PlayerMover.h"
 #include "game/ui/GamePlayUI.h"
+#include "game/ui/ScreenAnchor.h"
+#include "game/ui/StatusUI.h"
 #include "game/ui/SteeringHintUI.h"
 
 #include <nlohmann/json.hpp>
@@ -113,6 +117,35 @@ TEST_F(SteeringHintFlowTest, ItStaysThroughAStageWithoutADragAndNeverShowsToAPla
     Start();
     ToPlay();
     EXPECT_FALSE(HintOnScreen());
+}
+
+TEST_F(SteeringHintFlowTest, WhereTheStatusDisplayWouldMeetItsPicturesTheyGiveWayAndTheLineStays) {
+    struct Case {
+        int width, height;
+        bool picturesShow;
+    };
+    for (const Case c : {Case{720, 1280, true}, Case{1280, 720, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        m_App.reset();
+        fs::remove(SettingsPath());
+        Start();
+        engine::Screen::SetSize(c.width, c.height);
+        ToPlay();
+        ASSERT_TRUE(HintOnScreen());
+        const engine::SceneObject& hint = Hint()->GetSceneObject();
+        const auto* status = engine::FindFirstObjectOfType<GamePlayUI>()->StatusUI();
+        ASSERT_NE(status, nullptr);
+        const ScreenBox statusBox = OnScreen(*status->GetComponent<engine::RectTransform>());
+        for (const char* part : {"Hand", "Track"}) {
+            const engine::SceneObject* picture = hint.FindByPath(part);
+            ASSERT_NE(picture, nullptr) << part;
+            const bool meets = OnScreen(*picture->GetComponent<engine::RectTransform>()).Meets(statusBox);
+            const int alpha = picture->GetComponent<engine::Image>()->Color().a;
+            EXPECT_EQ(meets, !c.picturesShow) << part << " and the status display";
+            EXPECT_EQ(alpha, c.picturesShow ? 255 : 0) << part;
+        }
+        EXPECT_TRUE(hint.FindByPath("CaptionBack/Caption")->ActiveInHierarchy());
+    }
 }
 
 }  // namespace
