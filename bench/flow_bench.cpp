@@ -68,9 +68,12 @@ void TapStart(engine::Application& app) {
 
 // Every frame of a stage, from the first frame of play to the frame the result screen starts:
 // the mean, the worst and which frame it was (counted from the first after the tap), and the
-// second worst.
+// second worst. The last frame is apart too: the camera cuts to the finish view, a win's save is
+// written and flushed to disk, and the result screen opens. Its disk wait is the machine's, not
+// the game's work, so the worst frame of play leaves it out.
 void BM_MainGameStageFrames(benchmark::State& state) {
     double meanMs = 0.0, worstMs = 0.0, secondMs = 0.0, p99Ms = 0.0, frames = 0.0, worstFrame = 0.0;
+    double worstPlayMs = 0.0, resultFrameMs = 0.0;
     for (auto _ : state) {
         DataDir dir("forcerun-flow-bench-");
         auto app = StartGame(GameSettings(dir.path));
@@ -85,13 +88,15 @@ void BM_MainGameStageFrames(benchmark::State& state) {
             app->Step();
             times.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
         }
-        if (FlowState() != State::Result) {
+        if (FlowState() != State::Result || times.size() < 2) {
             state.SkipWithError("the stage never ended");
             return;
         }
         const double total = std::accumulate(times.begin(), times.end(), 0.0);
         state.SetIterationTime(total);
         meanMs += total / static_cast<double>(times.size()) * 1e3;
+        worstPlayMs = std::max(worstPlayMs, *std::max_element(times.begin(), times.end() - 1) * 1e3);
+        resultFrameMs = std::max(resultFrameMs, times.back() * 1e3);
         const auto worst = std::max_element(times.begin(), times.end());
         if (*worst * 1e3 > worstMs) {
             worstMs = *worst * 1e3;
@@ -113,6 +118,8 @@ void BM_MainGameStageFrames(benchmark::State& state) {
     state.counters["worst_frame"] = worstFrame;
     state.counters["second_worst_ms"] = secondMs;
     state.counters["p99_frame_ms"] = p99Ms;
+    state.counters["worst_play_frame_ms"] = worstPlayMs;
+    state.counters["result_frame_ms"] = resultFrameMs;
     state.counters["frames"] = frames / runs;
 }
 BENCHMARK(BM_MainGameStageFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -19,10 +19,16 @@ Quat AngleAxisDegrees(float degrees, const Vec3& axis) {
 }
 
 Quat FromEulerDegrees(const Vec3& degrees) {
-    const Quat qx = AngleAxisDegrees(degrees.x, Right);
-    const Quat qy = AngleAxisDegrees(degrees.y, Up);
-    const Quat qz = AngleAxisDegrees(degrees.z, Forward);
-    return qy * qx * qz;
+    // qy * qx * qz multiplied out over the half angles: every animated rotation key passes here
+    // each frame, and the three turns about fixed axes need no normalising or full products.
+    const Vec3 half = glm::radians(degrees) * 0.5f;
+    const float sx = std::sin(half.x), cx = std::cos(half.x);
+    const float sy = std::sin(half.y), cy = std::cos(half.y);
+    const float sz = std::sin(half.z), cz = std::cos(half.z);
+    return Quat(cy * cx * cz + sy * sx * sz,   // w
+                cy * sx * cz + sy * cx * sz,   // x
+                sy * cx * cz - cy * sx * sz,   // y
+                cy * cx * sz - sy * sx * cz);  // z
 }
 
 Vec3 ToEulerDegrees(const Quat& q) {

@@ -119,6 +119,7 @@ std::unique_ptr<SceneObject> ObjectTree::ReadObject(const json& entry, SceneObje
     SceneObject* raw = object.get();
     if (parent != nullptr) {
         raw->m_Parent = parent;
+        raw->m_Transform.Moved();
         parent->m_Children.push_back(std::move(object));
         raw->RefreshActiveInHierarchy();
     }
@@ -252,6 +253,7 @@ std::unique_ptr<SceneObject> ObjectTree::CloneObjects(const SceneObject& origina
         if (!child)
             return nullptr;
         child->m_Parent = copy.get();
+        child->m_Transform.Moved();
         SceneObject* raw = child.get();
         copy->m_Children.push_back(std::move(child));
         raw->RefreshActiveInHierarchy();

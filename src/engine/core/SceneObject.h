@@ -4,6 +4,7 @@
 // no hooks run on them.
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -122,7 +123,7 @@ T* SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : m_Components) {
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (auto* t = ComponentCast<T>(c.get()))
             return t;
     }
     return nullptr;
@@ -132,7 +133,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : m_Components) {
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (auto* t = ComponentCast<T>(c.get()))
             out.push_back(t);
     }
     return out;
@@ -158,7 +159,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
         if (!includeInactive && !o.m_ActiveInHierarchy)
             return;
         for (const auto& c : o.m_Components) {
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentCast<T>(c.get()))
                 out.push_back(t);
         }
         for (const auto& child : o.m_Children)

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
@@ -68,6 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         m_Owner->m_Scene->m_Roots.push_back(std::move(self));
         m_Owner->m_Parent = nullptr;
     }
+    Moved();
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -79,11 +79,26 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
-                 glm::scale(Mat4(1.0f), m_LocalScale);
+    if (m_HasLocalToWorld)
+        return m_LocalToWorld;
+    // Translate × rotate × scale written out: the same numbers as multiplying the three
+    // matrices, without two full products.
+    Mat4 local = glm::mat4_cast(m_LocalRotation);
+    local[0] *= m_LocalScale.x;
+    local[1] *= m_LocalScale.y;
+    local[2] *= m_LocalScale.z;
+    local[3] = Vec4(m_LocalPosition, 1.0f);
     if (const Transform* parent = Parent())
-        return parent->LocalToWorldMatrix() * local;
+        local = parent->LocalToWorldMatrix() * local;
+    m_LocalToWorld = local;
+    m_HasLocalToWorld = true;
     return local;
+}
+
+void Transform::ForgetLocalToWorld() {
+    m_HasLocalToWorld = false;
+    for (const auto& child : m_Owner->m_Children)
+        child->m_Transform.Moved();
 }
 
 Mat4 Transform::WorldToLocalMatrix() const {
@@ -113,6 +128,7 @@ void Transform::SetPosition(const Vec3& world) {
         m_LocalPosition = parent->InverseTransformPoint(world);
     else
         m_LocalPosition = world;
+    Moved();
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -120,6 +136,7 @@ void Transform::SetRotation(const Quat& world) {
         m_LocalRotation = glm::normalize(glm::inverse(parent->Rotation()) * world);
     else
         m_LocalRotation = glm::normalize(world);
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation) {

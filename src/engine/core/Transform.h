@@ -32,11 +32,20 @@ public:
     const Vec3& LocalPosition() const { return m_LocalPosition; }
     const Quat& LocalRotation() const { return m_LocalRotation; }
     const Vec3& LocalScale() const { return m_LocalScale; }
-    void SetLocalPosition(const Vec3& p) { m_LocalPosition = p; }
-    void SetLocalRotation(const Quat& r) { m_LocalRotation = glm::normalize(r); }
-    void SetLocalScale(const Vec3& s) { m_LocalScale = s; }
+    void SetLocalPosition(const Vec3& p) {
+        m_LocalPosition = p;
+        Moved();
+    }
+    void SetLocalRotation(const Quat& r) {
+        m_LocalRotation = glm::normalize(r);
+        Moved();
+    }
+    void SetLocalScale(const Vec3& s) {
+        m_LocalScale = s;
+        Moved();
+    }
     Vec3 LocalEulerAngles() const { return math::ToEulerDegrees(m_LocalRotation); }
-    void SetLocalEulerAngles(const Vec3& degrees) { m_LocalRotation = math::FromEulerDegrees(degrees); }
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::FromEulerDegrees(degrees)); }
 
     // World placement.
     Vec3 Position() const;
@@ -49,6 +58,7 @@ public:
     Vec3 EulerAngles() const { return math::ToEulerDegrees(Rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(math::FromEulerDegrees(degrees)); }
 
+    /// Kept from the last call until this object or one above it moves or changes parent.
     Mat4 LocalToWorldMatrix() const;
     Mat4 WorldToLocalMatrix() const;
 
@@ -70,10 +80,27 @@ public:
     void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
 
 private:
+    friend class SceneObject;
+    friend class World;
+    friend class ObjectTree;
+
+    /// This placement or the parent changed: the kept world matrices here and below are stale.
+    void Moved() {
+        if (m_HasLocalToWorld)
+            ForgetLocalToWorld();
+    }
+    void ForgetLocalToWorld();
+
     SceneObject* m_Owner;
     Vec3 m_LocalPosition{0.0f};
     Quat m_LocalRotation = math::Identity();
     Vec3 m_LocalScale{1.0f};
+    // Every object asks for its world matrix several times a frame (drawing, bounds, physics,
+    // the camera), and each ask multiplied the whole chain of parents. A kept matrix is only
+    // valid while its parent's is, so forgetting one forgets the valid ones below it, and an
+    // object without one has none below it either.
+    mutable Mat4 m_LocalToWorld{1.0f};
+    mutable bool m_HasLocalToWorld = false;
 };
 
 }  // namespace engine

@@ -252,6 +252,7 @@ SceneObject* World::CopyIntoWorld(const SceneObject& original, SceneObject* pare
 void World::Attach(std::unique_ptr<SceneObject> root, Scene* scene, SceneObject* parent) {
     SceneObject* raw = root.get();
     raw->m_Parent = parent;
+    raw->m_Transform.Moved();
     if (parent != nullptr) {
         parent->m_Children.push_back(std::move(root));
         raw->SetSceneRecursive(parent->m_Scene);

@@ -3,6 +3,7 @@
 // application calls in order (start, update, coroutines, late update, end of frame).
 
 #include "engine/core/Assets.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -193,7 +194,7 @@ T* World::FindIn(const Scene& scene) {
                 Component& c = o.GetComponentAt(i);
                 if (!c.IsEnabled())
                     continue;
-                if (auto* t = dynamic_cast<T*>(&c))
+                if (auto* t = ComponentCast<T>(&c))
                     return t;
             }
             for (std::size_t i = 0; i < o.ChildCount(); ++i) {

@@ -114,12 +114,32 @@ void RenderSystem::RemoveLight(Light& light) {
     Remove(m_Lights, &light);
 }
 void RenderSystem::AddRenderer(Renderer& renderer) {
+    if (renderer.m_ListIndex < m_Renderers.size() && m_Renderers[renderer.m_ListIndex] == &renderer)
+        return;  // listed already
+    renderer.m_ListIndex = m_Renderers.size();
     m_Renderers.push_back(&renderer);
     ++m_RenderersVersion;
 }
 void RenderSystem::RemoveRenderer(Renderer& renderer) {
-    Remove(m_Renderers, &renderer);
+    if (renderer.m_ListIndex >= m_Renderers.size() || m_Renderers[renderer.m_ListIndex] != &renderer)
+        return;
+    m_Renderers[renderer.m_ListIndex] = nullptr;
+    renderer.m_ListIndex = static_cast<std::size_t>(-1);
+    ++m_RendererHoles;
     ++m_RenderersVersion;
+}
+const std::vector<Renderer*>& RenderSystem::Renderers() const {
+    if (m_RendererHoles > 0) {
+        std::size_t kept = 0;
+        for (Renderer* renderer : m_Renderers)
+            if (renderer != nullptr) {
+                renderer->m_ListIndex = kept;
+                m_Renderers[kept++] = renderer;
+            }
+        m_Renderers.resize(kept);
+        m_RendererHoles = 0;
+    }
+    return m_Renderers;
 }
 void RenderSystem::AddVolume(PostProcessVolume& volume) {
     m_Volumes.push_back(&volume);
@@ -278,7 +298,7 @@ void RenderSystem::RenderCamera(Camera& camera, int width, int height) {
         (blend != BlendMode::Opaque ? m_Transparent : m_Opaque).push_back(item);
     };
     DrawRequest req;
-    for (Renderer* renderer : m_Renderers) {
+    for (Renderer* renderer : Renderers()) {
         const int layer = renderer->GetSceneObject().Layer();
         if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0)
             continue;

@@ -79,7 +79,9 @@ public:
     void RemoveParticleSystem(ParticleSystem& system);
     const std::vector<Camera*>& Cameras() const { return m_Cameras; }
     const std::vector<Light*>& Lights() const { return m_Lights; }
-    const std::vector<Renderer*>& Renderers() const { return m_Renderers; }
+    /// Enabled renderers on active objects, in order of enabling: one that goes leaves the others'
+    /// order as it was (caches walk it alongside their own lists).
+    const std::vector<Renderer*>& Renderers() const;
     /// Changes whenever a renderer is enabled or disabled, so a cache of them knows it is stale.
     std::uint64_t RenderersVersion() const { return m_RenderersVersion; }
     const std::vector<PostProcessVolume*>& Volumes() const { return m_Volumes; }
@@ -127,7 +129,11 @@ private:
 
     std::vector<Camera*> m_Cameras;
     std::vector<Light*> m_Lights;
-    std::vector<Renderer*> m_Renderers;
+    // A renderer that goes leaves an empty slot, closed up the next time the list is read: a
+    // level-up turns off hundreds of renderers in one call, and closing the list up after each
+    // one moved the whole list each time.
+    mutable std::vector<Renderer*> m_Renderers;
+    mutable std::size_t m_RendererHoles = 0;
     std::uint64_t m_RenderersVersion = 0;
     std::vector<PostProcessVolume*> m_Volumes;
     std::vector<ParticleSystem*> m_ParticleSystems;

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace engine {
@@ -68,6 +69,11 @@ protected:
     bool m_OwnMaterial = false;
     int m_SortingOrder = 0;
     float m_Fade = 1.0f;
+
+private:
+    friend class RenderSystem;
+    // Where the render system lists it while enabled, so going is not a search of the list.
+    std::size_t m_ListIndex = static_cast<std::size_t>(-1);
 };
 
 class MeshFilter : public Component {

@@ -48,13 +48,18 @@ void CameraSubjects::RefreshRenderers() {
     m_RenderersVersion = version;
     m_Boxes.clear();
     m_Renderers.assign(m_Subjects.size(), {});
-    for (std::size_t i = 0; i < m_Subjects.size(); ++i) {
-        engine::SceneObject* subject = m_Subjects[i].Get();
-        if (subject == nullptr)
-            continue;
-        for (engine::Renderer* renderer : subject->GetComponentsInChildren<engine::Renderer>())
-            if (renderer->IsActiveAndEnabled())
+    // The render list holds exactly the renderers drawn now; picking a subject's out of it walks
+    // up a few parents each, where searching the subject's tree asks every component of every
+    // model it carries (a runner holds all its looks).
+    for (engine::Renderer* renderer : engine::RenderSystem::Instance().Renderers()) {
+        const engine::Transform& at = renderer->GetTransform();
+        for (std::size_t i = 0; i < m_Subjects.size(); ++i) {
+            const engine::SceneObject* subject = m_Subjects[i].Get();
+            if (subject != nullptr && at.IsChildOf(subject->GetTransform())) {
                 m_Renderers[i].emplace_back(renderer);
+                break;
+            }
+        }
     }
 }
 

@@ -11,7 +11,6 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace forcerun {
 
@@ -114,28 +113,34 @@ void OcclusionFader::RestoreAll() {
 
 void OcclusionFader::Rebuild(CameraSubjects& subjects, bool subjectsChanged) {
     // Scenery stands still: a piece still listed keeps the sphere taken when it came, so a frame
-    // in which one item goes pays for the list, not for every piece again. A fade under way
-    // carries over; what left the list (disabled, now a subject) shows whole again.
-    std::unordered_map<const engine::Renderer*, std::size_t> old;
-    old.reserve(m_Scenery.size());
-    for (std::size_t i = 0; i < m_Scenery.size(); ++i)
-        if (const engine::Renderer* renderer = m_Scenery[i].renderer.Get())
-            old.emplace(renderer, i);
-    std::vector<bool> kept(m_Scenery.size(), false);
+    // in which a wall's pieces come pays for them, not for every piece again. The render list
+    // keeps its order as renderers come and go (new ones at the end), and the scenery follows it
+    // leaving the subjects out, so one walk down both lists matches them: an entry that is not
+    // the renderer in hand has left the list. A fade under way carries over; what left the list
+    // (disabled, now a subject) shows whole again.
     std::vector<Scenery> next;
     const auto& renderers = engine::RenderSystem::Instance().Renderers();
     next.reserve(renderers.size());
+    std::size_t old = subjectsChanged ? m_Scenery.size() : 0;
+    if (subjectsChanged)
+        RestoreAll();
     for (engine::Renderer* renderer : renderers) {
-        const auto found = old.find(renderer);
-        if (found != old.end() && !subjectsChanged) {
-            kept[found->second] = true;
-            next.push_back(m_Scenery[found->second]);
+        if (old < m_Scenery.size() && m_Scenery[old].renderer.Get() == renderer) {
+            next.push_back(std::move(m_Scenery[old++]));
             continue;
         }
         if (subjects.Contains(renderer->GetSceneObject()))
             continue;
-        if (found != old.end())
-            kept[found->second] = true;
+        for (; old < m_Scenery.size(); ++old) {
+            if (m_Scenery[old].renderer.Get() == renderer)
+                break;
+            if (engine::Renderer* gone = m_Scenery[old].renderer.Get())
+                gone->SetFade(1.0f);
+        }
+        if (old < m_Scenery.size()) {
+            next.push_back(std::move(m_Scenery[old++]));
+            continue;
+        }
         const Sphere sphere = SphereOf(*renderer);
         Scenery s;
         s.renderer.Reset(renderer);
@@ -145,11 +150,9 @@ void OcclusionFader::Rebuild(CameraSubjects& subjects, bool subjectsChanged) {
         s.faded = renderer->Fade() < 1.0f;
         next.push_back(std::move(s));
     }
-    for (std::size_t i = 0; i < m_Scenery.size(); ++i) {
-        engine::Renderer* renderer = m_Scenery[i].renderer.Get();
-        if (renderer != nullptr && !kept[i])
-            renderer->SetFade(1.0f);
-    }
+    for (; old < m_Scenery.size(); ++old)
+        if (engine::Renderer* gone = m_Scenery[old].renderer.Get())
+            gone->SetFade(1.0f);
     m_Scenery = std::move(next);
 }
 

@@ -3,8 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace engine::test {
 namespace {
@@ -162,6 +166,57 @@ TEST_F(SceneTest, TransformFollowsTheLeftHandedFrame) {
     parent->GetTransform().SetParent(&t);
     EXPECT_EQ(parent->Parent(), nullptr) << "an object cannot go under its own child";
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+// World matrices are kept between asks; every way of moving something above a kept one must
+// drop it. The oracle multiplies the chain afresh from the local values.
+TEST_F(SceneTest, KeptWorldMatricesFollowEveryMoveAboveThem) {
+    auto fresh = [](const Transform& t) {
+        Mat4 m(1.0f);
+        for (const Transform* at = &t; at != nullptr; at = at->Parent())
+            m = glm::translate(Mat4(1.0f), at->LocalPosition()) * glm::mat4_cast(at->LocalRotation()) *
+                glm::scale(Mat4(1.0f), at->LocalScale()) * m;
+        return m;
+    };
+    auto same = [](const Mat4& a, const Mat4& b) {
+        for (int c = 0; c < 4; ++c)
+            if (!math::ApproxEqual(Vec3(a[c]), Vec3(b[c]), 1e-4f) || std::abs(a[c].w - b[c].w) > 1e-4f)
+                return false;
+        return true;
+    };
+    SceneObject* top = SceneObject::Create("Top");
+    SceneObject* middle = SceneObject::Create("Middle", top);
+    SceneObject* leaf = SceneObject::Create("Leaf", middle);
+    SceneObject* other = SceneObject::Create("Other");
+    other->GetTransform().SetLocalPosition({0, -3, 7});
+    leaf->GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = leaf->GetTransform();
+    const struct {
+        const char* name;
+        std::function<void()> move;
+    } moves[] = {
+        {"the top's local position", [&] { top->GetTransform().SetLocalPosition({4, 0, 0}); }},
+        {"the top's local turn", [&] { top->GetTransform().SetLocalEulerAngles({0, 90, 0}); }},
+        {"the middle's scale", [&] { middle->GetTransform().SetLocalScale({2, 1, 3}); }},
+        {"the middle's world position", [&] { middle->GetTransform().SetPosition({1, 2, 3}); }},
+        {"the middle's world turn", [&] { middle->GetTransform().SetRotation(math::FromEulerDegrees({30, 0, 10})); }},
+        {"the leaf itself", [&] { t.SetLocalPosition({0, 1, 1}); }},
+        {"the middle moved under another, keeping its local placement",
+         [&] { middle->GetTransform().SetParent(&other->GetTransform(), false); }},
+        {"the new parent moved", [&] { other->GetTransform().SetLocalRotation(math::FromEulerDegrees({0, 0, 45})); }},
+        {"the middle made a root", [&] { middle->GetTransform().SetParent(nullptr, false); }},
+    };
+    for (const auto& m : moves) {
+        (void)t.LocalToWorldMatrix();  // kept now, and the middle's and top's with it
+        m.move();
+        EXPECT_TRUE(same(t.LocalToWorldMatrix(), fresh(t))) << m.name;
+        EXPECT_TRUE(math::ApproxEqual(t.Position(), Vec3(fresh(t)[3]), 1e-4f)) << m.name;
+    }
+    // A copy placed under a moved parent starts from its new place, not the original's.
+    SceneObject* copy = Instantiate(*middle, other);
+    ASSERT_NE(copy, nullptr);
+    const Transform& copiedLeaf = copy->GetTransform().GetChild(0);
+    EXPECT_TRUE(same(copiedLeaf.LocalToWorldMatrix(), fresh(copiedLeaf)));
 }
 
 TEST_F(SceneTest, ReparentingUnderAnInactiveParentDisablesComponents) {
