@@ -63,16 +63,6 @@ void ResultUI::InitStateManager() {
     m_StateManager.SetImmediateExecution(true);
 }
 
-void ResultUI::Init() {
-    InitStateManager();
-    if (!m_ResultUIParam)
-        engine::Log::Warning("ResultUI '{}' has no m_ResultUIParam: it fades in over {} s and waits {} s",
-                             GetSceneObject().Path(), ResultUIParam::DEFAULT_FADE_DURATION,
-                             ResultUIParam::DEFAULT_WAIT_BUTTON_DISPLAY_DURATION);
-    GetSceneObject().SetActive(false);
-    SetButtonShown(false);
-}
-
 namespace {
 
 /// The outcome's key of `keys` (0 win, 1 lose), or nullptr when the data has none.
@@ -81,6 +71,45 @@ const std::string* OutcomeKey(const std::vector<std::string>& keys, std::size_t 
 }
 
 }  // namespace
+
+void ResultUI::Init() {
+    InitStateManager();
+    if (!m_ResultUIParam)
+        engine::Log::Warning("ResultUI '{}' has no m_ResultUIParam: it fades in over {} s and waits {} s",
+                             GetSceneObject().Path(), ResultUIParam::DEFAULT_FADE_DURATION,
+                             ResultUIParam::DEFAULT_WAIT_BUTTON_DISPLAY_DURATION);
+    LayOutEveryOutcome();
+    GetSceneObject().SetActive(false);
+    SetButtonShown(false);
+}
+
+void ResultUI::LayOutEveryOutcome() {
+    // The result opens in the frame that also cuts to the finish view and writes the save; new
+    // glyphs drawn into the atlas then were most of that frame's own work.
+    const auto layOut = [](const std::vector<engine::Ref<engine::Text>>& texts, const std::string& words) {
+        for (const engine::Ref<engine::Text>& text : texts)
+            if (engine::Text* t = text.Get()) {
+                const std::string key = t->TextKey();
+                const std::string shown = t->GetText();
+                t->SetText(words);
+                t->GetTextGenerator();
+                if (key.empty())
+                    t->SetText(shown);
+                else
+                    t->SetTextKey(key);
+            }
+    };
+    for (std::size_t index = 0; index < 2; ++index) {
+        if (const std::string* key = OutcomeKey(m_ResultTextKeys, index))
+            layOut(m_ResultTexts, engine::Language::Get(*key));
+        if (const std::string* key = OutcomeKey(m_ButtonTextKeys, index))
+            layOut(m_ButtonTexts, engine::Language::Get(*key));
+        // Every digit a level line can show.
+        if (const std::string* key = OutcomeKey(m_LevelTextKeys, index))
+            for (int level = 0; level <= 9; ++level)
+                layOut(m_LevelTexts, engine::Language::Format(*key, level, level));
+    }
+}
 
 void ResultUI::SetResult(bool isWin, int level, int neededLevel) {
     m_IsWin = isWin;

@@ -89,6 +89,8 @@ private:
     int WaitButtonClickState();
     void PlayResultEffects();
     void SetButtonShown(bool shown);
+    /// Lays out every outcome's words once, so their glyphs are drawn before the result shows.
+    void LayOutEveryOutcome();
     void Unsubscribe();
     float FadeDuration() const;
     float WaitButtonDisplayDuration() const;
