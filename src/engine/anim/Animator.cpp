@@ -314,6 +314,10 @@ void Animator::Advance(float deltaTime) {
                 m_Current = {state.exit.to, 0.0f, false};
         }
     }
+    if (m_Culled) {
+        m_HasOutput = false;  // a fade that starts now samples where the states stand
+        return;
+    }
     WritePose();
 }
 

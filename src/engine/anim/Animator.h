@@ -74,9 +74,15 @@ public:
     /// How far a running fade is, 0 to 1 (0 when none runs).
     float TransitionProgress() const;
 
-    /// Advances by `deltaTime` seconds and poses the nodes; the animation system calls it once a
-    /// frame.
+    /// Advances by `deltaTime` seconds and poses the nodes (unless culled); the animation system
+    /// calls it once a frame.
     void Advance(float deltaTime);
+
+    /// A culled animator runs on (states, times, fades and exits) but poses no node: its owner
+    /// shows nothing it moves, and sampling every clip of a hidden model was most of the
+    /// animation work of a frame. The first frame it is not culled poses it at the current time.
+    bool IsCulled() const { return m_Culled; }
+    void SetCulled(bool culled) { m_Culled = culled; }
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -126,6 +132,7 @@ private:
     std::vector<NodePose> m_Output;
     std::vector<NodePose> m_Scratch;
     bool m_HasOutput = false;
+    bool m_Culled = false;
     mutable std::vector<std::int64_t> m_Warned;  // hashes already warned about (parameters offset)
     bool m_Registered = false;
 };

@@ -1,5 +1,6 @@
 #include "game/player/PlayerModel.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Renderer.h"
@@ -29,6 +30,10 @@ void PlayerModel::SetVisible(bool isVisible) {
         if (engine::Renderer* r = renderer.Get())
             r->SetEnabled(isVisible);
     }
+    // Hidden, its motion runs on without posing the bones nobody sees.
+    if (PlayerAnimator* animatable = m_Animatable.Get())
+        if (engine::Animator* animator = animatable->Animator())
+            animator->SetCulled(!isVisible);
 }
 
 }  // namespace forcerun

@@ -1,6 +1,7 @@
 #pragma once
 // One model of the character: its renderers, shown or hidden together, and its PlayerAnimator.
-// Hidden, the model keeps animating, so it is in the current motion when it shows again.
+// Hidden, the model's motion runs on (its animator is culled: states and times advance, no bone
+// is posed), so it is in the current motion when it shows again.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -20,7 +21,7 @@ public:
     PlayerAnimator* Animatable() const { return m_Animatable.Get(); }
     const std::vector<engine::Ref<engine::Renderer>>& Renderers() const { return m_Renderers; }
 
-    /// Enables or disables every renderer of the model; the animator runs on either way.
+    /// Enables or disables every renderer of the model and culls its animator while hidden.
     void SetVisible(bool isVisible);
 
     void VisitFields(engine::FieldVisitor& v) override;

@@ -152,24 +152,39 @@ TEST_F(PlayerModelGroupTest, VisibleShowsExactlyOneModelAndAnIndexOutsideTheGrou
     EXPECT_EQ(Shown(group), (std::vector<std::string>{"hidden", "hidden", "hidden"}));
 }
 
-TEST_F(PlayerModelGroupTest, MotionsReachHiddenModelsWhichKeepAnimatingWhileHidden) {
+TEST_F(PlayerModelGroupTest, MotionsReachHiddenModelsWhichShowUpInStep) {
     PlayerModelGroup& group = Group("Robot", 3);
+    PlayerModelGroup& reference = Group("Robot", 1);  // shown all along, posed every frame
     group.Visible(0);
-    group.SetMotion(State::Run, 0.1f);
-    group.SetParam(FloatParam::Speed, 0.6f);
+    reference.Visible(0);
+    for (PlayerModelGroup* g : {&group, &reference}) {
+        g->SetMotion(State::Run, 0.1f);
+        g->SetParam(FloatParam::Speed, 0.6f);
+    }
     for (const auto& model : group.Models()) {
         Animator& animator = *model->Animatable()->Animator();
         EXPECT_EQ(animator.NextStateHash(), kRun) << model->GetSceneObject().Name();
         EXPECT_EQ(animator.GetFloat(kSpeed), 0.6f) << model->GetSceneObject().Name();
     }
 
-    // A hidden model's legs swing like the shown one's, so it shows up in step.
     App().Step(20);
     const auto legAngle = [](const PlayerModel& model) {
         return model.GetSceneObject().FindByPath("LegL")->GetTransform().LocalRotation();
     };
-    EXPECT_FALSE(engine::math::ApproxEqual(legAngle(*group.Models()[2]), engine::math::Identity(), 1e-3f));
-    EXPECT_TRUE(engine::math::ApproxEqual(legAngle(*group.Models()[2]), legAngle(*group.Models()[0]), 1e-5f));
+    const PlayerModel& hidden = *group.Models()[2];
+    const PlayerModel& shown = *reference.Models()[0];
+    // Hidden, its motion runs on like the shown one's, but no bone of it is posed.
+    EXPECT_FLOAT_EQ(hidden.Animatable()->Animator()->CurrentNormalizedTime(),
+                    shown.Animatable()->Animator()->CurrentNormalizedTime());
+    EXPECT_TRUE(engine::math::ApproxEqual(legAngle(hidden), engine::math::Identity(), 1e-6f));
+    EXPECT_FALSE(engine::math::ApproxEqual(legAngle(shown), engine::math::Identity(), 1e-3f));
+
+    // Shown, it is in step at once: its legs swing as the model shown all along does.
+    group.Visible(2);
+    App().Step(1);
+    EXPECT_FALSE(engine::math::ApproxEqual(legAngle(hidden), engine::math::Identity(), 1e-3f));
+    EXPECT_TRUE(engine::math::ApproxEqual(legAngle(hidden), legAngle(shown), 1e-5f));
+    EXPECT_TRUE(group.Models()[0]->Animatable()->Animator()->IsCulled()) << "the model hidden now is culled";
 }
 
 // ---- the changer
