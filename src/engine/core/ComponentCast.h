@@ -41,4 +41,9 @@ T* ComponentCast(Component* component) {
     }
 }
 
+template <class T>
+const T* ComponentCast(const Component* component) {
+    return ComponentCast<T>(const_cast<Component*>(component));
+}
+
 }  // namespace engine

@@ -219,7 +219,7 @@ bool ParticleSystem::OthersInTreeAlive() const {
     // No allocation: this runs every frame while a finished system waits for those below it.
     const auto visit = [this](const SceneObject& object, const auto& self) -> bool {
         for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-            const auto* other = dynamic_cast<const ParticleSystem*>(&object.GetComponentAt(i));
+            const auto* other = ComponentCast<ParticleSystem>(&object.GetComponentAt(i));
             if (other != nullptr && other != this && other->m_Registered &&
                 (other->m_Emitting || !other->m_Particles.empty()))
                 return true;
@@ -251,7 +251,7 @@ void ParticleSystem::NotifyAncestors() {
     // tree left them reset, and then there is nothing to do).
     for (SceneObject* object = GetSceneObject().Parent(); object != nullptr; object = object->Parent()) {
         for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
-            if (auto* above = dynamic_cast<ParticleSystem*>(&object->GetComponentAt(i)); above != nullptr)
+            if (auto* above = ComponentCast<ParticleSystem>(&object->GetComponentAt(i)); above != nullptr)
                 above->FinishIfDone();
         }
     }

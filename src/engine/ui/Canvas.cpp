@@ -7,6 +7,7 @@
 
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TypeRegistry.h"
@@ -134,15 +135,15 @@ void Canvas::RebuildStructure() {
             Component& c = o.GetComponentAt(i);
             if (!c.IsEnabled())
                 continue;
-            if (auto* g = dynamic_cast<Graphic*>(&c))
+            if (auto* g = ComponentCast<Graphic>(&c))
                 m_Graphics.push_back(g);
-            if (auto* lc = dynamic_cast<ILayoutController*>(&c)) {
+            if (auto* lc = ComponentCast<ILayoutController>(&c)) {
                 m_Controllers.push_back(lc);
                 (lc->ControlsSelf() ? fits : groups) = true;
             }
-            if (auto* group = dynamic_cast<CanvasGroup*>(&c); group != nullptr && m_Nodes[static_cast<std::size_t>(index)].group == nullptr)
+            if (auto* group = ComponentCast<CanvasGroup>(&c); group != nullptr && m_Nodes[static_cast<std::size_t>(index)].group == nullptr)
                 m_Nodes[static_cast<std::size_t>(index)].group = group;
-            if (dynamic_cast<RectMask*>(&c) != nullptr)
+            if (ComponentCast<RectMask>(&c) != nullptr)
                 m_Nodes[static_cast<std::size_t>(index)].mask = true;
         }
         m_Nodes[static_cast<std::size_t>(index)].graphicCount =

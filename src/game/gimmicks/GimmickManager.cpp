@@ -20,7 +20,7 @@ template <class I>
 I* FindOwn(engine::SceneObject& obj, engine::Ref<engine::Component>& owner) {
     for (std::size_t i = 0; i < obj.ComponentCount(); ++i) {
         engine::Component& c = obj.GetComponentAt(i);
-        if (auto* found = dynamic_cast<I*>(&c)) {
+        if (auto* found = engine::ComponentCast<I>(&c)) {
             owner.Reset(&c);
             return found;
         }

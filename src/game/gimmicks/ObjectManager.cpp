@@ -12,7 +12,7 @@ ENGINE_REGISTER_COMPONENT(ObjectManager)
 ObjectManager::ObjectData::ObjectData(engine::SceneObject& obj) : m_Obj(&obj) {
     for (std::size_t i = 0; i < obj.ComponentCount(); ++i) {
         engine::Component& c = obj.GetComponentAt(i);
-        if (auto* disposer = dynamic_cast<IDisposable*>(&c)) {
+        if (auto* disposer = engine::ComponentCast<IDisposable>(&c)) {
             m_Disposer = disposer;
             m_DisposerOwner.Reset(&c);
             break;
