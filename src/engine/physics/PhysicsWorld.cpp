@@ -384,6 +384,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     }
     const Vec3 scale = rb.GetTransform().LossyScale();
     rb.m_ShapeScale = scale;
+    // Built for the layer it has now: an object that changed layer between being enabled and its
+    // first step (a wall's piece) is not built a second time.
+    rb.m_SyncedLayer = rb.GetSceneObject().Layer();
     rb.m_ShapeOwners.clear();
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rb.m_Parts.size()));
     for (Collider* c : rb.m_Parts) {

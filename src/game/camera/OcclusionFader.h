@@ -69,6 +69,7 @@ private:
     float m_NearRadius = 1.5f;
 
     std::vector<Scenery> m_Scenery;
+    std::vector<Scenery> m_NextScenery;  // a rebuild's scratch list
     std::uint64_t m_RenderersVersion = ~std::uint64_t{0};
     std::uint64_t m_SubjectsVersion = ~std::uint64_t{0};
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
@@ -171,6 +172,30 @@ TEST_F(CameraSightWorld, WhatStandsInTheWayOrAtTheLensFadesAndComesBackOnceClear
     // Disabling the fader leaves nothing see-through behind.
     m_Fader->SetEnabled(false);
     EXPECT_FLOAT_EQ(disc->Fade(), 1.0f);
+}
+
+TEST_F(CameraSightWorld, PiecesCarriedByPhysicsAreFollowedIntoTheLine) {
+    m_Controller->SetFollowTargetTransform(m_Runner);
+    // Two pieces under one falling body (a pane's pieces share their parent), and a shelf under a
+    // kinematic one: only the pieces can be carried, so only their spheres are taken every frame.
+    engine::SceneObject* pieces = engine::SceneObject::Create("Pieces");
+    pieces->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+    engine::MeshRenderer* a = Block("PieceA", {6.0f, 2.5f, -4.0f}, {1.0f, 1.0f, 0.3f}, Vec3(0.0f), pieces);
+    engine::MeshRenderer* b = Block("PieceB", {7.5f, 2.5f, -4.0f}, {1.0f, 1.0f, 0.3f}, Vec3(0.0f), pieces);
+    engine::SceneObject* rack = engine::SceneObject::Create("Rack");
+    rack->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+    engine::MeshRenderer* shelf = Block("Shelf", {-6.0f, 2.5f, -4.0f}, {1.0f, 1.0f, 0.3f}, Vec3(0.0f), rack);
+    Step(3);
+    for (const engine::MeshRenderer* r : {a, b, shelf})
+        EXPECT_FLOAT_EQ(r->Fade(), 1.0f) << r->GetSceneObject().Name() << " starts off the line";
+
+    // The body carries both pieces across the line; each fades where it is now.
+    pieces->GetTransform().SetPosition({-6.0f, 0.0f, 0.0f});
+    Step(3);
+    EXPECT_FLOAT_EQ(a->Fade(), m_Fader->FadedAlpha()) << "a piece carried into the line";
+    pieces->GetTransform().SetPosition({-7.5f, 0.0f, 0.0f});
+    Step(3);
+    EXPECT_FLOAT_EQ(b->Fade(), m_Fader->FadedAlpha()) << "its sibling, carried there next";
 }
 
 TEST_F(CameraSightWorld, TheCameraBacksOffByTheGrowthOffsetForEveryUnitTheTargetOutgrowsTheReference) {
