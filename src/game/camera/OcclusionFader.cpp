@@ -29,32 +29,14 @@ float SquaredDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     return glm::dot(d, d);
 }
 
-/// Physics may carry it anywhere (a wall's pieces flying): its sphere cannot be kept. New
-/// renderers come in families (a pane's pieces, an item's next look), so the answers for the
-/// parents met on the way up are kept in `known` for the rest of one rebuild.
-bool MovesByPhysics(const engine::SceneObject& object,
-                    std::vector<std::pair<const engine::Transform*, bool>>& known) {
-    const std::size_t first = known.size();
-    bool moves = false;
-    const engine::Transform* t = &object.GetTransform();
-    for (; t != nullptr; t = t->Parent()) {
-        const auto found = std::find_if(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(first),
-                                        [t](const auto& k) { return k.first == t; });
-        if (found != known.begin() + static_cast<std::ptrdiff_t>(first)) {
-            moves = found->second;
-            break;
-        }
+/// Physics may carry it anywhere (a wall's pieces flying): its sphere cannot be kept.
+bool MovesByPhysics(const engine::SceneObject& object) {
+    for (const engine::Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
         const auto* body = t->GetSceneObject().GetComponent<engine::Rigidbody>();
-        if (body != nullptr && !body->IsKinematic()) {
-            moves = true;
-            break;
-        }
-        known.emplace_back(t, false);
+        if (body != nullptr && !body->IsKinematic())
+            return true;
     }
-    // Everything passed on the way up answers as the place the walk stopped.
-    for (std::size_t i = first; i < known.size(); ++i)
-        known[i].second = moves;
-    return moves;
+    return false;
 }
 
 struct Sphere {
@@ -138,7 +120,6 @@ void OcclusionFader::Rebuild(CameraSubjects& subjects, bool subjectsChanged) {
     // (disabled, now a subject) shows whole again.
     std::vector<Scenery>& next = m_NextScenery;
     next.clear();
-    std::vector<std::pair<const engine::Transform*, bool>> known;
     const auto& renderers = engine::RenderSystem::Instance().Renderers();
     next.reserve(renderers.size());
     std::size_t old = subjectsChanged ? m_Scenery.size() : 0;
@@ -166,7 +147,7 @@ void OcclusionFader::Rebuild(CameraSubjects& subjects, bool subjectsChanged) {
         s.renderer.Reset(renderer);
         s.pivot = sphere.centre;
         s.radius = sphere.radius;
-        s.moves = MovesByPhysics(renderer->GetSceneObject(), known);
+        s.moves = MovesByPhysics(renderer->GetSceneObject());
         s.faded = renderer->Fade() < 1.0f;
         next.push_back(std::move(s));
     }
