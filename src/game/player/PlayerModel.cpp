@@ -26,6 +26,11 @@ void PlayerModel::OnCreate() {
 }
 
 void PlayerModel::SetVisible(bool isVisible) {
+    // A change of look asks every model of every force; most are hidden already. Only this
+    // model shows or hides its renderers, so a model already so is left alone.
+    if (m_Shown.has_value() && *m_Shown == isVisible)
+        return;
+    m_Shown = isVisible;
     for (const auto& renderer : m_Renderers) {
         if (engine::Renderer* r = renderer.Get())
             r->SetEnabled(isVisible);

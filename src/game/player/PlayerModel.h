@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -33,6 +34,7 @@ protected:
 private:
     std::vector<engine::Ref<engine::Renderer>> m_Renderers;
     engine::Ref<PlayerAnimator> m_Animatable;
+    std::optional<bool> m_Shown;  // as the last SetVisible left it; nothing before the first
 };
 
 }  // namespace forcerun
