@@ -118,6 +118,7 @@ void RenderSystem::AddRenderer(Renderer& renderer) {
         return;  // listed already
     renderer.m_ListIndex = m_Renderers.size();
     m_Renderers.push_back(&renderer);
+    m_RendererSerials.push_back(++m_LastRendererSerial);
     ++m_RenderersVersion;
 }
 void RenderSystem::RemoveRenderer(Renderer& renderer) {
@@ -128,18 +129,27 @@ void RenderSystem::RemoveRenderer(Renderer& renderer) {
     ++m_RendererHoles;
     ++m_RenderersVersion;
 }
+void RenderSystem::CloseRendererHoles() const {
+    if (m_RendererHoles == 0)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_Renderers.size(); ++i)
+        if (Renderer* renderer = m_Renderers[i]) {
+            renderer->m_ListIndex = kept;
+            m_RendererSerials[kept] = m_RendererSerials[i];
+            m_Renderers[kept++] = renderer;
+        }
+    m_Renderers.resize(kept);
+    m_RendererSerials.resize(kept);
+    m_RendererHoles = 0;
+}
 const std::vector<Renderer*>& RenderSystem::Renderers() const {
-    if (m_RendererHoles > 0) {
-        std::size_t kept = 0;
-        for (Renderer* renderer : m_Renderers)
-            if (renderer != nullptr) {
-                renderer->m_ListIndex = kept;
-                m_Renderers[kept++] = renderer;
-            }
-        m_Renderers.resize(kept);
-        m_RendererHoles = 0;
-    }
+    CloseRendererHoles();
     return m_Renderers;
+}
+const std::vector<std::uint64_t>& RenderSystem::RendererSerials() const {
+    CloseRendererHoles();
+    return m_RendererSerials;
 }
 void RenderSystem::AddVolume(PostProcessVolume& volume) {
     m_Volumes.push_back(&volume);

@@ -82,6 +82,10 @@ public:
     /// Enabled renderers on active objects, in order of enabling: one that goes leaves the others'
     /// order as it was (caches walk it alongside their own lists).
     const std::vector<Renderer*>& Renderers() const;
+    /// Beside Renderers(), entry for entry: the number each was given when it was last enabled,
+    /// rising in list order and never given twice, so a cache can match its own list against
+    /// this one without touching the renderers (a renderer enabled again gets a new number).
+    const std::vector<std::uint64_t>& RendererSerials() const;
     /// Changes whenever a renderer is enabled or disabled, so a cache of them knows it is stale.
     std::uint64_t RenderersVersion() const { return m_RenderersVersion; }
     const std::vector<PostProcessVolume*>& Volumes() const { return m_Volumes; }
@@ -126,6 +130,7 @@ private:
     void PostProcess(GLuint framebuffer, int width, int height, float intensity);
     void DrawScene(GLuint framebuffer, int width, int height, int sceneWidth, int sceneHeight);
     void EnsureBuffers();
+    void CloseRendererHoles() const;
 
     std::vector<Camera*> m_Cameras;
     std::vector<Light*> m_Lights;
@@ -133,7 +138,9 @@ private:
     // level-up turns off hundreds of renderers in one call, and closing the list up after each
     // one moved the whole list each time.
     mutable std::vector<Renderer*> m_Renderers;
+    mutable std::vector<std::uint64_t> m_RendererSerials;
     mutable std::size_t m_RendererHoles = 0;
+    std::uint64_t m_LastRendererSerial = 0;
     std::uint64_t m_RenderersVersion = 0;
     std::vector<PostProcessVolume*> m_Volumes;
     std::vector<ParticleSystem*> m_ParticleSystems;

@@ -8,6 +8,8 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
+
 namespace forcerun {
 
 engine::Bounds Encapsulate(const engine::Bounds& a, const engine::Bounds& b) {
@@ -27,6 +29,7 @@ void CameraSubjects::Set(std::vector<engine::SceneObject*> subjects) {
     if (same)
         return;
     m_Subjects = std::move(next);
+    m_Renderers.clear();  // found afresh for the new set
     m_RenderersVersion = ~std::uint64_t{0};
     m_Boxes.clear();
     ++m_Version;
@@ -42,25 +45,43 @@ bool CameraSubjects::Contains(const engine::SceneObject& object) const {
 }
 
 void CameraSubjects::RefreshRenderers() {
-    const std::uint64_t version = engine::RenderSystem::Instance().RenderersVersion();
+    const engine::RenderSystem& system = engine::RenderSystem::Instance();
+    const std::uint64_t version = system.RenderersVersion();
     if (version == m_RenderersVersion && m_Renderers.size() == m_Subjects.size())
         return;
+    const bool whole = m_Renderers.size() != m_Subjects.size();  // new subjects: look at every renderer
     m_RenderersVersion = version;
     m_Boxes.clear();
-    m_Renderers.assign(m_Subjects.size(), {});
-    // The render list holds exactly the renderers drawn now; picking a subject's out of it walks
-    // up a few parents each, where searching the subject's tree asks every component of every
-    // model it carries (a runner holds all its looks).
-    for (engine::Renderer* renderer : engine::RenderSystem::Instance().Renderers()) {
-        const engine::Transform& at = renderer->GetTransform();
+    const auto& renderers = system.Renderers();
+    const auto& serials = system.RendererSerials();
+    // A subject's renderers that left the list are dropped; the list's numbers rise, so a kept
+    // one is found by halving.
+    if (whole) {
+        m_Renderers.assign(m_Subjects.size(), {});
+        m_LastSerial = 0;
+    } else {
+        for (auto& own : m_Renderers)
+            std::erase_if(own, [&serials](const Listed& listed) {
+                return !std::binary_search(serials.begin(), serials.end(), listed.serial);
+            });
+    }
+    // Only renderers enabled since the last look can be new to a subject (the list appends them),
+    // and placing one walks up its few parents, where searching the subject's tree would ask
+    // every component of every model it carries (a runner holds all its looks).
+    const auto first = std::upper_bound(serials.begin(), serials.end(), m_LastSerial);
+    for (auto at = first; at != serials.end(); ++at) {
+        engine::Renderer* renderer = renderers[static_cast<std::size_t>(at - serials.begin())];
+        const engine::Transform& placed = renderer->GetTransform();
         for (std::size_t i = 0; i < m_Subjects.size(); ++i) {
             const engine::SceneObject* subject = m_Subjects[i].Get();
-            if (subject != nullptr && at.IsChildOf(subject->GetTransform())) {
-                m_Renderers[i].emplace_back(renderer);
+            if (subject != nullptr && placed.IsChildOf(subject->GetTransform())) {
+                m_Renderers[i].push_back(Listed{engine::Ref<engine::Renderer>(renderer), *at});
                 break;
             }
         }
     }
+    if (!serials.empty())
+        m_LastSerial = std::max(m_LastSerial, serials.back());
 }
 
 std::optional<engine::Bounds> CameraSubjects::BoundsOf(std::size_t i) {
@@ -78,8 +99,8 @@ std::optional<engine::Bounds> CameraSubjects::BoundsOf(std::size_t i) {
         return cached.bounds;
     std::optional<engine::Bounds> box;
     engine::DrawRequest request;
-    for (const auto& ref : m_Renderers[i]) {
-        engine::Renderer* renderer = ref.Get();
+    for (const Listed& listed : m_Renderers[i]) {
+        engine::Renderer* renderer = listed.renderer.Get();
         if (renderer == nullptr || !renderer->IsActiveAndEnabled() || !renderer->GetDrawRequest(request) ||
             request.mesh == nullptr)
             continue;

@@ -37,9 +37,15 @@ private:
     void RefreshRenderers();
 
     std::vector<engine::Ref<engine::SceneObject>> m_Subjects;
-    // Each subject's renderers, found again whenever the render list changes (a model swapped).
-    std::vector<std::vector<engine::Ref<engine::Renderer>>> m_Renderers;
+    // Each subject's renderers, brought up to date whenever the render list changes (a model
+    // swapped), with the list's number for each.
+    struct Listed {
+        engine::Ref<engine::Renderer> renderer;
+        std::uint64_t serial = 0;
+    };
+    std::vector<std::vector<Listed>> m_Renderers;
     std::uint64_t m_RenderersVersion = ~std::uint64_t{0};
+    std::uint64_t m_LastSerial = 0;  // the highest number looked at
     std::uint64_t m_Version = 0;
     struct Box {
         bool measured = false;

@@ -114,37 +114,38 @@ void OcclusionFader::RestoreAll() {
 void OcclusionFader::Rebuild(CameraSubjects& subjects, bool subjectsChanged) {
     // Scenery stands still: a piece still listed keeps the sphere taken when it came, so a frame
     // in which a wall's pieces come pays for them, not for every piece again. The render list
-    // keeps its order as renderers come and go (new ones at the end), and the scenery follows it
-    // leaving the subjects out, so one walk down both lists matches them: an entry that is not
-    // the renderer in hand has left the list. A fade under way carries over; what left the list
-    // (disabled, now a subject) shows whole again.
+    // numbers its renderers in rising order as they are enabled, and the scenery keeps those
+    // numbers in the same order (leaving the subjects out), so one walk down both number lists
+    // matches them: an entry whose number the list no longer has has left it. A fade under way
+    // carries over; what left the list (disabled, now a subject) shows whole again.
     std::vector<Scenery>& next = m_NextScenery;
     next.clear();
-    const auto& renderers = engine::RenderSystem::Instance().Renderers();
+    const engine::RenderSystem& system = engine::RenderSystem::Instance();
+    const auto& renderers = system.Renderers();
+    const auto& serials = system.RendererSerials();
     next.reserve(renderers.size());
     std::size_t old = subjectsChanged ? m_Scenery.size() : 0;
     if (subjectsChanged)
         RestoreAll();
-    for (engine::Renderer* renderer : renderers) {
-        if (old < m_Scenery.size() && m_Scenery[old].renderer.Get() == renderer) {
+    const auto leave = [](Scenery& gone) {
+        if (engine::Renderer* renderer = gone.renderer.Get())
+            renderer->SetFade(1.0f);
+    };
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const std::uint64_t serial = serials[i];
+        for (; old < m_Scenery.size() && m_Scenery[old].serial < serial; ++old)
+            leave(m_Scenery[old]);
+        if (old < m_Scenery.size() && m_Scenery[old].serial == serial) {
             next.push_back(std::move(m_Scenery[old++]));
             continue;
         }
+        engine::Renderer* renderer = renderers[i];
         if (subjects.Contains(renderer->GetSceneObject()))
             continue;
-        for (; old < m_Scenery.size(); ++old) {
-            if (m_Scenery[old].renderer.Get() == renderer)
-                break;
-            if (engine::Renderer* gone = m_Scenery[old].renderer.Get())
-                gone->SetFade(1.0f);
-        }
-        if (old < m_Scenery.size()) {
-            next.push_back(std::move(m_Scenery[old++]));
-            continue;
-        }
         const Sphere sphere = SphereOf(*renderer);
         Scenery s;
         s.renderer.Reset(renderer);
+        s.serial = serial;
         s.pivot = sphere.centre;
         s.radius = sphere.radius;
         s.moves = MovesByPhysics(renderer->GetSceneObject());
@@ -152,8 +153,7 @@ void OcclusionFader::Rebuild(CameraSubjects& subjects, bool subjectsChanged) {
         next.push_back(std::move(s));
     }
     for (; old < m_Scenery.size(); ++old)
-        if (engine::Renderer* gone = m_Scenery[old].renderer.Get())
-            gone->SetFade(1.0f);
+        leave(m_Scenery[old]);
     m_Scenery.swap(next);
     next.clear();  // the old list's storage serves the next rebuild
 }

@@ -44,6 +44,7 @@ protected:
 private:
     struct Scenery {
         engine::Ref<engine::Renderer> renderer;
+        std::uint64_t serial = 0;  // the render list's number for it
         engine::Vec3 pivot{0.0f};  // the sphere's centre: the renderer's box centre when taken
         float radius = 0.0f;       // world half-diagonal of the box
         bool moves = false;        // carried by physics: its sphere is taken again every frame

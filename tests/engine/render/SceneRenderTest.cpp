@@ -16,6 +16,10 @@
 #include "engine/render/Shader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::test {
@@ -257,6 +261,38 @@ TEST_F(RenderScene, DisabledRendererAndHiddenLayerAreNotDrawn) {
     camera.SetCullingMask(0xffffffffu);
     Frame();
     EXPECT_TRUE(Near(PixelAt(box), kLitRed));
+}
+
+// Caches walk the render list beside their own lists: it keeps the order of enabling as
+// renderers go, and numbers them in rising order, a renderer enabled again getting a new number.
+TEST_F(RenderScene, TheRenderListKeepsTheOrderOfEnablingAndNumbersEachEnabling) {
+    RenderSystem& render = RenderSystem::Instance();
+    std::vector<MeshRenderer*> made;
+    for (const char* name : {"A", "B", "C", "D"})
+        made.push_back(SceneObject::Create(name)->AddComponent<MeshRenderer>());
+    const auto ours = [&] {
+        std::vector<std::string> names;
+        std::vector<std::uint64_t> numbers;
+        const auto& list = render.Renderers();
+        const auto& serials = render.RendererSerials();
+        EXPECT_EQ(list.size(), serials.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (std::find(made.begin(), made.end(), list[i]) != made.end()) {
+                names.push_back(list[i]->GetSceneObject().Name());
+                numbers.push_back(serials[i]);
+            }
+        EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
+        EXPECT_EQ(std::adjacent_find(serials.begin(), serials.end()), serials.end()) << "no number twice";
+        return std::pair{names, numbers};
+    };
+    const std::uint64_t bFirst = ours().second[1];
+    made[1]->SetEnabled(false);
+    made[2]->GetSceneObject().SetActive(false);
+    EXPECT_EQ(ours().first, (std::vector<std::string>{"A", "D"}));
+    made[1]->SetEnabled(true);
+    const auto [names, numbers] = ours();
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "D", "B"})) << "enabled again: last";
+    EXPECT_GT(numbers[2], bFirst) << "and a new number";
 }
 
 TEST_F(RenderScene, ImmediateDrawsLastOneFrameAndParticlesFaceTheCamera) {
