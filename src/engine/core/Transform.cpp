@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-
 namespace engine {
 
 Transform* Transform::Parent() const {

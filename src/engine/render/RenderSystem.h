@@ -135,8 +135,8 @@ private:
     std::vector<Camera*> m_Cameras;
     std::vector<Light*> m_Lights;
     // A renderer that goes leaves an empty slot, closed up the next time the list is read: a
-    // level-up turns off hundreds of renderers in one call, and closing the list up after each
-    // one moved the whole list each time.
+    // level up turns off a look of every item on the course at once, and closing the list up
+    // after each one moved the whole list each time.
     mutable std::vector<Renderer*> m_Renderers;
     mutable std::vector<std::uint64_t> m_RendererSerials;
     mutable std::size_t m_RendererHoles = 0;
