@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -36,14 +37,30 @@ std::shared_ptr<Texture> Texture::FromEncoded(std::string_view bytes, std::strin
     int width = 0;
     int height = 0;
     int channels = 0;
+    const auto tooLarge = [&] {
+        if (width <= kMaxSide && height <= kMaxSide)
+            return false;
+        if (error != nullptr)
+            *error = fmt::format("a picture of {} × {} pixels, larger than the {} × {} the game takes", width,
+                                 height, kMaxSide, kMaxSide);
+        return true;
+    };
+    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max()));
+    // The size is read from the header first: a few bytes can claim a picture of gigabytes.
+    if (stbi_info_from_memory(encoded, length, &width, &height, &channels) != 0 && tooLarge())
+        return nullptr;
     // GL's rows start at the bottom; image files start at the top.
     stbi_set_flip_vertically_on_load(1);
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(encoded, length, &width, &height, &channels, 4);
     stbi_set_flip_vertically_on_load(0);
     if (data == nullptr) {
         if (error != nullptr)
             *error = fmt::format("not an image ({})", stbi_failure_reason());
+        return nullptr;
+    }
+    if (tooLarge()) {  // a format whose size only decoding tells
+        stbi_image_free(data);
         return nullptr;
     }
     std::vector<Rgba32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

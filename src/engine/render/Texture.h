@@ -25,7 +25,13 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    /// The widest and tallest picture FromEncoded takes: what phones' GPUs draw at the least, and
+    /// four times the side of the largest picture the game ships.
+    static constexpr int kMaxSide = 4096;
+
     /// Decodes PNG (or any format stb_image reads) from memory; nullptr with the reason in `error`.
+    /// A picture wider or taller than kMaxSide is refused before it is decoded: a few bytes can
+    /// claim a picture of gigabytes.
     static std::shared_ptr<Texture> FromEncoded(std::string_view bytes, std::string* error);
     /// One pixel of one colour.
     static std::shared_ptr<Texture> Solid(Rgba32 color);

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -85,6 +90,45 @@ TEST(TextureFiles, NotAnImageIsRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(Texture::FromEncoded("not a png", &error));
     EXPECT_NE(error.find("not an image"), std::string::npos);
+}
+
+/// A PNG of `width` × `height` grey pixels.
+std::string Png(int width, int height) {
+    std::string png;
+    const std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 128);
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    stbi_write_png_to_func(append, &png, width, height, 1, rows.data(), width);
+    return png;
+}
+
+// A few bytes can claim a picture of gigabytes (the fuzzer found a 56-byte TGA of 26989 × 26996
+// that took 3 GB): the size is judged before anything is decoded.
+TEST(TextureFiles, APictureLargerThanTheGameTakesIsRefusedBeforeDecoding) {
+    // An 18-byte TGA header: RLE true colour, 26989 × 26996, 32 bits, and no pixels.
+    const unsigned char tga[] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x6d, 0x69, 0x74, 0x69, 32, 8};
+    // A PNG that says 100000 × 16 in its header, cut after it.
+    std::string png = Png(1, 16).substr(0, 33);
+    png[16] = 0, png[17] = 0x01, png[18] = static_cast<char>(0x86), png[19] = static_cast<char>(0xa0);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"a TGA header of 26989 × 26996", std::string(reinterpret_cast<const char*>(tga), sizeof tga), false},
+        {"a PNG header of 100000 × 16", png, false},
+        {"a PNG one pixel wider than the limit", Png(Texture::kMaxSide + 1, 1), false},
+        {"a PNG at the limit", Png(Texture::kMaxSide, 1), true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto texture = Texture::FromEncoded(c.bytes, &error);
+        EXPECT_EQ(texture != nullptr, c.taken) << c.name;
+        if (!c.taken) {
+            EXPECT_NE(error.find("larger than the 4096 × 4096"), std::string::npos) << c.name << ": " << error;
+        }
+    }
 }
 
 // Every engine shader builds for desktop GL 3.3 and, with the other header, for GL ES 3.00.
