@@ -30,6 +30,14 @@ RectTransform* Place(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size)
     return rect;
 }
 
+/// A rect over the whole of its parent.
+RectTransform* Fill(SceneObject& object) {
+    auto* rect = object.AddComponent<RectTransform>();
+    rect->SetAnchors(Vec2(0.0f), Vec2(1.0f));
+    rect->SetSizeDelta(Vec2(0.0f));
+    return rect;
+}
+
 Text* AddText(SceneObject& object, float size, Rgba32 color, TextAnchor alignment) {
     auto* text = object.AddComponent<Text>();
     text->SetFontSize(size);
@@ -76,9 +84,7 @@ std::unique_ptr<StartFailureScreen> StartFailureScreen::Open(const std::string& 
 
     // Opaque over the whole screen: what the failed start left behind neither shows nor takes taps.
     SceneObject* backdrop = SceneObject::Create("Backdrop", root);
-    auto* backdropRect = backdrop->AddComponent<RectTransform>();
-    backdropRect->SetAnchors(Vec2(0.0f), Vec2(1.0f));
-    backdropRect->SetSizeDelta(Vec2(0.0f));
+    Fill(*backdrop);
     backdrop->AddComponent<Image>()->SetColor(kBackdrop);
 
     SceneObject* title = SceneObject::Create("Title", root);
@@ -98,9 +104,7 @@ std::unique_ptr<StartFailureScreen> StartFailureScreen::Open(const std::string& 
     button->SetTargetGraphic(closeImage);
     button->OnClick().Add([closed = screen->m_Closed] { *closed = true; });
     SceneObject* closeLabel = SceneObject::Create("Label", close);
-    auto* labelRect = closeLabel->AddComponent<RectTransform>();
-    labelRect->SetAnchors(Vec2(0.0f), Vec2(1.0f));
-    labelRect->SetSizeDelta(Vec2(0.0f));
+    Fill(*closeLabel);
     AddText(*closeLabel, 36.0f, kButtonTextColor, TextAnchor::MiddleCenter)->SetTextKey(kCloseKey);
     return screen;
 }

@@ -35,6 +35,17 @@ bool IsStretchPiece(PartsType type) {
 /// A rectangle on the ground plane: x and z ranges.
 struct Area {
     float minX, maxX, minZ, maxZ;
+    /// Around nothing yet: the first point included makes it that point.
+    static Area Empty() {
+        return {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    }
+    void Include(const Vec3& p) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
+    }
     bool Contains(float x, float z) const { return x > minX && x < maxX && z > minZ && z < maxZ; }
 };
 
@@ -114,20 +125,15 @@ std::shared_ptr<engine::Mesh> BackgroundManager::BuildGroundMesh(
         return mesh;
 
     // Bounds of the pieces' ends (a curve's corner lies between its ends, well within the margin).
-    Area all{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-             std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    Area all = Area::Empty();
     float lowest = std::numeric_limits<float>::max();
     std::vector<Area> holes;
     for (const CourseCreator::CourseData& data : courseDatas) {
         const Vec3 start = data.StartPosition();
         const Vec3 end = data.GetPosition(data.Length());
         lowest = std::min(lowest, start.y);
-        for (const Vec3& p : {start, end}) {
-            all.minX = std::min(all.minX, p.x);
-            all.maxX = std::max(all.maxX, p.x);
-            all.minZ = std::min(all.minZ, p.z);
-            all.maxZ = std::max(all.maxZ, p.z);
-        }
+        all.Include(start);
+        all.Include(end);
         if (data.PartsType() != PartsType::Cliff)
             continue;
         // The pit between the cliff's ends (straight ahead, as the course generator advances past
@@ -135,14 +141,9 @@ std::shared_ptr<engine::Mesh> BackgroundManager::BuildGroundMesh(
         // rectangle is the rectangle itself.
         const Vec3 far = start + (data.Rotation() * engine::math::Forward) * data.Length();
         const Vec3 side = (data.Rotation() * engine::math::Right) * m_CliffGapHalfWidth;
-        Area hole{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-                  std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
-        for (const Vec3& p : {start + side, start - side, far + side, far - side}) {
-            hole.minX = std::min(hole.minX, p.x);
-            hole.maxX = std::max(hole.maxX, p.x);
-            hole.minZ = std::min(hole.minZ, p.z);
-            hole.maxZ = std::max(hole.maxZ, p.z);
-        }
+        Area hole = Area::Empty();
+        for (const Vec3& p : {start + side, start - side, far + side, far - side})
+            hole.Include(p);
         holes.push_back(hole);
     }
     if (!std::isfinite(all.minX) || !std::isfinite(all.maxX) || !std::isfinite(all.minZ) ||

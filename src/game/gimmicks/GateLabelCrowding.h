@@ -28,7 +28,9 @@ private:
     /// Screen pixels two gates' labels must keep apart, so they never touch edge to edge.
     float m_Margin = 6.0f;
 
-    std::vector<engine::Rect> m_Shown;  // boxes of the nearer gates' labels, kept between frames
+    // A frame's boxes: the nearer gates' labels shown so far, and the gate in hand. Members only
+    // so their storage is reused from frame to frame.
+    std::vector<engine::Rect> m_Shown;
     std::vector<engine::Rect> m_Gate;
 };
 

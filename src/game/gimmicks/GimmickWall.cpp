@@ -57,17 +57,14 @@ void GimmickWall::OnSuccess(Player& player) {
     }
     const float power = player.CurrMoveSpeed() + 10.0f;
     const engine::Vec3 at = player.GetTransform().Position();
-    std::vector<engine::Ref<BreakableSurface>> slabs;
+    std::vector<Pending> pass;
     for (const auto& ref : m_BreakableSurfaces)
         if (ref && !ref->IsBroken() && !ref->IsShattered())
-            slabs.push_back(ref);
-    std::stable_sort(slabs.begin(), slabs.end(), [&at](const auto& a, const auto& b) {
-        return glm::distance(a->GetTransform().Position(), at) < glm::distance(b->GetTransform().Position(), at);
-    });
+            pass.push_back(Pending{ref, power});
+    const auto distance = [&at](const Pending& p) { return glm::distance(p.slab->GetTransform().Position(), at); };
+    std::stable_sort(pass.begin(), pass.end(),
+                     [&distance](const Pending& a, const Pending& b) { return distance(a) < distance(b); });
     // The pass goes first, ahead of pieces that wait.
-    std::vector<Pending> pass;
-    for (auto& slab : slabs)
-        pass.push_back(Pending{std::move(slab), power});
     m_Pending.insert(m_Pending.begin(), pass.begin(), pass.end());
     BreakPending();
 }

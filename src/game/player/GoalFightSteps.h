@@ -52,11 +52,6 @@ inline float BodyRadius(const engine::SceneObject& object) {
     return capsule->Radius() * std::max(scale.x, scale.z);
 }
 
-/// Distance along the ground (x and z) between two points: the fighters' bodies are upright.
-inline float GroundDistance(const engine::Vec3& a, const engine::Vec3& b) {
-    return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
-}
-
 /// Runs on along its own forward at `speed`, but never closer to `keepAway` than `minDistance`
 /// along the ground: the winner stops short of the one it beat instead of running into it.
 inline void RunOn(engine::Transform& self, float speed, const engine::Vec3& keepAway, float minDistance) {
